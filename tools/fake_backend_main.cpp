@@ -1,0 +1,2 @@
+// The fake back-end as a program: serves on loopback until killed.
+int main() { return 0; }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace base {
+
+// The number-to-text forms the app's texts rely on.
+class Format {
+  public:
+    // The plain form of a number: an integral value as its digits ("3", "-12"), any other as
+    // the shortest decimal that reads back the same (2.5 gives "2.5", 0.1 gives "0.1").
+    static std::string number(double value);
+    // Fixed decimals, as printf's "%.Nf" ("%.2f" of 2.5 gives "2.50").
+    static std::string fixed(double value, int decimals);
+    // printf's "%f": six decimals.
+    static std::string printfF(double value) { return fixed(value, 6); }
+};
+
+}  // namespace base

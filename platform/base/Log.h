@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// The app's log. Every line passes through redact() before it reaches stderr or a test's sink,
+// so a secret cannot be logged by mistake: registered secret values, the values of the keys
+// "token", "valcode" and "YanZheng" in JSON or form text, and the parts of a web sign-in suffix
+// ("/phone/…/pwd/…/ckstr/…") are blanked. There is no way around the redaction.
+class Log {
+  public:
+    using Sink = std::function<void(const std::string& line)>;
+
+    static void write(std::string_view line);
+
+    // Routes lines to `sink` instead of stderr (tests capture them); none restores stderr.
+    // Lines reach the sink one at a time; a sink must not log itself.
+    static void setSink(Sink sink);
+
+    // Blanks this value wherever it appears in later lines (the login token, the SMS code, a
+    // shared key). Values shorter than 4 characters are left to the key rules, or every short
+    // number in the log would go.
+    static void addSecret(std::string_view secret);
+    static void clearSecrets();
+
+    static std::string redact(std::string_view text);
+
+    static constexpr std::string_view kBlank = "***";
+};
+
+// Writes one line made of the arguments, each as an ostream writes it.
+template <class... Args>
+void log(const Args&... args) {
+    std::ostringstream line;
+    (line << ... << args);
+    Log::write(line.str());
+}
+
+}  // namespace base

@@ -1,0 +1,112 @@
+#include "platform/base/Settings.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/base/Log.h"
+#include "platform/base/SharedInstance.h"
+#include "platform/base/StoreFile.h"
+
+namespace base {
+
+namespace {
+SharedInstance<const Settings>& sharedSlot() {
+    static SharedInstance<const Settings> instance;
+    return instance;
+}
+
+std::filesystem::path executableDirectory() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+}  // namespace
+
+Settings::Settings(Json values)
+    : values_(values.is_object() ? std::move(values) : Json::object()) {}
+
+std::shared_ptr<Settings> Settings::load(const std::filesystem::path& file) {
+    auto content = StoreFile::read(file);
+    if (!content) {
+        log("Settings: cannot read ", file.string());
+        return std::make_shared<Settings>();
+    }
+    auto parsed = Json::parse(*content, nullptr, false);
+    if (!parsed.is_object()) {
+        log("Settings: ", file.string(), " is not a JSON object");
+        return std::make_shared<Settings>();
+    }
+    return std::make_shared<Settings>(std::move(parsed));
+}
+
+std::filesystem::path Settings::defaultPath() {
+    if (const char* env = std::getenv("TAXI_CONFIG"); env && *env) return env;
+    const auto besideExecutable = executableDirectory() / "config" / "app.json";
+    if (std::filesystem::exists(besideExecutable)) return besideExecutable;
+    return std::filesystem::path(TAXI_SOURCE_DIR) / "config" / "app.json";
+}
+
+std::shared_ptr<const Settings> Settings::sharedPtr() {
+    return sharedSlot().get([]() -> std::shared_ptr<const Settings> {
+        auto loaded = load(defaultPath());
+        if (const char* base = std::getenv("TAXI_SERVER_BASE"); base && *base)
+            loaded->values_["serverBase"] = base;
+        return loaded;
+    });
+}
+
+const Settings& Settings::shared() {
+    return *sharedPtr();
+}
+
+void Settings::setShared(std::shared_ptr<const Settings> settings) {
+    sharedSlot().set(std::move(settings));
+}
+
+Json Settings::value(const std::string& key) const {
+    const Json* node = &values_;
+    std::size_t start = 0;
+    for (;;) {
+        const auto dot = key.find('.', start);
+        const auto part =
+            key.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!node->is_object()) return nullptr;
+        auto it = node->find(part);
+        if (it == node->end()) return nullptr;
+        node = &*it;
+        if (dot == std::string::npos) return *node;
+        start = dot + 1;
+    }
+}
+
+std::string Settings::text(const std::string& key, const std::string& fallback) const {
+    const auto v = value(key);
+    return v.is_string() ? v.get<std::string>() : fallback;
+}
+
+double Settings::number(const std::string& key, double fallback) const {
+    const auto v = value(key);
+    return v.is_number() ? v.get<double>() : fallback;
+}
+
+long long Settings::integer(const std::string& key, long long fallback) const {
+    const auto v = value(key);
+    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number()) return static_cast<long long>(std::trunc(v.get<double>()));
+    return fallback;
+}
+
+bool Settings::boolean(const std::string& key, bool fallback) const {
+    const auto v = value(key);
+    return v.is_boolean() ? v.get<bool>() : fallback;
+}
+
+std::string Settings::serverBase() const {
+    auto base = text("serverBase");
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base;
+}
+
+}  // namespace base

@@ -86,6 +86,11 @@ void RunLoop::setWakeUp(std::function<void()> wakeUp) {
     wakeUp_ = std::move(wakeUp);
 }
 
+void RunLoop::setNestedWait(NestedWait wait) {
+    std::lock_guard lock(mutex_);
+    nestedWait_ = std::move(wait);
+}
+
 int RunLoop::runPosted() {
     // Only the tasks posted before this turn run now; what they post runs on the next turn.
     std::deque<Task> batch;
@@ -155,6 +160,12 @@ void RunLoop::advance(double seconds) {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    NestedWait nested;
+    {
+        std::lock_guard lock(mutex_);
+        nested = nestedWait_;
+    }
+    if (nested) return nested(done, timeoutSeconds);
     using namespace std::chrono;
     const auto giveUp = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(timeoutSeconds));
     for (;;) {

@@ -61,6 +61,11 @@ public:
     // Called (from any thread) whenever a task is posted, so a host can wake its event loop.
     void setWakeUp(std::function<void()> wakeUp);
 
+    // A host whose own event loop must keep turning while the app waits (the user has to be
+    // able to tap the alert that answers a page's confirm()) does the waiting of runUntil itself.
+    using NestedWait = std::function<bool(const std::function<bool()>& done, double timeoutSeconds)>;
+    void setNestedWait(NestedWait wait);
+
 private:
     struct TimerEntry {
         double deadline;
@@ -79,6 +84,7 @@ private:
     TimerId nextId_ = 1;
     std::uint64_t sequence_ = 0;
     std::function<void()> wakeUp_;
+    NestedWait nestedWait_;
 };
 
 }  // namespace base

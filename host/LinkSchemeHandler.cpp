@@ -1,0 +1,11 @@
+#include "host/LinkSchemeHandler.h"
+
+#include <QWebEngineUrlRequestJob>
+
+namespace host {
+
+void LinkSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+}
+
+}  // namespace host

@@ -1,0 +1,104 @@
+#include "host/RunLoopDriver.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <cmath>
+#include <mutex>
+
+namespace host {
+
+// Shared with worker threads that post: the driver may be gone by the time they call.
+struct RunLoopDriver::Wake {
+    std::mutex mutex;
+    RunLoopDriver* driver = nullptr;
+    std::atomic<bool> queued{false};
+};
+
+RunLoopDriver::RunLoopDriver(std::shared_ptr<base::RunLoop> loop, QObject* parent)
+    : QObject(parent), loop_(std::move(loop)), wake_(std::make_shared<Wake>()) {
+    wake_->driver = this;
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        armedFor_ = -1;
+        turn();
+    });
+    std::weak_ptr<Wake> weakWake = wake_;
+    loop_->setWakeUp([weakWake] {
+        auto wake = weakWake.lock();
+        if (!wake || wake->queued.exchange(true)) return;
+        std::lock_guard lock(wake->mutex);
+        if (!wake->driver) return;
+        QMetaObject::invokeMethod(
+            wake->driver,
+            [driver = wake->driver, wake] {
+                wake->queued = false;
+                driver->turn();
+            },
+            Qt::QueuedConnection);
+    });
+    loop_->setNestedWait([this](const std::function<bool()>& done, double timeout) {
+        return waitUntil(done, timeout);
+    });
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        aboutToBlock_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                                &RunLoopDriver::rearm);
+    // Whatever was posted or scheduled before the driver existed runs on Qt's first turn.
+    QMetaObject::invokeMethod(this, &RunLoopDriver::turn, Qt::QueuedConnection);
+}
+
+RunLoopDriver::~RunLoopDriver() {
+    loop_->setWakeUp({});
+    loop_->setNestedWait({});
+    std::lock_guard lock(wake_->mutex);
+    wake_->driver = nullptr;
+}
+
+void RunLoopDriver::turn() {
+    loop_->runPending();
+    rearm();
+}
+
+void RunLoopDriver::rearm() {
+    if (loop_->hasPendingPosts()) {
+        if (armedFor_ != 0) {
+            armedFor_ = 0;
+            timer_.start(0);
+        }
+        return;
+    }
+    const auto deadline = loop_->nextDeadline();
+    if (!deadline) {
+        timer_.stop();
+        armedFor_ = -1;
+        return;
+    }
+    const double wait = std::max(0.0, *deadline - loop_->now());
+    const qint64 at =
+        QDateTime::currentMSecsSinceEpoch() + static_cast<qint64>(std::ceil(wait * 1000.0));
+    // Re-arming on every sleep would push the deadline back forever if it never moved earlier.
+    if (timer_.isActive() && armedFor_ >= 0 && armedFor_ <= at) return;
+    armedFor_ = at;
+    timer_.start(static_cast<int>(std::ceil(wait * 1000.0)));
+}
+
+bool RunLoopDriver::waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qint64 limit = static_cast<qint64>(timeoutSeconds * 1000.0);
+    // A tick so that the deadline is noticed even when nothing else happens.
+    QTimer tick;
+    tick.start(20);
+    for (;;) {
+        loop_->runPending();
+        if (done()) return true;
+        if (elapsed.elapsed() >= limit) return false;
+        rearm();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+}  // namespace host

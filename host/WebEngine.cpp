@@ -1,0 +1,48 @@
+#include "host/WebEngine.h"
+
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <algorithm>
+
+#include "host/HostEnvironment.h"
+#include "host/LinkSchemeHandler.h"
+#include "host/WebPage.h"
+
+namespace host {
+
+namespace {
+WebEngine* current = nullptr;
+}
+
+WebEngine::WebEngine(QObject* parent) : QObject(parent) {
+    HostEnvironment::registerLinkSchemes();
+    profile_ = new QWebEngineProfile();  // no storage name: nothing is written to disk
+    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    schemes_ = new LinkSchemeHandler();
+    for (const QString& scheme : HostEnvironment::linkSchemes())
+        profile_->installUrlSchemeHandler(scheme.toUtf8(), schemes_);
+    current = this;
+}
+
+WebEngine::~WebEngine() {
+    if (current == this) current = nullptr;
+    for (auto& page : pages_) delete page.data();
+    pages_.clear();
+    delete profile_;
+    delete schemes_;
+}
+
+WebEngine* WebEngine::instance() {
+    return current;
+}
+
+WebPage* WebEngine::createPage() {
+    pages_.erase(std::remove_if(pages_.begin(), pages_.end(),
+                                [](const QPointer<WebPage>& p) { return p.isNull(); }),
+                 pages_.end());
+    auto* page = new WebPage(profile_);
+    pages_.emplace_back(page);
+    return page;
+}
+
+}  // namespace host

@@ -1,0 +1,163 @@
+#include "host/WebPage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include "host/HostEnvironment.h"
+
+namespace host {
+
+namespace {
+
+// Runs in its own script world, so the page can neither see the marker nor remove the listener.
+// It listens last (on the window, bubbling), so a page that handles its own link keeps it.
+const char* const kLinkScript = R"JS(
+(function () {
+  var marker = %1, schemes = %2;
+  window.addEventListener('click', function (event) {
+    if (event.defaultPrevented) return;
+    var node = event.target;
+    while (node && !(node.tagName && node.tagName.toLowerCase() === 'a' && node.hasAttribute('href')))
+      node = node.parentNode;
+    if (!node) return;
+    var raw = node.getAttribute('href').trim();
+    var match = /^([a-zA-Z][a-zA-Z0-9+.-]*):/.exec(raw);
+    if (!match || schemes.indexOf(match[1].toLowerCase()) < 0) return;
+    event.preventDefault();
+    console.log(marker + raw);
+  }, false);
+})();
+)JS";
+
+WebPageClient::Navigation navigationOf(QWebEnginePage::NavigationType type) {
+    switch (type) {
+        case QWebEnginePage::NavigationTypeLinkClicked:
+            return WebPageClient::Navigation::LinkClicked;
+        case QWebEnginePage::NavigationTypeFormSubmitted:
+            return WebPageClient::Navigation::FormSubmitted;
+        case QWebEnginePage::NavigationTypeBackForward:
+            return WebPageClient::Navigation::BackForward;
+        case QWebEnginePage::NavigationTypeReload:
+            return WebPageClient::Navigation::Reload;
+        default:
+            return WebPageClient::Navigation::Other;
+    }
+}
+
+std::string textOf(const QUrl& url) {
+    return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+}  // namespace
+
+WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent),
+      marker_(
+          QStringLiteral("taxi-link:%1:").arg(QUuid::createUuid().toString(QUuid::WithoutBraces))) {
+    injectLinkScript();
+    connect(this, &QWebEnginePage::urlChanged, this, &WebPage::urlDidChange);
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (!client_) return;
+        switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadStartedStatus:
+                client_->didStartLoad();
+                break;
+            case QWebEngineLoadingInfo::LoadSucceededStatus:
+                client_->didFinishLoad();
+                break;
+            case QWebEngineLoadingInfo::LoadFailedStatus:
+                client_->didFailLoad(info.errorString().isEmpty()
+                                         ? QStringLiteral("load failed").toStdString()
+                                         : info.errorString().toStdString());
+                break;
+            case QWebEngineLoadingInfo::LoadStoppedStatus:
+                client_->didFailLoad("load stopped");
+                break;
+        }
+    });
+    connect(this, &QWebEnginePage::loadProgress, this, [this](int percent) {
+        if (client_) client_->didProgress(percent / 100.0);
+    });
+    connect(this, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        if (client_) client_->didChangeTitle(title.toStdString());
+    });
+}
+
+WebPage::~WebPage() = default;
+
+void WebPage::injectLinkScript() {
+    const QString marker =
+        QString::fromUtf8(QJsonDocument(QJsonArray{marker_}).toJson(QJsonDocument::Compact));
+    const QString schemes =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(HostEnvironment::linkSchemes()))
+                              .toJson(QJsonDocument::Compact));
+    QWebEngineScript script;
+    script.setName(QStringLiteral("taxi-link-report"));
+    // The marker goes in as the only member of a JSON array: a safe literal whatever it holds.
+    script.setSourceCode(
+        QString::fromUtf8(kLinkScript).arg(marker + QStringLiteral("[0]"), schemes));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    scripts().insert(script);
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // The app's own link, already approved with its real text: the engine asks again after the
+    // rewrite, and the client must not see it twice.
+    if (!approvedLink_.isEmpty() && url == approvedLink_) {
+        approvedLink_.clear();
+        lastOffered_ = url;
+        return true;
+    }
+    if (isMainFrame) lastOffered_ = url;
+    if (!client_) return true;
+    return client_->shouldStartLoad(textOf(url), navigationOf(type));
+}
+
+void WebPage::linkClicked(const QString& rawUrl) {
+    if (!client_) return;
+    if (!client_->shouldStartLoad(rawUrl.toStdString(), WebPageClient::Navigation::LinkClicked))
+        return;
+    approvedLink_ = QUrl(rawUrl);
+    setUrl(approvedLink_);
+}
+
+void WebPage::urlDidChange(const QUrl& url) {
+    if (url == lastOffered_) return;
+    const bool sameDocument =
+        url.adjusted(QUrl::RemoveFragment) == lastOffered_.adjusted(QUrl::RemoveFragment);
+    lastOffered_ = url;
+    // The load has already happened; the client still sees the address, as it would on a phone.
+    if (sameDocument && client_)
+        client_->shouldStartLoad(textOf(url), WebPageClient::Navigation::LinkClicked);
+}
+
+void WebPage::javaScriptAlert(const QUrl&, const QString& message) {
+    if (client_) client_->runAlert(message.toStdString());
+}
+
+bool WebPage::javaScriptConfirm(const QUrl&, const QString& message) {
+    return client_ && client_->runConfirm(message.toStdString());
+}
+
+bool WebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
+    // The app has no prompt; a dialog of the engine's own would block a headless run.
+    return false;
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                       int line, const QString& source) {
+    if (message.startsWith(marker_)) {
+        linkClicked(message.mid(marker_.size()));
+        return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+}
+
+}  // namespace host

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+#include "host/WebPageClient.h"
+
+namespace host {
+
+// A real web page behind one of the app's web views. It works around what the engine does
+// differently from the phone's web view:
+// - links to the app's own schemes ("payto://42") are caught by a script injected at document
+//   creation and checked with the text as written, because QUrl rewrites "payto://42" to
+//   "payto://0.0.0.42"; the engine's navigation check is the fallback for everything else;
+// - a same-document change ("#?money=50") never reaches the navigation check, only urlChanged,
+//   so it is offered to the client from there;
+// - alert() and confirm() never open the engine's own dialogs (they hang a headless run).
+class WebPage : public QWebEnginePage {
+    Q_OBJECT
+  public:
+    WebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+    ~WebPage() override;
+
+    // Not owned; the client clears itself before it goes away.
+    void setClient(WebPageClient* client) { client_ = client; }
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptAlert(const QUrl& origin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultValue,
+                          QString* result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override;
+
+  private:
+    void injectLinkScript();
+    void linkClicked(const QString& rawUrl);
+    void urlDidChange(const QUrl& url);
+
+    WebPageClient* client_ = nullptr;
+    QString marker_;
+    QUrl lastOffered_;
+    QUrl approvedLink_;
+};
+
+}  // namespace host

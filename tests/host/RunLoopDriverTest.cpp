@@ -1,0 +1,69 @@
+#include "host/RunLoopDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "tests/host/HostTestSupport.h"
+
+namespace {
+
+class RunLoopDriverTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<base::RunLoop> loop_ =
+        std::make_shared<base::RunLoop>(std::make_shared<base::SteadyClock>());
+    host::RunLoopDriver driver_{loop_};
+};
+
+TEST_F(RunLoopDriverTest, TimersRunInOrderFromQtsLoop) {
+    std::vector<int> ran;
+    loop_->schedule(0.06, [&] { ran.push_back(2); });
+    loop_->schedule(0.02, [&] { ran.push_back(1); });
+    ASSERT_TRUE(hosttest::waitFor([&] { return ran.size() == 2; }, 5000));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+TEST_F(RunLoopDriverTest, PostFromAWorkerThreadWakesQt) {
+    std::atomic<bool> onMain{false};
+    const auto mainThread = std::this_thread::get_id();
+    std::thread worker(
+        [&] { loop_->post([&] { onMain = std::this_thread::get_id() == mainThread; }); });
+    worker.join();
+    EXPECT_TRUE(hosttest::waitFor([&] { return onMain.load(); }, 5000));
+}
+
+// A tap is a Qt event, not a post: what it schedules must still be armed before Qt sleeps.
+TEST_F(RunLoopDriverTest, TimerScheduledFromAQtEventIsArmed) {
+    bool fired = false;
+    loop_->schedule(30.0, [] {});  // a far deadline already armed
+    QTimer::singleShot(0, [&] { loop_->schedule(0.02, [&] { fired = true; }); });
+    EXPECT_TRUE(hosttest::waitFor([&] { return fired; }, 5000));
+}
+
+TEST_F(RunLoopDriverTest, RepeatingTimerKeepsTicking) {
+    int ticks = 0;
+    loop_->scheduleRepeating(0.01, [&] { ++ticks; });
+    EXPECT_TRUE(hosttest::waitFor([&] { return ticks >= 5; }, 5000));
+}
+
+// A page's confirm() waits inside a task for an answer that only Qt input can give.
+TEST_F(RunLoopDriverTest, NestedWaitKeepsQtTurning) {
+    bool answered = false;
+    bool waited = false;
+    loop_->post([&] {
+        QTimer::singleShot(20, [&] { answered = true; });
+        waited = loop_->runUntil([&] { return answered; }, 5.0);
+    });
+    ASSERT_TRUE(hosttest::waitFor([&] { return waited; }, 6000));
+}
+
+TEST_F(RunLoopDriverTest, NestedWaitGivesUpAtItsTimeout) {
+    std::optional<bool> result;
+    loop_->post([&] { result = loop_->runUntil([] { return false; }, 0.05); });
+    ASSERT_TRUE(hosttest::waitFor([&] { return result.has_value(); }, 5000));
+    EXPECT_FALSE(*result);
+}
+
+}  // namespace

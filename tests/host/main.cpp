@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "host/HostEnvironment.h"
+
+// The host's tests need a QApplication (offscreen: pictures must not depend on a display) made
+// after the web engine's schemes and switches are settled.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    host::HostEnvironment::prepareBeforeApplication();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,72 @@
+#include "platform/sdk/AppUrl.h"
+
+#include <cctype>
+
+namespace sdk {
+
+namespace {
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+std::string AppUrl::percentDecode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(char(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i] == '+' ? ' ' : text[i]);
+    }
+    return out;
+}
+
+std::optional<AppUrl> AppUrl::parse(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0) return std::nullopt;
+    AppUrl url;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const unsigned char c = text[i];
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+        url.scheme.push_back(char(std::tolower(c)));
+    }
+    std::string rest = text.substr(colon + 1);
+    if (const auto hash = rest.find('#'); hash != std::string::npos) rest.resize(hash);
+    if (const auto q = rest.find('?'); q != std::string::npos) {
+        url.query = rest.substr(q + 1);
+        rest.resize(q);
+    }
+    if (rest.rfind("//", 0) == 0) {
+        rest.erase(0, 2);
+        const auto slash = rest.find('/');
+        url.host = rest.substr(0, slash);
+        url.path = slash == std::string::npos ? "" : rest.substr(slash);
+    } else {
+        url.path = rest;
+    }
+    std::size_t start = 0;
+    while (start <= url.query.size() && !url.query.empty()) {
+        auto amp = url.query.find('&', start);
+        if (amp == std::string::npos) amp = url.query.size();
+        const std::string pair = url.query.substr(start, amp - start);
+        if (!pair.empty()) {
+            const auto eq = pair.find('=');
+            const std::string key = percentDecode(pair.substr(0, eq));
+            const std::string value = eq == std::string::npos ? "" : percentDecode(pair.substr(eq + 1));
+            url.items.emplace(key, value);  // the first of a repeated key counts
+        }
+        start = amp + 1;
+    }
+    return url;
+}
+
+}  // namespace sdk

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace sdk {
+
+// What the WeChat app reports back when it returns to ours.
+struct WeChatResponse {
+    enum class Kind { Pay, Auth, SendMessage };
+    Kind kind = Kind::Pay;
+    int errCode = 0;  // 0 success, -2 cancelled by the user, other values failures
+    std::string errStr;
+};
+
+class WeChatApiDelegate {
+public:
+    virtual ~WeChatApiDelegate() = default;
+    virtual void onResp(const WeChatResponse& response) = 0;
+};
+
+// The WeChat client library: the app registers its application id, and WeChat answers by
+// opening an address whose scheme is that id. (The pay request comes with the payment work.)
+class WeChatApi {
+public:
+    virtual ~WeChatApi() = default;
+
+    static std::shared_ptr<WeChatApi> shared();
+    static void setShared(std::shared_ptr<WeChatApi> api);
+
+    virtual bool registerApp(const std::string& appId) = 0;
+    // Reads the response carried by `url` and hands it to `delegate` before returning. False
+    // when the address is not a WeChat response for the registered id.
+    virtual bool handleOpenURL(const std::string& url, std::weak_ptr<WeChatApiDelegate> delegate) = 0;
+};
+
+}  // namespace sdk

@@ -3,17 +3,19 @@
 #include <array>
 
 #include "platform/sdk/AppUrl.h"
-#include "platform/sdk/SharedService.h"
+#include "platform/base/SharedInstance.h"
 
 namespace sdk {
 
 namespace {
-using Shared = SharedService<AlipaySdk, AlipaySandbox>;
+base::SharedInstance<AlipaySdk> sharedAlipaySdk;
 constexpr std::array<const char*, 5> kStatuses = {"9000", "8000", "4000", "6001", "6002"};
 }  // namespace
 
-std::shared_ptr<AlipaySdk> AlipaySdk::shared() { return Shared::get(); }
-void AlipaySdk::setShared(std::shared_ptr<AlipaySdk> sdk) { Shared::set(std::move(sdk)); }
+std::shared_ptr<AlipaySdk> AlipaySdk::shared() {
+    return sharedAlipaySdk.get([] { return std::make_shared<AlipaySandbox>(); });
+}
+void AlipaySdk::setShared(std::shared_ptr<AlipaySdk> sdk) { sharedAlipaySdk.set(std::move(sdk)); }
 
 std::optional<base::Json> AlipaySandbox::resultFromURL(const std::string& url) {
     const auto parsed = AppUrl::parse(url);

@@ -3,16 +3,18 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/sdk/PushSandboxClient.h"
-#include "platform/sdk/SharedService.h"
+#include "platform/base/SharedInstance.h"
 
 namespace sdk {
 
 namespace {
-using Shared = SharedService<PushClient, PushSandboxClient>;
+base::SharedInstance<PushClient> sharedPushClient;
 }  // namespace
 
-std::shared_ptr<PushClient> PushClient::shared() { return Shared::get(); }
-void PushClient::setShared(std::shared_ptr<PushClient> client) { Shared::set(std::move(client)); }
+std::shared_ptr<PushClient> PushClient::shared() {
+    return sharedPushClient.get([] { return std::make_shared<PushSandboxClient>(); });
+}
+void PushClient::setShared(std::shared_ptr<PushClient> client) { sharedPushClient.set(std::move(client)); }
 
 void PushClient::postCustomMessage(const std::string& content, const base::Json& extras) {
     base::Json userInfo = base::Json::object();

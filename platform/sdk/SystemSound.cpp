@@ -1,15 +1,17 @@
 #include "platform/sdk/SystemSound.h"
 
-#include "platform/sdk/SharedService.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/sdk/SystemSoundPlayer.h"
 
 namespace sdk {
 
 namespace {
-using Shared = SharedService<SystemSound, SystemSoundPlayer>;
+base::SharedInstance<SystemSound> sharedSystemSound;
 }  // namespace
 
-std::shared_ptr<SystemSound> SystemSound::shared() { return Shared::get(); }
-void SystemSound::setShared(std::shared_ptr<SystemSound> sound) { Shared::set(std::move(sound)); }
+std::shared_ptr<SystemSound> SystemSound::shared() {
+    return sharedSystemSound.get([] { return std::make_shared<SystemSoundPlayer>(); });
+}
+void SystemSound::setShared(std::shared_ptr<SystemSound> sound) { sharedSystemSound.set(std::move(sound)); }
 
 }  // namespace sdk

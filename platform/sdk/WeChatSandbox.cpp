@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "platform/sdk/AppUrl.h"
-#include "platform/sdk/SharedService.h"
+#include "platform/base/SharedInstance.h"
 
 namespace sdk {
 
@@ -18,11 +18,13 @@ std::string lower(std::string text) {
 }  // namespace
 
 namespace {
-using Shared = SharedService<WeChatApi, WeChatSandbox>;
+base::SharedInstance<WeChatApi> sharedWeChatApi;
 }  // namespace
 
-std::shared_ptr<WeChatApi> WeChatApi::shared() { return Shared::get(); }
-void WeChatApi::setShared(std::shared_ptr<WeChatApi> api) { Shared::set(std::move(api)); }
+std::shared_ptr<WeChatApi> WeChatApi::shared() {
+    return sharedWeChatApi.get([] { return std::make_shared<WeChatSandbox>(); });
+}
+void WeChatApi::setShared(std::shared_ptr<WeChatApi> api) { sharedWeChatApi.set(std::move(api)); }
 
 bool WeChatSandbox::registerApp(const std::string& appId) {
     if (appId.empty()) return false;

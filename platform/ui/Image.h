@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+// An immutable bitmap (RGBA, 8 bits a channel, not premultiplied) with the drawing hints a
+// painter needs: cap insets for stretching, template rendering (tinted with the view's tint
+// colour) and, for an animated image, its frames. Sizes are in points at the image's scale.
+class Image {
+  public:
+    enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
+
+    Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1);
+
+    // A named image from the resource folder: "back.png", "back" (".png" is added) or
+    // "loading.gif"; a "@2x" file is preferred and read at scale 2. Null when missing or
+    // unreadable. Loaded images are cached by name.
+    static std::shared_ptr<const Image> named(const std::string& name);
+    // The frames of an animated GIF resource, in file order; empty when missing or unreadable.
+    static std::vector<std::shared_ptr<const Image>> framesOfNamedGif(const std::string& name);
+    // A 1 x 1 image of one colour.
+    static std::shared_ptr<const Image> filled(const Color& color);
+    // Decodes PNG, JPEG or (first frame of a) GIF bytes; null when unreadable.
+    static std::shared_ptr<const Image> decode(const std::vector<std::uint8_t>& bytes,
+                                               double scale = 1);
+    static std::vector<std::shared_ptr<const Image>> decodeGifFrames(
+        const std::vector<std::uint8_t>& bytes);
+
+    // The folder of named images: $TAXI_RESOURCES_DIR, else the source tree's resources/.
+    static std::string resourceDirectory();
+    static void setResourceDirectory(const std::string& dir);
+    static void clearCache();
+
+    Size size() const { return {pixelWidth_ / scale_, pixelHeight_ / scale_}; }
+    double scale() const { return scale_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    Color pixelAt(int x, int y) const;
+    const std::string& name() const { return name_; }
+
+    EdgeInsets capInsets() const { return capInsets_; }
+    RenderingMode renderingMode() const { return renderingMode_; }
+    bool isTemplate() const { return renderingMode_ == RenderingMode::AlwaysTemplate; }
+
+    // Copies with other drawing hints (images are shared, so hints never change in place).
+    std::shared_ptr<const Image> resizableWithCapInsets(const EdgeInsets& insets) const;
+    std::shared_ptr<const Image> withRenderingMode(RenderingMode mode) const;
+
+    // PNG file bytes of the bitmap.
+    std::vector<std::uint8_t> encodePNG() const;
+    bool writePNG(const std::string& path) const;
+
+  private:
+    int pixelWidth_;
+    int pixelHeight_;
+    double scale_;
+    std::vector<std::uint8_t> rgba_;
+    EdgeInsets capInsets_;
+    RenderingMode renderingMode_ = RenderingMode::Automatic;
+    std::string name_;
+};
+
+using ImagePtr = std::shared_ptr<const Image>;
+
+}  // namespace ui

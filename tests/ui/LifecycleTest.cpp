@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/NavigationController.h"
+#include "tests/support/UiTest.h"
+
+namespace {
+
+std::vector<std::string> events;
+
+// Records every appearance call as "<name>.<call>".
+class Recorder : public ui::ViewController {
+  public:
+    explicit Recorder(std::string name) : name_(std::move(name)) {}
+    void viewDidLoad() override { events.push_back(name_ + ".load"); }
+    void viewWillAppear(bool) override { events.push_back(name_ + ".willAppear"); }
+    void viewDidAppear(bool) override { events.push_back(name_ + ".didAppear"); }
+    void viewWillDisappear(bool) override { events.push_back(name_ + ".willDisappear"); }
+    void viewDidDisappear(bool) override { events.push_back(name_ + ".didDisappear"); }
+
+  private:
+    std::string name_;
+};
+
+class LifecycleTest : public test::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        events.clear();
+        a = std::make_shared<Recorder>("A");
+        nav = ui::NavigationController::create(a);
+        show(nav);
+        events.clear();
+    }
+    std::shared_ptr<Recorder> a;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(LifecycleTest, AControllerThatIsOnlyMadeNeverLoadsItsView) {
+    auto b = std::make_shared<Recorder>("B");
+    EXPECT_FALSE(b->isViewLoaded());
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(LifecycleTest, AnimatedPushCallsWillsAtOnceAndDidsAfterTheTransition) {
+    auto b = std::make_shared<Recorder>("B");
+    nav->pushViewController(b, true);
+    EXPECT_EQ(events, (Events{"B.load", "A.willDisappear", "B.willAppear"}));
+    EXPECT_EQ(nav->topViewController(), b);  // the stack changes at once
+    advance(ui::Window::kTransitionDuration);
+    EXPECT_EQ(events, (Events{"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear",
+                              "B.didAppear"}));
+    EXPECT_EQ(a->view()->superview(), nullptr);
+    EXPECT_EQ(b->view()->window(), window.get());
+}
+
+TEST_F(LifecycleTest, PopAndPopToRootFollowThePlatformOrder) {
+    auto b = std::make_shared<Recorder>("B");
+    auto c = std::make_shared<Recorder>("C");
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, false);
+    events.clear();
+    nav->popViewController(true);
+    advance(1);
+    EXPECT_EQ(events, (Events{"C.willDisappear", "B.willAppear", "C.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(c->navigationController(), nullptr);
+
+    nav->pushViewController(c, false);
+    events.clear();
+    auto popped = nav->popToRootViewController(true);
+    advance(1);
+    // B was not on screen: it hears nothing.
+    EXPECT_EQ(events, (Events{"C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(popped.size(), 2u);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(LifecycleTest, PresentAndDismissAModalFlow) {
+    auto login = std::make_shared<Recorder>("L");
+    auto flow = ui::NavigationController::create(login);
+    a->presentViewController(flow, true);
+    advance(1);
+    EXPECT_EQ(events, (Events{"L.load", "A.willDisappear", "L.willAppear", "L.didAppear",
+                              "A.didDisappear"}));
+    EXPECT_EQ(a->view()->window(), nullptr);
+    EXPECT_EQ(login->presentingViewController(), nav);
+
+    events.clear();
+    bool completed = false;
+    login->dismissViewController(true, [&] { completed = true; });  // from inside the flow
+    EXPECT_FALSE(completed);
+    advance(1);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(events, (Events{"L.willDisappear", "A.willAppear", "L.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(a->view()->window(), window.get());
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+TEST_F(LifecycleTest, ASecondTransitionCompletesTheFirstBeforeStarting) {
+    auto b = std::make_shared<Recorder>("B");
+    auto c = std::make_shared<Recorder>("C");
+    nav->pushViewController(b, true);
+    nav->pushViewController(c, true);
+    advance(1);
+    EXPECT_EQ(events, (Events{"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear",
+                              "B.didAppear", "C.load", "B.willDisappear", "C.willAppear",
+                              "B.didDisappear", "C.didAppear"}));
+}
+
+TEST_F(LifecycleTest, PresentingTwiceIsRefusedLikeThePlatform) {
+    auto b = std::make_shared<Recorder>("B");
+    auto c = std::make_shared<Recorder>("C");
+    a->presentViewController(b, false);
+    a->presentViewController(c, false);
+    EXPECT_EQ(nav->presentedViewController(), b);
+    EXPECT_FALSE(c->isViewLoaded());
+}
+
+TEST_F(LifecycleTest, ThePortraitAppNeverRotates) {
+    EXPECT_FALSE(window->rotateDevice(ui::ViewController::LandscapeLeft));
+    EXPECT_FALSE(window->rotateDevice(ui::ViewController::PortraitUpsideDown));
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/RunLoop.h"
+
+namespace net {
+
+namespace {
+
+constexpr std::size_t kMaxIdleSyncHandles = 4;
+
+bool hasHttpScheme(std::string_view url) {
+    auto startsWith = [&](std::string_view prefix) {
+        if (url.size() < prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+void ensureCurlGlobal() {
+    static CurlGlobal once;
+}
+
+}  // namespace
+
+struct HttpClient::Transfer {
+    HttpRequest request;
+    Completion completion;
+    std::shared_ptr<base::RunLoop> loop;
+    HttpResponse response;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
+    bool overCap = false;
+
+    ~Transfer() { curl_slist_free_all(headers); }
+
+    static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        const std::size_t length = size * count;
+        const auto cap = self->request.maxBodyBytes;
+        if (cap && self->response.body.size() + length > cap) {
+            self->overCap = true;
+            return 0;  // makes curl stop with a write error
+        }
+        self->response.body.append(data, length);
+        return length;
+    }
+
+    void configure(CURL* handle) {
+        curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(request.timeoutSeconds * 1000));
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+        if (request.method == "POST") {
+            curl_easy_setopt(handle, CURLOPT_POST, 1L);
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+        } else {
+            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+        }
+        if (request.followRedirects) {
+            curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
+        }
+        if (request.maxBodyBytes)
+            curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(request.maxBodyBytes));
+        // Ask every cache on the way for a fresh answer; and no "Expect: 100-continue" round trip.
+        headers = curl_slist_append(headers, "Cache-Control: no-cache");
+        headers = curl_slist_append(headers, "Expect:");
+        for (const auto& [name, value] : request.headers)
+            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    }
+
+    void finish(CURL* handle, CURLcode code, std::atomic<long>& connectionsOpened) {
+        long connects = 0;
+        curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects);
+        connectionsOpened += connects;
+        if (code == CURLE_OK) {
+            curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+            return;
+        }
+        response.status = 0;
+        response.body.clear();
+        response.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+        if (overCap || code == CURLE_FILESIZE_EXCEEDED) {
+            response.error = HttpResponse::Error::TooLarge;
+        } else if (code == CURLE_OPERATION_TIMEDOUT) {
+            response.error = HttpResponse::Error::Timeout;
+        } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+            response.error = HttpResponse::Error::UnsupportedScheme;
+        } else {
+            response.error = HttpResponse::Error::Connection;
+        }
+    }
+
+    static HttpResponse unsupportedScheme() {
+        HttpResponse r;
+        r.error = HttpResponse::Error::UnsupportedScheme;
+        r.errorText = "only http and https addresses are fetched";
+        return r;
+    }
+
+    // Hands the response to the completion on the loop it was sent from.
+    static void deliver(std::unique_ptr<Transfer> transfer) {
+        auto loop = transfer->loop;
+        loop->post([completion = std::move(transfer->completion),
+                    response = std::move(transfer->response)] { completion(response); });
+    }
+};
+
+// One worker thread drives all asynchronous transfers through one multi handle, whose
+// connection cache keeps the connections to the server open between requests.
+struct HttpClient::Engine {
+    explicit Engine(std::atomic<long>& connects) : connectionsOpened(connects) {
+        multi = curl_multi_init();
+        worker = std::thread([this] { run(); });
+    }
+
+    ~Engine() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        worker.join();
+        curl_multi_cleanup(multi);
+    }
+
+    void add(std::unique_ptr<Transfer> transfer) {
+        {
+            std::lock_guard lock(mutex);
+            incoming.push_back(std::move(transfer));
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void run() {
+        std::vector<CURL*> idle;
+        std::vector<CURL*> active;
+        for (;;) {
+            std::deque<std::unique_ptr<Transfer>> batch;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) break;
+                batch.swap(incoming);
+            }
+            for (auto& transfer : batch) {
+                CURL* handle = nullptr;
+                if (!idle.empty()) {
+                    handle = idle.back();
+                    idle.pop_back();
+                } else {
+                    handle = curl_easy_init();
+                }
+                transfer->configure(handle);
+                curl_easy_setopt(handle, CURLOPT_PRIVATE, transfer.get());
+                curl_multi_add_handle(multi, handle);
+                active.push_back(handle);
+                transfer.release();  // owned by the handle until done
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                CURL* handle = message->easy_handle;
+                const CURLcode code = message->data.result;
+                Transfer* raw = nullptr;
+                curl_easy_getinfo(handle, CURLINFO_PRIVATE, &raw);
+                std::unique_ptr<Transfer> transfer(raw);
+                transfer->finish(handle, code, connectionsOpened);
+                curl_multi_remove_handle(multi, handle);
+                std::erase(active, handle);
+                curl_easy_reset(handle);
+                idle.push_back(handle);
+                Transfer::deliver(std::move(transfer));
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        // Shutting down: transfers still under way are dropped without a completion.
+        for (CURL* handle : active) {
+            Transfer* raw = nullptr;
+            curl_easy_getinfo(handle, CURLINFO_PRIVATE, &raw);
+            curl_multi_remove_handle(multi, handle);
+            curl_easy_cleanup(handle);
+            delete raw;
+        }
+        for (CURL* handle : idle) curl_easy_cleanup(handle);
+    }
+
+    std::atomic<long>& connectionsOpened;
+    CURLM* multi = nullptr;
+    std::thread worker;
+    std::mutex mutex;
+    std::deque<std::unique_ptr<Transfer>> incoming;
+    bool stopping = false;
+};
+
+HttpClient::HttpClient() {
+    ensureCurlGlobal();
+    engine_ = std::make_unique<Engine>(connectionsOpened_);
+}
+
+HttpClient::~HttpClient() {
+    engine_.reset();
+    for (void* handle : idleSyncHandles_) curl_easy_cleanup(static_cast<CURL*>(handle));
+}
+
+HttpClient& HttpClient::shared() {
+    static HttpClient client;
+    return client;
+}
+
+void HttpClient::send(HttpRequest request, Completion completion) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->completion = std::move(completion);
+    transfer->loop = base::RunLoop::mainShared();
+    if (!hasHttpScheme(transfer->request.url)) {
+        transfer->response = Transfer::unsupportedScheme();
+        Transfer::deliver(std::move(transfer));
+        return;
+    }
+    engine_->add(std::move(transfer));
+}
+
+HttpResponse HttpClient::sendSync(const HttpRequest& request) {
+    if (!hasHttpScheme(request.url)) return Transfer::unsupportedScheme();
+    CURL* handle = nullptr;
+    {
+        std::lock_guard lock(idleMutex_);
+        if (!idleSyncHandles_.empty()) {
+            handle = static_cast<CURL*>(idleSyncHandles_.back());
+            idleSyncHandles_.pop_back();
+        }
+    }
+    if (!handle) handle = curl_easy_init();
+    Transfer transfer;
+    transfer.request = request;
+    transfer.configure(handle);
+    const CURLcode code = curl_easy_perform(handle);
+    transfer.finish(handle, code, connectionsOpened_);
+    curl_easy_reset(handle);
+    {
+        std::lock_guard lock(idleMutex_);
+        if (idleSyncHandles_.size() < kMaxIdleSyncHandles) {
+            idleSyncHandles_.push_back(handle);
+            handle = nullptr;
+        }
+    }
+    if (handle) curl_easy_cleanup(handle);
+    return std::move(transfer.response);
+}
+
+}  // namespace net

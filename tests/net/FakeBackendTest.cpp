@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/net/HttpClient.h"
+#include "tests/support/BackendFixture.h"
+#include "tools/fake_backend/FormDecoder.h"
+
+namespace {
+
+using fake::FakeAnswer;
+using fake::FakeBackend;
+using net::HttpRequest;
+
+TEST(FormDecoderTest, DecodesEscapesAndKeepsRawUtf8) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(fake::FormDecoder::decode("uid=12&or_id=7"), (Pairs{{"uid", "12"}, {"or_id", "7"}}));
+    EXPECT_EQ(fake::FormDecoder::decode("nickname=a%26uid%3D5&x=1%2B1%25"),
+              (Pairs{{"nickname", "a&uid=5"}, {"x", "1+1%"}}));
+    EXPECT_EQ(fake::FormDecoder::decode("name=小明&empty=&flag"),
+              (Pairs{{"name", "小明"}, {"empty", ""}, {"flag", ""}}));
+    EXPECT_EQ(fake::FormDecoder::decode(""), Pairs{});
+    EXPECT_EQ(fake::FormDecoder::decode("bad=%zz%4"), (Pairs{{"bad", "%zz%4"}}));
+}
+
+TEST(FakeBackendPathTest, EndpointPathsLieUnderTheApiPrefix) {
+    EXPECT_EQ(FakeBackend::pathFor("passenger_v_1_2/user/login"),
+              "/xxx/index.php/passenger_v_1_2/user/login");
+    EXPECT_EQ(FakeBackend::pathFor("/images/launch.png"), "/images/launch.png");
+}
+
+struct FakeBackendTest : testsupport::BackendFixture {
+    std::string postSync(const std::string& path, const std::string& body) {
+        return net::HttpClient::shared()
+            .sendSync(HttpRequest::post(backend.urlFor(path), body, 5))
+            .body;
+    }
+};
+
+TEST_F(FakeBackendTest, ScriptsOverrideRoutesOnceOrUntilCleared) {
+    const std::string path = "passenger_v_1_3/order/tip";
+    backend.script(path, FakeAnswer::json({{"flag", "1"}}));
+    backend.scriptOnce(path, FakeAnswer::json({{"flag", 1.0}}));
+    backend.scriptOnce(path, FakeAnswer::json({{"flag", 2}}));
+    EXPECT_EQ(postSync(path, ""), R"({"flag":1.0})");
+    EXPECT_EQ(postSync(path, ""), R"({"flag":2})");
+    EXPECT_EQ(postSync(path, ""), R"({"flag":"1"})");
+    backend.clearScripts();
+    EXPECT_EQ(postSync(path, ""), R"({"flag":1,"message":"加价成功"})");
+    EXPECT_EQ(net::HttpClient::shared()
+                  .sendSync(HttpRequest::post(backend.urlFor("no/such"), "", 5))
+                  .status,
+              404);
+}
+
+TEST_F(FakeBackendTest, RecordsEveryRequestWithDecodedFieldsFromManyThreads) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i)
+                postSync("passenger_v_1_2/order/budget", "distance=" + std::to_string(t * 100 + i));
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(backend.requestCount("passenger_v_1_2/order/budget"), 40u);
+    EXPECT_EQ(backend.requestsTo("passenger_v_1_2/order/budget").size(), 40u);
+    postSync("passenger_v_1_2/user/addNickname", "uid=3&nickname=a%26uid%3D5");
+    const auto last = backend.lastRequestTo("passenger_v_1_2/user/addNickname");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->pairs.size(), 2u);
+    EXPECT_EQ(last->field("nickname"), "a&uid=5");
+    EXPECT_EQ(last->field("uid"), "3");
+}
+
+TEST_F(FakeBackendTest, DefaultAnswersCarryWhatTheAppReads) {
+    const auto login = base::Json::parse(
+        postSync("passenger_v_1_2/user/login", "phone=13800000000&valcode=1234&decode=x"));
+    EXPECT_EQ(login["flag"], 1);
+    EXPECT_EQ(login["phone"], "13800000000");
+    EXPECT_TRUE(login["token"].is_string());
+    const auto uid = std::to_string(login["uid"].get<long long>());
+    postSync("passenger_v_1_2/user/addNickname", "uid=" + uid + "&nickname=小明");
+    const auto info = base::Json::parse(postSync("passenger_v_1_2/user/getUserInfo", "uid=" + uid));
+    EXPECT_EQ(info["info"]["nickname"], "小明");
+
+    const auto call =
+        base::Json::parse(postSync("passenger_v_1_3/order/callCar", "uid=" + uid + "&type=1"));
+    EXPECT_EQ(call["flag"], 1);
+    const auto state = base::Json::parse(
+        postSync("passenger_v_1_3/order/listerorder", "oid=" + call["or_id"].get<std::string>()));
+    EXPECT_LT(state["status"].get<int>(), 3);  // a driver takes it only after a few seconds
+
+    const auto ad = base::Json::parse(postSync("passenger_v_1_2/index/advertising", "type=8"));
+    const auto img = ad["data"][0]["img"].get<std::string>();
+    const auto png = net::HttpClient::shared().sendSync(HttpRequest::get(img, 5, 1 << 20));
+    EXPECT_EQ(png.status, 200);
+    EXPECT_EQ(png.body.substr(1, 3), "PNG");
+
+    for (const char* path :
+         {"passenger_v_1_2/user/sendCaptcha", "passenger_v_1_2/index/getdrivers",
+          "passenger_v_1_2/user/address", "passenger_v_1_3/order/tip",
+          "passenger_v_1_2/order/cancelCar", "passenger_v_1_2/order/budget",
+          "passenger_v_1_3/order/updatePsgStatus_v3", "passenger_v_1_2/order/payCash_v3",
+          "passenger_v_1_2/order/comfirmCoupons_v3", "passenger_v_1_3/upacp/appConsume_v3",
+          "passenger_v_1_2/order/getDriverPosition", "passenger_v_1_3/order/evermoney",
+          "passenger_v_1_3/Balance/balancepay_v3", "Passenger_v_1_3/order/evaluate",
+          "passenger_v_1_3/order/orderpayinit"}) {
+        const auto answer = base::Json::parse(
+            postSync(path, "uid=" + uid + "&phone=1&token=t&or_id=1001"), nullptr, false);
+        EXPECT_EQ(answer.value("flag", 0), 1) << path;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Clock.h"
+#include "platform/base/MemorySecureStore.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/UserDefaults.h"
+#include "tools/fake_backend/FakeBackend.h"
+
+namespace testsupport {
+
+// Everything a test of the app needs around it, made on construction and undone on
+// destruction: a main run loop over a virtual clock, a started fake back-end that the app's
+// settings point at, user defaults in a fresh temporary folder, a memory secure store, and the
+// log captured.
+class BackendEnvironment {
+  public:
+    BackendEnvironment();
+    ~BackendEnvironment();
+    BackendEnvironment(const BackendEnvironment&) = delete;
+    BackendEnvironment& operator=(const BackendEnvironment&) = delete;
+
+    // Turns the main loop until `done` holds (answers from the back-end arrive by posts);
+    // gives whether it did within `seconds` of real time.
+    bool waitFor(const std::function<bool()>& done, double seconds = 10);
+    // Moves the virtual clock, running the timers that come due.
+    void advance(double seconds) { loop->advance(seconds); }
+
+    // A new UserDefaults over the same file, as after a restart of the app (the old one is
+    // saved first).
+    void restartDefaults();
+
+    // Every log line so far, and whether any contains `text`.
+    std::vector<std::string> logLines() const;
+    bool logContains(const std::string& text) const;
+
+    std::shared_ptr<base::VirtualClock> clock;
+    std::shared_ptr<base::RunLoop> loop;
+    fake::FakeBackend backend;
+    std::filesystem::path dataDirectory;
+    std::shared_ptr<base::UserDefaults> defaults;
+    std::shared_ptr<base::MemorySecureStore> secrets;
+
+  private:
+    struct LogCapture;
+    std::shared_ptr<LogCapture> log_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,214 @@
+#include "tools/fake_backend/FakeBackend.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tools/fake_backend/DefaultRoutes.h"
+#include "tools/fake_backend/FormDecoder.h"
+
+namespace fake {
+
+namespace {
+
+FakeRequest recordOf(const httplib::Request& req) {
+    FakeRequest request;
+    request.method = req.method;
+    request.path = req.path;
+    request.body = req.body;
+    for (const auto& [name, value] : req.headers) {
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        request.headers[lower] = value;
+    }
+    if (req.method == "POST") {
+        request.pairs = FormDecoder::decode(req.body);
+    } else {
+        for (const auto& [name, value] : req.params) request.pairs.emplace_back(name, value);
+    }
+    for (const auto& [name, value] : request.pairs) request.fields[name] = value;
+    return request;
+}
+
+}  // namespace
+
+FakeBackend::FakeBackend(bool withDefaultRoutes) : server_(std::make_unique<httplib::Server>()) {
+    // Each answer is two writes (headers, body); without TCP_NODELAY the second waits for the
+    // client's delayed ACK, 40 ms a request.
+    server_->set_tcp_nodelay(true);
+    server_->set_keep_alive_max_count(1000000);
+    server_->set_keep_alive_timeout(60);
+    // An idle kept-alive connection holds a server thread; leave room for many clients.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+        const auto request = recordOf(req);
+        const auto reply = answer(request);
+        if (reply.delaySeconds > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(reply.delaySeconds));
+        res.status = reply.status;
+        for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
+        if (reply.dropConnection) {
+            // Promise a body, then fail to write it: the connection closes mid-answer.
+            res.set_content_provider(64, "application/json",
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+        } else {
+            res.set_content(reply.body, reply.contentType.c_str());
+        }
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request);
+            ++answeredCount_[request.path];
+        }
+        answered_.notify_all();
+    };
+    server_->Get(".*", handle);
+    server_->Post(".*", handle);
+    if (withDefaultRoutes) installDefaultRoutes(*this);
+}
+
+FakeBackend::~FakeBackend() {
+    stop();
+}
+
+bool FakeBackend::start(int port) {
+    if (thread_.joinable()) return true;
+    if (port == 0) {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+    } else {
+        port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
+    }
+    if (port_ <= 0) {
+        port_ = 0;
+        return false;
+    }
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // The socket listens already; wait until the accept loop runs so stop() cannot miss it.
+    for (int i = 0; i < 500 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void FakeBackend::stop() {
+    if (!thread_.joinable()) return;
+    server_->stop();
+    closeAcceptedConnections();
+    thread_.join();
+}
+
+// The server closes a kept-alive connection only when the client sends or its time-out
+// passes; shutting our side down lets stop() return at once. Our accepted sockets are the
+// connected ones whose local port is ours (a client socket in this process has it as peer).
+void FakeBackend::closeAcceptedConnections() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_storage local{};
+        sockaddr_storage peer{};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0) continue;
+        if (local.ss_family != AF_INET) continue;
+        if (ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port) != port_) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) continue;
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
+std::string FakeBackend::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string FakeBackend::pathFor(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    return kApiPrefix + path;
+}
+
+void FakeBackend::route(const std::string& path, Handler handler) {
+    std::lock_guard lock(mutex_);
+    routes_[pathFor(path)] = std::move(handler);
+}
+
+void FakeBackend::script(const std::string& path, FakeAnswer answer) {
+    std::lock_guard lock(mutex_);
+    standing_[pathFor(path)] = std::move(answer);
+}
+
+void FakeBackend::scriptOnce(const std::string& path, FakeAnswer answer) {
+    std::lock_guard lock(mutex_);
+    once_[pathFor(path)].push_back(std::move(answer));
+}
+
+void FakeBackend::clearScripts() {
+    std::lock_guard lock(mutex_);
+    standing_.clear();
+    once_.clear();
+}
+
+FakeAnswer FakeBackend::answer(const FakeRequest& request) {
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = once_.find(request.path); it != once_.end() && !it->second.empty()) {
+            auto scripted = std::move(it->second.front());
+            it->second.pop_front();
+            return scripted;
+        }
+        if (auto it = standing_.find(request.path); it != standing_.end()) return it->second;
+        if (auto it = routes_.find(request.path); it != routes_.end()) handler = it->second;
+    }
+    if (!handler)
+        return FakeAnswer::json({{"flag", 0}, {"error", "no such path: " + request.path}}, 404);
+    return handler(request);  // outside the lock: a handler may read the backend's records
+}
+
+std::vector<FakeRequest> FakeBackend::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::vector<FakeRequest> FakeBackend::requestsTo(const std::string& path) const {
+    const auto full = pathFor(path);
+    std::lock_guard lock(mutex_);
+    std::vector<FakeRequest> out;
+    for (const auto& r : requests_)
+        if (r.path == full) out.push_back(r);
+    return out;
+}
+
+std::optional<FakeRequest> FakeBackend::lastRequestTo(const std::string& path) const {
+    auto all = requestsTo(path);
+    if (all.empty()) return std::nullopt;
+    return all.back();
+}
+
+std::size_t FakeBackend::requestCount(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = answeredCount_.find(pathFor(path));
+    return it == answeredCount_.end() ? 0 : it->second;
+}
+
+void FakeBackend::clearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+    answeredCount_.clear();
+}
+
+bool FakeBackend::waitForRequests(const std::string& path, std::size_t count,
+                                  double timeoutSeconds) {
+    const auto full = pathFor(path);
+    std::unique_lock lock(mutex_);
+    return answered_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] {
+        auto it = answeredCount_.find(full);
+        return it != answeredCount_.end() && it->second >= count;
+    });
+}
+
+}  // namespace fake

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/Json.h"
+
+namespace fake {
+
+// A request as the fake back-end received it, with its form fields decoded.
+struct FakeRequest {
+    std::string method;
+    std::string path;  // the address's path, e.g. "/xxx/index.php/passenger_v_1_2/user/login"
+    std::string body;  // as sent
+    std::map<std::string, std::string> headers;  // names in lower case
+    // Every name=value pair of the form body (or of the query of a GET), decoded, in order;
+    // a name that came twice is here twice.
+    std::vector<std::pair<std::string, std::string>> pairs;
+    // The same as a dictionary of texts in order (for a name that came twice, the last value).
+    base::Json fields = base::Json::object();
+
+    std::string field(const std::string& name) const {
+        auto it = fields.find(name);
+        return it != fields.end() && it->is_string() ? it->get<std::string>() : std::string();
+    }
+    bool has(const std::string& name) const { return fields.contains(name); }
+};
+
+}  // namespace fake

@@ -1,0 +1,312 @@
+// Plausible answers for the request facade's endpoints, with just enough state (passengers,
+// orders) that the app can be run by hand against them.
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/base/Crypto.h"
+#include "platform/base/Format.h"
+#include "tools/fake_backend/DefaultRoutes.h"
+#include "tools/fake_backend/FakeBackend.h"
+
+namespace fake {
+
+namespace {
+
+using base::Json;
+
+// A 64 x 96 striped launch image and a 96 x 32 banner, PNG.
+constexpr const char* kLaunchPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAEAAAABgCAIAAAAip+O/"
+    "AAAAwElEQVR42u3WORFCAQDEUOSsHIRxdpwdZ8fpAVcggir7MxMDr8voOwm6ER8wDboC"
+    "wCzoCgDzoCsALIKuALAMugLAZ4xOgAABAgQIECDgL8Aq6AoA66ArAGyCrgCwDboCwC7oCgD7oCsAeKMCBAgQIECAgCEDDk"
+    "FXADgGXQHgFHQFgHPQ"
+    "FQAuQVcAuAZdAcAbFSBAgAABAgQMGXALugLAPegKAI+gKwA8g64A8Aq6AsA76AoA3qgAAQIECBAgYLiAH+"
+    "jqcLPDX41PAAAAAElFTkSuQmCC";
+constexpr const char* kBannerPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAGAAAAAgCAIAAABiouoDAAAA6UlEQVR42u3QhVEYAAAEQcq5EnEI7u7u7sHdAod7aIc6mP"
+    "ktYQsolCIplhIp"
+    "lTIplwqplD9SJdVSI7VSJ/XSII3SJM3SIq3SJu3SIZ3SJd3SI73SJ/0yIIMyJMMyIqMyJuMyIZMyJdMyI7MyJ/"
+    "OyIIuyJMuyIquyJuuyIZuyJX9l"
+    "W3ZkV/ZkXw7kUI7kWE7kVM7kXC7kUq7kWv7JjdyKcif38iCP8iTP8iKv8ibv8iGf8iX/"
+    "5duCBCUoQQlKUIISlKAEJShBCUpQghKUoAQlKEEJSlCC"
+    "EpSgBCUoQQlKUIISlKAEJej3Bv0AeNobHvF0A40AAAAASUVORK5CYII=";
+
+double now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double number(const FakeRequest& r, const std::string& name, double fallback) {
+    const auto text = r.field(name);
+    if (text.empty()) return fallback;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return end == text.c_str() ? fallback : v;
+}
+
+Json ok(Json extra = Json::object()) {
+    Json answer = {{"flag", 1}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) answer[it.key()] = it.value();
+    return answer;
+}
+
+struct Passenger {
+    long long uid = 0;
+    std::string phone;
+    std::string nickname;
+    std::map<std::string, Json> addresses;  // by the address request's "type"
+};
+
+struct Order {
+    double createdAt = 0;
+    bool finished = false;
+    double lat = 39.9087;
+    double lon = 116.3975;
+};
+
+struct State {
+    std::mutex mutex;
+    std::map<std::string, Passenger> byPhone;
+    std::map<long long, std::string> phoneOfUid;
+    std::map<std::string, Order> orders;
+    long long nextUid = 25;
+    long long nextOrder = 1001;
+    long long nextTransaction = 1;
+
+    Passenger* passenger(const FakeRequest& r, const char* uidField = "uid") {
+        auto it = phoneOfUid.find(static_cast<long long>(number(r, uidField, -1)));
+        return it == phoneOfUid.end() ? nullptr : &byPhone[it->second];
+    }
+};
+
+// Seconds until a called order is taken by a driver, and until the driver reaches the start.
+constexpr double kAcceptAfter = 6;
+constexpr double kArriveAfter = 30;
+
+Json driverJson() {
+    return {{"phone", "13900000000"},
+            {"name", "王师傅"},
+            {"license_plate", "京A12345"},
+            {"type", 1},
+            {"haopin", 4},
+            {"oc", 128}};
+}
+
+Json cars(double lat, double lon, double step) {
+    Json list = Json::array();
+    for (int i = 0; i < 3; ++i)
+        list.push_back({{"latitude", base::Format::number(lat + step * (i + 1))},
+                        {"longitude", base::Format::number(lon - step * (i + 1))}});
+    return list;
+}
+
+Json payInfo() {
+    return {{"likemoney", "32.50"},
+            {"coupons_standard", "10"},
+            {"coupons_description", "满30元可用"},
+            {"coupons_version", "1"}};
+}
+
+}  // namespace
+
+void installRequestFacadeRoutes(FakeBackend& backend) {
+    auto state = std::make_shared<State>();
+    const auto simple = [&backend](const std::string& path, const std::string& message) {
+        backend.route(path, [message](const FakeRequest&) {
+            return FakeAnswer::json(ok({{"message", message}}));
+        });
+    };
+
+    backend.route("passenger_v_1_2/user/sendCaptcha", [](const FakeRequest& r) {
+        if (r.field("phone").empty() || r.field("token").empty())
+            return FakeAnswer::json({{"flag", 0}, {"error", "验证码发送失败"}});
+        return FakeAnswer::json(ok({{"message", "验证码已发送"}}));
+    });
+
+    backend.route("passenger_v_1_2/user/login", [state](const FakeRequest& r) {
+        const auto phone = r.field("phone");
+        const auto code = r.field("valcode");
+        if (phone.empty() || code.empty())
+            return FakeAnswer::json({{"flag", 0}, {"error", "用户名或验证码错误"}});
+        std::lock_guard lock(state->mutex);
+        auto& p = state->byPhone[phone];
+        if (!p.uid) {
+            p.uid = state->nextUid++;
+            p.phone = phone;
+            state->phoneOfUid[p.uid] = phone;
+        }
+        const auto token = base::Crypto::md5Hex(phone + ":" + std::to_string(now()));
+        return FakeAnswer::json(ok({{"uid", p.uid},
+                                    {"phone", phone},
+                                    {"token", token},
+                                    {"valcode", code},
+                                    {"nickname", p.nickname}}));
+    });
+
+    backend.route("passenger_v_1_2/user/addNickname", [state](const FakeRequest& r) {
+        std::lock_guard lock(state->mutex);
+        if (auto* p = state->passenger(r)) p->nickname = r.field("nickname");
+        return FakeAnswer::json(ok({{"message", "修改成功"}}));
+    });
+
+    backend.route("passenger_v_1_2/index/getdrivers", [](const FakeRequest& r) {
+        const double lat = number(r, "fPLat", 39.9087);
+        const double lon = number(r, "fPLon", 116.3975);
+        return FakeAnswer::json(ok({{"taxi", cars(lat, lon, 0.002)},
+                                    {"zhuan", cars(lat, lon, -0.003)},
+                                    {"daijia", cars(lat, lon, 0.004)}}));
+    });
+
+    backend.route("passenger_v_1_2/user/address", [state](const FakeRequest& r) {
+        std::lock_guard lock(state->mutex);
+        if (auto* p = state->passenger(r))
+            p->addresses[r.field("type")] = {{"addr", r.field("address")},
+                                             {"lat", r.field("address_lat")},
+                                             {"lon", r.field("address_lon")}};
+        return FakeAnswer::json(ok({{"message", "设置成功"}}));
+    });
+
+    backend.route("passenger_v_1_2/user/getUserInfo", [state](const FakeRequest& r) {
+        std::lock_guard lock(state->mutex);
+        Json info = {
+            {"nickname", ""}, {"givemon", "5.00"}, {"balance", "100.50"}, {"coupons", "10"}};
+        const char* kinds[][2] = {{"1", "home"}, {"2", "com"}, {"3", "common"}};
+        const auto* p = state->passenger(r);
+        if (p) info["nickname"] = p->nickname;
+        for (const auto& kind : kinds) {
+            Json stored = Json::object();
+            if (p) {
+                if (auto it = p->addresses.find(kind[0]); it != p->addresses.end())
+                    stored = it->second;
+            }
+            const std::string prefix = kind[1];
+            info[prefix + "_addr"] = stored.value("addr", "");
+            info[prefix + "_lat"] = stored.value("lat", "");
+            info[prefix + "_lon"] = stored.value("lon", "");
+        }
+        return FakeAnswer::json(ok({{"info", info}}));
+    });
+
+    backend.route("passenger_v_1_3/order/callCar", [state](const FakeRequest& r) {
+        std::lock_guard lock(state->mutex);
+        const auto id = std::to_string(state->nextOrder++);
+        state->orders[id] =
+            Order{now(), false, number(r, "start_lat", 39.9087), number(r, "start_lon", 116.3975)};
+        return FakeAnswer::json(ok({{"or_id", id}, {"dnumber", 5}, {"message", "呼叫成功"}}));
+    });
+
+    simple("passenger_v_1_3/order/tip", "加价成功");
+    simple("passenger_v_1_2/order/cancelCar", "订单已取消");
+
+    backend.route("passenger_v_1_2/order/budget", [](const FakeRequest& r) {
+        const double km = number(r, "distance", 0) / 1000;
+        auto price = [km](double base, double perKm) {
+            return base::Format::fixed(base + perKm * km, 2);
+        };
+        return FakeAnswer::json(ok({{"price",
+                                     {{"smart", price(12, 2.3)},
+                                      {"comfort", price(15, 2.9)},
+                                      {"business", price(20, 3.8)},
+                                      {"luxury", price(30, 5.5)},
+                                      {"daijia", price(39, 3)}}}}));
+    });
+
+    backend.route("passenger_v_1_3/order/updatePsgStatus_v3", [state](const FakeRequest& r) {
+        std::lock_guard lock(state->mutex);
+        if (auto it = state->orders.find(r.field("or_id")); it != state->orders.end())
+            it->second.finished = r.field("status") == "1";
+        auto answer = ok(payInfo());
+        answer["message"] = "操作成功";
+        return FakeAnswer::json(answer);
+    });
+
+    simple("passenger_v_1_2/order/payCash_v3", "支付成功");
+    simple("passenger_v_1_2/order/comfirmCoupons_v3", "支付成功");
+    simple("passenger_v_1_3/Balance/balancepay_v3", "支付成功");
+
+    backend.route("passenger_v_1_3/upacp/appConsume_v3", [state](const FakeRequest&) {
+        std::lock_guard lock(state->mutex);
+        char tn[32];
+        std::snprintf(tn, sizeof tn, "2016121700%010lld", state->nextTransaction++);
+        return FakeAnswer::json(ok({{"tn", tn}}));
+    });
+
+    backend.route("passenger_v_1_2/order/getDriverPosition", [state](const FakeRequest& r) {
+        std::lock_guard lock(state->mutex);
+        Order order;
+        if (auto it = state->orders.find(r.field("or_id")); it != state->orders.end())
+            order = it->second;
+        const double age = order.createdAt > 0 ? now() - order.createdAt : 0;
+        const double left = std::max(0.0, 1 - age / kArriveAfter);
+        return FakeAnswer::json(ok({{"data",
+                                     {{"type", 1},
+                                      {"lat", base::Format::number(order.lat + 0.01 * left)},
+                                      {"lon", base::Format::number(order.lon + 0.01 * left)},
+                                      {"start", age >= kArriveAfter ? 1 : 0}}}}));
+    });
+
+    backend.route("passenger_v_1_3/order/listerorder", [state](const FakeRequest& r) {
+        std::lock_guard lock(state->mutex);
+        auto it = state->orders.find(r.field("oid"));
+        if (it == state->orders.end() || now() - it->second.createdAt < kAcceptAfter)
+            return FakeAnswer::json(ok({{"status", 1}}));
+        return FakeAnswer::json(ok({{"status", 3}, {"driver", driverJson()}}));
+    });
+
+    backend.route("passenger_v_1_3/order/evermoney", [state](const FakeRequest& r) {
+        std::lock_guard lock(state->mutex);
+        bool ended = false;
+        if (auto it = state->orders.find(r.field("or_id")); it != state->orders.end())
+            ended = it->second.finished;
+        return FakeAnswer::json(ok({{"data",
+                                     {{"money", "25.60"},
+                                      {"nmoney", "18.20"},
+                                      {"tmoney", "7.40"},
+                                      {"otime", "12"},
+                                      {"length", "6.30"},
+                                      {"et", ended ? 1 : 0}}}}));
+    });
+
+    backend.route("passenger_v_1_2/index/advertising", [&backend](const FakeRequest& r) {
+        const auto base = backend.baseUrl();
+        if (r.field("type") == "8")
+            return FakeAnswer::json(
+                ok({{"data", Json::array({{{"img", base + "/images/launch.png"},
+                                           {"pt", 3},
+                                           {"link", base + "/xxx/web/ad.html"}}})}}));
+        return FakeAnswer::json(
+            ok({{"data", Json::array({{{"img", base + "/images/banner1.png"},
+                                       {"link", base + "/xxx/web/ad.html"}},
+                                      {{"img", base + "/images/banner2.png"},
+                                       {"link", base + "/xxx/web/ad.html"}}})}}));
+    });
+
+    simple("Passenger_v_1_3/order/evaluate", "评价成功");
+
+    backend.route("passenger_v_1_3/order/orderpayinit", [](const FakeRequest&) {
+        auto answer = ok(payInfo());
+        answer["tip"] = "0";
+        answer["date"] = driverJson();
+        return FakeAnswer::json(answer);
+    });
+
+    const auto image = [](const char* base64) {
+        const auto bytes = base::Crypto::base64Decode(base64).value_or(base::Bytes{});
+        return FakeAnswer::raw(std::string(bytes.begin(), bytes.end()), "image/png");
+    };
+    const auto launch = image(kLaunchPng);
+    const auto banner = image(kBannerPng);
+    backend.route("/images/launch.png", [launch](const FakeRequest&) { return launch; });
+    backend.route("/images/banner1.png", [banner](const FakeRequest&) { return banner; });
+    backend.route("/images/banner2.png", [banner](const FakeRequest&) { return banner; });
+    backend.route("/xxx/web/ad.html", [](const FakeRequest&) {
+        return FakeAnswer::html(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>活动</title></head>"
+            "<body><h1>新用户首单立减10元</h1></body></html>");
+    });
+}
+
+}  // namespace fake

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QWebEngineUrlScheme>
 
+#include "platform/base/Log.h"
+
 namespace host {
 
 namespace {
@@ -64,7 +66,16 @@ void HostEnvironment::registerLinkSchemes() {
     }
 }
 
+void HostEnvironment::routeQtMessagesToLog() {
+    qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            const char* category = context.category ? context.category : "qt";
+            base::log(category, ": ", message.toStdString());
+        });
+}
+
 void HostEnvironment::prepareBeforeApplication() {
+    routeQtMessagesToLog();
     prepare();
     registerLinkSchemes();
 }

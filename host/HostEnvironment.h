@@ -17,7 +17,11 @@ class HostEnvironment {
     static void registerLinkSchemes();
     static const QStringList& linkSchemes();
 
-    // Both of the above, in the order the web engine needs.
+    // Qt's own messages (the web engine's console lines name page addresses, which may carry the
+    // sign-in suffix) go through the app's log, which blanks secrets.
+    static void routeQtMessagesToLog();
+
+    // All of the above, in the order the web engine needs.
     static void prepareBeforeApplication();
 };
 

@@ -1,0 +1,44 @@
+#include "host/SoundPlayer.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QUrl>
+
+#include "platform/base/Log.h"
+
+namespace host {
+
+SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent) {}
+
+SoundPlayer::~SoundPlayer() = default;
+
+bool SoundPlayer::hasAudioOutput() {
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+bool SoundPlayer::play(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        base::log("sound: no file ", path.toStdString());
+        return false;
+    }
+    if (!player_) {
+        if (!hasAudioOutput()) {
+            if (!toldNoOutput_)
+                base::log("sound: this machine has no audio output; sounds are not played");
+            toldNoOutput_ = true;
+            return false;
+        }
+        output_ = new QAudioOutput(this);
+        player_ = new QMediaPlayer(this);
+        player_->setAudioOutput(output_);
+    }
+    player_->stop();
+    player_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    player_->play();
+    return true;
+}
+
+}  // namespace host

@@ -6,8 +6,10 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <utility>
 
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 
 namespace host {
 
@@ -19,7 +21,7 @@ bool SoundPlayer::hasAudioOutput() {
     return !QMediaDevices::audioOutputs().isEmpty();
 }
 
-bool SoundPlayer::play(const QString& path) {
+bool SoundPlayer::play(const QString& path, std::function<void()> finished) {
     if (!QFileInfo::exists(path)) {
         base::log("sound: no file ", path.toStdString());
         return false;
@@ -34,11 +36,21 @@ bool SoundPlayer::play(const QString& path) {
         output_ = new QAudioOutput(this);
         player_ = new QMediaPlayer(this);
         player_->setAudioOutput(output_);
+        connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) finish();
+        });
+        connect(player_, &QMediaPlayer::errorOccurred, this, [this] { finish(); });
     }
+    finish();
+    finished_ = std::move(finished);
     player_->stop();
     player_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     player_->play();
     return true;
+}
+
+void SoundPlayer::finish() {
+    if (auto done = std::exchange(finished_, {})) base::RunLoop::main().post(std::move(done));
 }
 
 }  // namespace host

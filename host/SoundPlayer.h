@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QMediaPlayer;
 class QAudioOutput;
@@ -18,13 +19,17 @@ class SoundPlayer : public QObject {
     ~SoundPlayer() override;
 
     static bool hasAudioOutput();
-    // False when there is nothing to play on or the file does not exist.
-    bool play(const QString& path);
+    // False when there is nothing to play on or the file does not exist. `finished` runs on the
+    // main run loop when the sound ends (or is cut off by the next one).
+    bool play(const QString& path, std::function<void()> finished = {});
 
   private:
+    void finish();
+
     QMediaPlayer* player_ = nullptr;
     QAudioOutput* output_ = nullptr;
     bool toldNoOutput_ = false;
+    std::function<void()> finished_;
 };
 
 }  // namespace host

@@ -3,15 +3,12 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QTextLayout>
+#include <QTextCharFormat>
 #include <algorithm>
 
 namespace host {
 
-namespace {
-
-// Metrics taken on a device at 72 dots an inch, where a point is a pixel.
-const QPaintDevice* metricsDevice() {
+const QPaintDevice* TextLayout::metricsDevice() {
     static QImage device = [] {
         QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
         image.setDotsPerMeterX(qRound(72 / 0.0254));
@@ -20,8 +17,6 @@ const QPaintDevice* metricsDevice() {
     }();
     return &device;
 }
-
-}  // namespace
 
 const QString& TextLayout::family() {
     static const QString name = QStringLiteral("Noto Sans CJK SC");
@@ -37,70 +32,78 @@ QFont TextLayout::font(double size, bool bold) {
     return f;
 }
 
-TextLayout::TextLayout(const QString& text, double size, bool bold, double maxWidth, int maxLines)
-    : size_(size), font_(font(size, bold)) {
-    const QFontMetricsF metrics(font_, metricsDevice());
+TextLayout::TextLayout(const QString& text, double size, bool bold, double maxWidth, int maxLines,
+                       const std::vector<Run>& runs, bool ellipsis)
+    : size_(size), font_(font(size, bold)), text_(text) {
     const bool unbounded = maxWidth >= kUnbounded / 2;
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (int p = 0; p < paragraphs.size(); ++p) {
-        const QString& paragraph = paragraphs[p];
-        if (unbounded || paragraph.isEmpty()) {
-            lines_ << paragraph;
-        } else {
-            QTextLayout layout(paragraph, font_, metricsDevice());
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(maxWidth);
-                QString piece = paragraph.mid(line.textStart(), line.textLength());
-                while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
-                lines_ << piece;
-            }
-            layout.endLayout();
-        }
-        const bool more =
-            maxLines > 0 &&
-            (lines_.size() > maxLines || (lines_.size() == maxLines && p + 1 < paragraphs.size()));
-        if (more) {
-            // What does not fit ends the last line shown, cut with an ellipsis.
-            const QString rest = lines_.mid(maxLines - 1).join(QString());
-            lines_ = lines_.mid(0, maxLines - 1);
-            const QString withEllipsis = rest + QStringLiteral("\u2026");
-            if (unbounded || metrics.horizontalAdvance(withEllipsis) <= maxWidth)
-                lines_ << withEllipsis;
-            else
-                lines_ << metrics.elidedText(rest, Qt::ElideRight, maxWidth);
-            break;
-        }
+    // One layout for the whole text, hard breaks as line separators: run positions stay valid.
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout_ = std::make_unique<QTextLayout>(laid, font_, const_cast<QPaintDevice*>(metricsDevice()));
+    QTextOption option;
+    option.setWrapMode(unbounded ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout_->setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    for (const Run& run : runs) {
+        if (run.start < 0 || run.length <= 0 || run.start >= laid.size()) continue;
+        QTextLayout::FormatRange range;
+        range.start = run.start;
+        range.length = std::min(run.length, static_cast<int>(laid.size()) - run.start);
+        if (run.color) range.format.setForeground(*run.color);
+        if (run.size || run.bold) range.format.setFont(font(run.size.value_or(size), run.bold.value_or(bold)));
+        formats << range;
     }
-    // A single line wider than the room it has is cut too.
-    for (QString& line : lines_) {
-        if (!unbounded && metrics.horizontalAdvance(line) > maxWidth + 0.01)
-            line = metrics.elidedText(line, Qt::ElideRight, maxWidth);
-        width_ = std::max(width_, metrics.horizontalAdvance(line));
+    layout_->setFormats(formats);
+    layout_->beginLayout();
+    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+        line.setLineWidth(unbounded ? 1e6 : maxWidth);
+        lines_.push_back({line.lineNumber(), {}, false, line.naturalTextWidth()});
     }
+    layout_->endLayout();
+    if (text.isEmpty()) lines_.clear();
+
+    if (maxLines > 0 && static_cast<int>(lines_.size()) > maxLines) {
+        lines_.resize(maxLines);
+        Line& last = lines_.back();
+        const QTextLine line = layout_->lineAt(last.index);
+        QString rest = text.mid(line.textStart());
+        rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QFontMetricsF metrics(font_, metricsDevice());
+        const double room = unbounded ? metrics.horizontalAdvance(rest) : maxWidth;
+        last.isElided = true;
+        last.elided = ellipsis ? metrics.elidedText(rest + QStringLiteral("\u2026"), Qt::ElideRight, room) : rest;
+        // elidedText keeps text that fits; cut text still ends in "…".
+        if (ellipsis && !last.elided.endsWith(QStringLiteral("\u2026")))
+            last.elided = metrics.elidedText(rest, Qt::ElideRight, room);
+        last.width = std::min(room, metrics.horizontalAdvance(last.elided));
+    }
+    for (const Line& line : lines_) width_ = std::max(width_, line.width);
+    if (!unbounded) width_ = std::min(width_, maxWidth);
 }
 
-void TextLayout::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {
-    const QFontMetricsF metrics(font_, metricsDevice());
+void TextLayout::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QColor& color) const {
     const double lineH = lineHeight(size_);
     double top = rect.top() + (rect.height() - height()) / 2;
-    // Glyphs sit in the middle of each line (the font's own line spacing is taller than the app's).
-    const double baselineOffset =
-        (lineH - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
-    painter.setFont(font_);
-    for (const QString& line : lines_) {
-        const double w = metrics.horizontalAdvance(line);
+    const QFontMetricsF metrics(font_, metricsDevice());
+    painter.save();
+    painter.setPen(color);
+    for (const Line& line : lines_) {
         double x = rect.left();
-        if (alignment & Qt::AlignHCenter)
-            x = rect.left() + (rect.width() - w) / 2;
-        else if (alignment & Qt::AlignRight)
-            x = rect.right() - w;
-        painter.drawText(QPointF(x, top + baselineOffset), line);
+        if (alignment & Qt::AlignHCenter) x = rect.left() + (rect.width() - line.width) / 2;
+        else if (alignment & Qt::AlignRight) x = rect.right() - line.width;
+        if (line.isElided) {
+            // Glyphs sit in the middle of the line: the font's own spacing is taller than the app's.
+            const double baseline = top + (lineH - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+            painter.setFont(font_);
+            painter.drawText(QPointF(x, baseline), line.elided);
+        } else {
+            QTextLine textLine = layout_->lineAt(line.index);
+            textLine.setPosition(QPointF(0, 0));
+            textLine.draw(&painter, QPointF(x, top + (lineH - textLine.height()) / 2));
+        }
         top += lineH;
     }
+    painter.restore();
 }
 
 }  // namespace host

@@ -16,12 +16,20 @@ WebEngine* current = nullptr;
 
 WebEngine::WebEngine(QObject* parent) : QObject(parent) {
     HostEnvironment::registerLinkSchemes();
-    profile_ = new QWebEngineProfile();  // no storage name: nothing is written to disk
-    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    schemes_ = new LinkSchemeHandler();
-    for (const QString& scheme : HostEnvironment::linkSchemes())
-        profile_->installUrlSchemeHandler(scheme.toUtf8(), schemes_);
     current = this;
+}
+
+QWebEngineProfile* WebEngine::profile() {
+    // Made with the first page: starting the engine costs time that screens without a web page
+    // should not pay at start-up.
+    if (!profile_) {
+        profile_ = new QWebEngineProfile();  // no storage name: nothing is written to disk
+        profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        schemes_ = new LinkSchemeHandler();
+        for (const QString& scheme : HostEnvironment::linkSchemes())
+            profile_->installUrlSchemeHandler(scheme.toUtf8(), schemes_);
+    }
+    return profile_;
 }
 
 WebEngine::~WebEngine() {
@@ -40,7 +48,7 @@ WebPage* WebEngine::createPage() {
     pages_.erase(std::remove_if(pages_.begin(), pages_.end(),
                                 [](const QPointer<WebPage>& p) { return p.isNull(); }),
                  pages_.end());
-    auto* page = new WebPage(profile_);
+    auto* page = new WebPage(profile());
     pages_.emplace_back(page);
     return page;
 }

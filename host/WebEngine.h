@@ -22,7 +22,7 @@ class WebEngine : public QObject {
     // The engine of the running host, if one was made.
     static WebEngine* instance();
 
-    QWebEngineProfile* profile() const { return profile_; }
+    QWebEngineProfile* profile();
     // A new page; the caller may delete it at any time before this engine goes.
     WebPage* createPage();
 

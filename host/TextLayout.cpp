@@ -39,7 +39,8 @@ TextLayout::TextLayout(const QString& text, double size, bool bold, double maxWi
     // One layout for the whole text, hard breaks as line separators: run positions stay valid.
     QString laid = text;
     laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    layout_ = std::make_unique<QTextLayout>(laid, font_, const_cast<QPaintDevice*>(metricsDevice()));
+    layout_ =
+        std::make_unique<QTextLayout>(laid, font_, const_cast<QPaintDevice*>(metricsDevice()));
     QTextOption option;
     option.setWrapMode(unbounded ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout_->setTextOption(option);
@@ -50,7 +51,8 @@ TextLayout::TextLayout(const QString& text, double size, bool bold, double maxWi
         range.start = run.start;
         range.length = std::min(run.length, static_cast<int>(laid.size()) - run.start);
         if (run.color) range.format.setForeground(*run.color);
-        if (run.size || run.bold) range.format.setFont(font(run.size.value_or(size), run.bold.value_or(bold)));
+        if (run.size || run.bold)
+            range.format.setFont(font(run.size.value_or(size), run.bold.value_or(bold)));
         formats << range;
     }
     layout_->setFormats(formats);
@@ -71,7 +73,9 @@ TextLayout::TextLayout(const QString& text, double size, bool bold, double maxWi
         const QFontMetricsF metrics(font_, metricsDevice());
         const double room = unbounded ? metrics.horizontalAdvance(rest) : maxWidth;
         last.isElided = true;
-        last.elided = ellipsis ? metrics.elidedText(rest + QStringLiteral("\u2026"), Qt::ElideRight, room) : rest;
+        last.elided =
+            ellipsis ? metrics.elidedText(rest + QStringLiteral("\u2026"), Qt::ElideRight, room)
+                     : rest;
         // elidedText keeps text that fits; cut text still ends in "…".
         if (ellipsis && !last.elided.endsWith(QStringLiteral("\u2026")))
             last.elided = metrics.elidedText(rest, Qt::ElideRight, room);
@@ -81,7 +85,8 @@ TextLayout::TextLayout(const QString& text, double size, bool bold, double maxWi
     if (!unbounded) width_ = std::min(width_, maxWidth);
 }
 
-void TextLayout::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QColor& color) const {
+void TextLayout::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment,
+                      const QColor& color) const {
     const double lineH = lineHeight(size_);
     double top = rect.top() + (rect.height() - height()) / 2;
     const QFontMetricsF metrics(font_, metricsDevice());
@@ -89,11 +94,15 @@ void TextLayout::draw(QPainter& painter, const QRectF& rect, Qt::Alignment align
     painter.setPen(color);
     for (const Line& line : lines_) {
         double x = rect.left();
-        if (alignment & Qt::AlignHCenter) x = rect.left() + (rect.width() - line.width) / 2;
-        else if (alignment & Qt::AlignRight) x = rect.right() - line.width;
+        if (alignment & Qt::AlignHCenter)
+            x = rect.left() + (rect.width() - line.width) / 2;
+        else if (alignment & Qt::AlignRight)
+            x = rect.right() - line.width;
         if (line.isElided) {
-            // Glyphs sit in the middle of the line: the font's own spacing is taller than the app's.
-            const double baseline = top + (lineH - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+            // Glyphs sit in the middle of the line: the font's own spacing is taller than the
+            // app's.
+            const double baseline =
+                top + (lineH - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
             painter.setFont(font_);
             painter.drawText(QPointF(x, baseline), line.elided);
         } else {

@@ -19,7 +19,7 @@ namespace host {
 // one, with runs that colour or resize a part. The text measurer and the painter both use it, so
 // what is measured is what is drawn.
 class TextLayout {
-public:
+  public:
     static constexpr double kUnbounded = std::numeric_limits<double>::max();
 
     // A part of the text drawn differently, in UTF-16 units (QString indices).
@@ -50,12 +50,13 @@ public:
 
     // Draws the lines inside `rect`, the block centred vertically, each line placed by
     // `alignment` (Qt::AlignLeft, AlignHCenter or AlignRight), in `color` where no run says other.
-    void draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QColor& color) const;
+    void draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment,
+              const QColor& color) const;
 
-private:
+  private:
     struct Line {
-        int index;          // the QTextLine
-        QString elided;     // the last line of cut text, drawn as a whole in the base font
+        int index;       // the QTextLine
+        QString elided;  // the last line of cut text, drawn as a whole in the base font
         bool isElided = false;
         double width = 0;
     };

@@ -1,18 +1,91 @@
 #include <QApplication>
-#include <QWidget>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
 
 #include "host/HostEnvironment.h"
+#include "host/HostTextMeasurer.h"
+#include "host/HostWindow.h"
+#include "host/InstanceChannel.h"
 #include "host/RunLoopDriver.h"
+#include "host/SoundPlayer.h"
 #include "host/WebEngine.h"
+#include "platform/base/RunLoop.h"
+#include "platform/sdk/SystemSoundPlayer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// The window's pixels a point: --scale=N, else $TAXI_WINDOW_SCALE, else 2.
+double windowScale(const QStringList& arguments) {
+    double scale = qEnvironmentVariableIsEmpty("TAXI_WINDOW_SCALE")
+                       ? 2.0
+                       : qgetenv("TAXI_WINDOW_SCALE").toDouble();
+    for (const QString& argument : arguments)
+        if (argument.startsWith(QStringLiteral("--scale="))) scale = argument.mid(8).toDouble();
+    return scale >= 0.5 && scale <= 4 ? scale : 2.0;
+}
+
+// An address given on the command line: the one argument that is not an option.
+QString openedUrl(const QStringList& arguments) {
+    for (int i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(QStringLiteral("--"))) return arguments[i];
+    return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     host::HostEnvironment::prepareBeforeApplication();
     QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("taxi-passenger"));
+    const QStringList arguments = app.arguments();
+    const QString url = openedUrl(arguments);
+
+    // A second start hands its address to the app already running, as a phone reopens an app.
+    host::InstanceChannel instance(host::InstanceChannel::defaultName());
+    if (instance.sendToRunning(url)) return 0;
+
     host::RunLoopDriver driver(base::RunLoop::mainShared());
+    ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
     host::WebEngine web;
-    QWidget window;
-    window.setFixedSize(375 * 2, 667 * 2);
-    window.setStyleSheet(QStringLiteral("background: white"));
+    host::SoundPlayer sound;
+    sdk::SystemSoundPlayer::setAudioOutput(
+        [&sound](const std::string& path, std::function<void()> finished) {
+            return sound.play(QString::fromStdString(path), std::move(finished));
+        });
+
+    ui::Application& application = ui::Application::sharedApplication();
+    // The app's start-up class goes here: std::make_shared<AppDelegate>().
+    std::shared_ptr<ui::ApplicationDelegate> delegate = std::make_shared<ui::ApplicationDelegate>();
+    application.launch(delegate);
+    std::shared_ptr<ui::Window> emptyWindow;
+    if (!application.mainWindow()) {
+        // No window from the app: an empty white screen.
+        emptyWindow = ui::Window::create(ui::Screen::bounds());
+        emptyWindow->setBackgroundColor(ui::Color::white());
+        emptyWindow->makeKeyAndVisible();
+    }
+    if (!url.isEmpty()) application.openURLOnApp(url.toStdString());
+    instance.listen(
+        [&application](const QString& later) { application.openURLOnApp(later.toStdString()); });
+
+    host::HostWindow window([] { return ui::Application::sharedApplication().mainWindow(); },
+                            windowScale(arguments));
+    window.setWindowTitle(QStringLiteral("乘客端"));
+    // For the start-up benchmark: say when the first frame is painted, and quit.
+    if (qEnvironmentVariableIsSet("TAXI_HOST_EXIT_AFTER_FIRST_FRAME"))
+        QObject::connect(&window, &host::HostWindow::framePainted, &app, [] {
+            std::printf("first frame\n");
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        });
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    application.delegate()->applicationWillTerminate(application);
+    sdk::SystemSoundPlayer::setAudioOutput({});
+    return status;
 }

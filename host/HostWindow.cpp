@@ -1,0 +1,191 @@
+#include "host/HostWindow.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+namespace host {
+
+namespace {
+
+// A wheel notch moves the content as far as a short drag would.
+constexpr double kPointsPerNotch = 40;
+
+bool animates(ui::View& view) {
+    if (view.isHidden()) return false;
+    if (view.isAnimating() || view.hasRepeatingRotation()) return true;
+    if (auto* image = dynamic_cast<ui::ImageView*>(&view); image && image->isAnimating())
+        return true;
+    for (const auto& sub : view.subviews())
+        if (animates(*sub)) return true;
+    return false;
+}
+
+}  // namespace
+
+HostWindow::HostWindow(WindowSource window, double scale, QWidget* parent)
+    : QWidget(parent), window_(std::move(window)), scale_(scale) {
+    setFixedSize(int(std::lround(ui::Screen::width() * scale_)),
+                 int(std::lround(ui::Screen::height() * scale_)));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] { refresh(); });
+    frameTimer_.start(16);
+}
+
+HostWindow::~HostWindow() = default;
+
+bool HostWindow::treeIsAnimating() {
+    auto window = window_ ? window_() : nullptr;
+    return window && animates(*window);
+}
+
+bool HostWindow::refresh() {
+    const std::uint64_t change = ui::View::changeCounter();
+    const bool animating = treeIsAnimating();
+    // One more frame after an animation ends, so its final state is shown.
+    if (change == paintedChange_ && !animating && !animating_) return false;
+    animating_ = animating;
+    update();
+    return true;
+}
+
+QImage HostWindow::renderFrame() {
+    auto window = window_ ? window_() : nullptr;
+    const double pixels = scale_ * devicePixelRatioF();
+    if (!window) {
+        QImage blank(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::white);
+        return blank;
+    }
+    window->layoutIfNeeded();
+    return painter_.render(*window, pixels);
+}
+
+void HostWindow::paintEvent(QPaintEvent*) {
+    paintedChange_ = ui::View::changeCounter();
+    QImage frame = renderFrame();
+    frame.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), frame);
+    ++frames_;
+    emit framePainted();
+}
+
+void HostWindow::sendTouch(int phase, const QPointF& position) {
+    auto window = window_ ? window_() : nullptr;
+    if (!window) return;
+    window->sendTouch(static_cast<ui::Touch::Phase>(phase),
+                      {position.x() / scale_, position.y() / scale_});
+    refresh();
+}
+
+void HostWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    pressed_ = true;
+    sendTouch(int(ui::Touch::Phase::Began), event->position());
+}
+
+void HostWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (pressed_) sendTouch(int(ui::Touch::Phase::Moved), event->position());
+}
+
+void HostWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) return;
+    pressed_ = false;
+    sendTouch(int(ui::Touch::Phase::Ended), event->position());
+}
+
+void HostWindow::wheelEvent(QWheelEvent* event) {
+    auto window = window_ ? window_() : nullptr;
+    if (!window) return;
+    const QPointF at = event->position() / scale_;
+    auto hit = window->hitTest({at.x(), at.y()});
+    // The nearest scroll view under the pointer takes the wheel.
+    for (auto view = hit; view; view = view->superview()) {
+        auto* scroll = dynamic_cast<ui::ScrollView*>(view.get());
+        if (!scroll || !scroll->isScrollEnabled()) continue;
+        QPointF delta = event->pixelDelta().isNull()
+                            ? QPointF(event->angleDelta()) / 120.0 * kPointsPerNotch
+                            : QPointF(event->pixelDelta()) / scale_;
+        const ui::Point offset = scroll->contentOffset();
+        const ui::Point most = scroll->maxContentOffset();
+        const ui::EdgeInsets inset = scroll->contentInset();
+        const ui::Point next{
+            std::clamp(offset.x - delta.x(), -inset.left, std::max(-inset.left, most.x)),
+            std::clamp(offset.y - delta.y(), -inset.top, std::max(-inset.top, most.y))};
+        if (next != offset) scroll->setContentOffset(next);
+        event->accept();
+        refresh();
+        return;
+    }
+}
+
+std::shared_ptr<ui::TextField> HostWindow::focusedField() const {
+    auto window = window_ ? window_() : nullptr;
+    if (!window) return nullptr;
+    return std::dynamic_pointer_cast<ui::TextField>(window->firstResponder());
+}
+
+void HostWindow::keyPressEvent(QKeyEvent* event) {
+    auto field = focusedField();
+    if (!field) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Backspace:
+            field->deleteBackward();
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            field->pressReturn();
+            break;
+        default: {
+            const QString text = event->text();
+            if (text.isEmpty() || !text.at(0).isPrint()) {
+                QWidget::keyPressEvent(event);
+                return;
+            }
+            field->insertText(text.toStdString());
+        }
+    }
+    refresh();
+}
+
+void HostWindow::inputMethodEvent(QInputMethodEvent* event) {
+    // Chinese arrives here from the input method, a committed word at a time.
+    if (auto field = focusedField(); field && !event->commitString().isEmpty())
+        field->insertText(event->commitString().toStdString());
+    event->accept();
+    refresh();
+}
+
+QVariant HostWindow::inputMethodQuery(Qt::InputMethodQuery query) const {
+    auto field = focusedField();
+    switch (query) {
+        case Qt::ImEnabled:
+            return static_cast<bool>(field);
+        case Qt::ImCursorRectangle: {
+            if (!field) return QRect();
+            const ui::Rect r = field->convertRect(field->bounds(), nullptr);
+            return QRectF(r.maxX() * scale_, r.y() * scale_, 1, r.height() * scale_).toRect();
+        }
+        default:
+            return QWidget::inputMethodQuery(query);
+    }
+}
+
+}  // namespace host

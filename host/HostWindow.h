@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "host/ViewPainter.h"
+
+namespace ui {
+class Window;
+class TextField;
+}  // namespace ui
+
+namespace host {
+
+// The desktop window over the app's window: paints the view tree (375 x 667 points at the
+// window's scale) and turns the mouse, the wheel and the keyboard into the app's touches,
+// scrolls and typing. It repaints when the tree changed or something animates.
+class HostWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // `window` gives the app's window of the moment (the application's main window).
+    using WindowSource = std::function<std::shared_ptr<ui::Window>()>;
+
+    HostWindow(WindowSource window, double scale, QWidget* parent = nullptr);
+    ~HostWindow() override;
+
+    double scale() const { return scale_; }
+    ViewPainter& painter() { return painter_; }
+    // The picture shown now (also what a screenshot of the window is).
+    QImage renderFrame();
+    // Paints now if anything changed; true when it did.
+    bool refresh();
+    // Signalled after each paint (the start-up benchmark waits for the first).
+    int framesPainted() const { return frames_; }
+
+  signals:
+    void framePainted();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+  private:
+    std::shared_ptr<ui::TextField> focusedField() const;
+    void sendTouch(int phase, const QPointF& position);
+    bool treeIsAnimating();
+
+    WindowSource window_;
+    double scale_;
+    ViewPainter painter_;
+    QTimer frameTimer_;
+    std::uint64_t paintedChange_ = ~std::uint64_t{0};
+    bool pressed_ = false;
+    int frames_ = 0;
+    bool animating_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#include "host/ImageCache.h"
+
+#include <QPainter>
+
+namespace host {
+
+ImageCache::Entry& ImageCache::entry(const ui::ImagePtr& image) {
+    if (++sinceSweep_ > 256) dropGone();
+    auto it = entries_.find(image.get());
+    // An address reused by a new image after the old one went: the weak pointer tells.
+    if (it != entries_.end() && it->second.source.lock() != image) {
+        entries_.erase(it);
+        it = entries_.end();
+    }
+    if (it == entries_.end()) {
+        Entry e;
+        e.source = image;
+        const auto& pixels = image->pixels();
+        if (image->pixelWidth() > 0 && image->pixelHeight() > 0 &&
+            pixels.size() >=
+                static_cast<std::size_t>(image->pixelWidth()) * image->pixelHeight() * 4) {
+            e.plain = QImage(pixels.data(), image->pixelWidth(), image->pixelHeight(),
+                             image->pixelWidth() * 4, QImage::Format_RGBA8888)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        it = entries_.emplace(image.get(), std::move(e)).first;
+    }
+    return it->second;
+}
+
+const QImage& ImageCache::image(const ui::ImagePtr& image) {
+    return entry(image).plain;
+}
+
+const QImage& ImageCache::tinted(const ui::ImagePtr& image, const QColor& tint) {
+    Entry& e = entry(image);
+    auto found = e.tints.find(tint.rgba());
+    if (found != e.tints.end()) return found->second;
+    QImage result = e.plain;
+    if (!result.isNull()) {
+        QPainter painter(&result);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(result.rect(), tint);
+    }
+    return e.tints.emplace(tint.rgba(), std::move(result)).first->second;
+}
+
+void ImageCache::dropGone() {
+    sinceSweep_ = 0;
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = it->second.source.expired() ? entries_.erase(it) : std::next(it);
+}
+
+}  // namespace host

@@ -1,0 +1,456 @@
+#include "host/ViewPainter.h"
+
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+
+#include "host/TextLayout.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/TextField.h"
+
+namespace host {
+
+namespace {
+
+QColor toQColor(const ui::Color& c) {
+    return QColor::fromRgbF(static_cast<float>(std::clamp(c.red, 0.0, 1.0)),
+                            static_cast<float>(std::clamp(c.green, 0.0, 1.0)),
+                            static_cast<float>(std::clamp(c.blue, 0.0, 1.0)),
+                            static_cast<float>(std::clamp(c.alpha, 0.0, 1.0)));
+}
+
+QRectF toQRect(const ui::Rect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+QPainterPath toQPath(const ui::Path& path) {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    for (const auto& e : path.elements) {
+        switch (e.kind) {
+            case ui::Path::Kind::MoveTo:
+                out.moveTo(e.point.x, e.point.y);
+                break;
+            case ui::Path::Kind::LineTo:
+                out.lineTo(e.point.x, e.point.y);
+                break;
+            case ui::Path::Kind::Close:
+                out.closeSubpath();
+                break;
+            case ui::Path::Kind::Rect:
+                out.addRect(toQRect(e.rect));
+                break;
+            case ui::Path::Kind::Ellipse:
+                out.addEllipse(toQRect(e.rect));
+                break;
+        }
+    }
+    return out;
+}
+
+QPainterPath boxShape(const QRectF& bounds, double radius) {
+    QPainterPath path;
+    if (radius > 0) {
+        const double r = std::min(radius, std::min(bounds.width(), bounds.height()) / 2);
+        path.addRoundedRect(bounds, r, r);
+    } else {
+        path.addRect(bounds);
+    }
+    return path;
+}
+
+Qt::Alignment alignmentOf(ui::TextAlignment a) {
+    switch (a) {
+        case ui::TextAlignment::Center:
+            return Qt::AlignHCenter;
+        case ui::TextAlignment::Right:
+            return Qt::AlignRight;
+        default:
+            return Qt::AlignLeft;
+    }
+}
+
+// Where an image of `size` goes in `bounds` for a content mode.
+QRectF placeImage(const QSizeF& size, const QRectF& bounds, ui::ContentMode mode) {
+    using M = ui::ContentMode;
+    const double w = size.width(), h = size.height();
+    switch (mode) {
+        case M::ScaleToFill:
+        case M::Redraw:
+            return bounds;
+        case M::ScaleAspectFit:
+        case M::ScaleAspectFill: {
+            if (w <= 0 || h <= 0) return bounds;
+            const double sx = bounds.width() / w, sy = bounds.height() / h;
+            const double s = mode == M::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            const QSizeF fitted(w * s, h * s);
+            return {bounds.center().x() - fitted.width() / 2,
+                    bounds.center().y() - fitted.height() / 2, fitted.width(), fitted.height()};
+        }
+        case M::Center:
+            return {bounds.center().x() - w / 2, bounds.center().y() - h / 2, w, h};
+        case M::Top:
+            return {bounds.center().x() - w / 2, bounds.top(), w, h};
+        case M::Bottom:
+            return {bounds.center().x() - w / 2, bounds.bottom() - h, w, h};
+        case M::Left:
+            return {bounds.left(), bounds.center().y() - h / 2, w, h};
+        case M::Right:
+            return {bounds.right() - w, bounds.center().y() - h / 2, w, h};
+    }
+    return bounds;
+}
+
+// An image stretched by its cap insets: corners kept, edges and middle stretched.
+void drawNinePatch(QPainter& painter, const QImage& image, const QRectF& target,
+                   const ui::EdgeInsets& caps, double scale) {
+    const double sx[4] = {0, caps.left * scale, image.width() - caps.right * scale,
+                          double(image.width())};
+    const double sy[4] = {0, caps.top * scale, image.height() - caps.bottom * scale,
+                          double(image.height())};
+    // Caps wider than the target shrink together, as the phone draws them.
+    const double fitX = std::min(1.0, target.width() / std::max(1e-9, caps.left + caps.right));
+    const double fitY = std::min(1.0, target.height() / std::max(1e-9, caps.top + caps.bottom));
+    const double tx[4] = {target.left(), target.left() + caps.left * fitX,
+                          target.right() - caps.right * fitX, target.right()};
+    const double ty[4] = {target.top(), target.top() + caps.top * fitY,
+                          target.bottom() - caps.bottom * fitY, target.bottom()};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const QRectF src(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
+            const QRectF dst(tx[col], ty[row], tx[col + 1] - tx[col], ty[row + 1] - ty[row]);
+            if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0)
+                continue;
+            painter.drawImage(dst, image, src);
+        }
+}
+
+}  // namespace
+
+void ViewPainter::paint(QPainter& painter, ui::View& view) {
+    paintView(painter, view, true);
+}
+
+void ViewPainter::paintInPlace(QPainter& painter, ui::View& view) {
+    paintView(painter, view, false);
+}
+
+QImage ViewPainter::render(ui::View& view, double scale, const QColor& background) {
+    const ui::Rect frame = view.presentationFrame();
+    const QSize pixels(std::max(1, int(std::lround(frame.width() * scale))),
+                       std::max(1, int(std::lround(frame.height() * scale))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    // Fonts are sized for 72 dots an inch: a point is a pixel before the scale.
+    image.setDotsPerMeterX(qRound(72 / 0.0254));
+    image.setDotsPerMeterY(qRound(72 / 0.0254));
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    paint(painter, view);
+    painter.end();
+    return image;
+}
+
+void ViewPainter::paintView(QPainter& painter, ui::View& view, bool atFrameOrigin) {
+    if (view.isHidden()) return;
+    const double alpha = view.presentationAlpha();
+    if (alpha <= 0.001) return;
+    const ui::Rect frame = view.presentationFrame();
+    const QRectF bounds(0, 0, frame.width(), frame.height());
+
+    painter.save();
+    if (!atFrameOrigin) painter.translate(frame.x(), frame.y());
+    const ui::AffineTransform t = view.presentationTransform();
+    if (!t.isIdentity()) {
+        // A view turns and scales around its centre.
+        painter.translate(bounds.center());
+        painter.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty), true);
+        painter.translate(-bounds.center());
+    }
+    painter.setOpacity(painter.opacity() * std::min(1.0, alpha));
+    const QPainterPath shape = boxShape(bounds, view.layer().cornerRadius);
+    paintShadow(painter, view, shape);
+    paintBody(painter, view, bounds, shape);
+    paintBorder(painter, view, bounds);
+    painter.restore();
+}
+
+void ViewPainter::paintBody(QPainter& painter, ui::View& view, const QRectF& bounds,
+                            const QPainterPath& shape) {
+    painter.save();
+    paintBackground(painter, view, bounds, shape);
+    if (view.clipsToBounds()) painter.setClipPath(shape, Qt::IntersectClip);
+
+    if (auto* label = dynamic_cast<ui::Label*>(&view)) {
+        paintLabel(painter, *label, bounds);
+    } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
+        paintImageView(painter, *imageView, bounds);
+    } else if (auto* field = dynamic_cast<ui::TextField*>(&view)) {
+        paintTextField(painter, *field, bounds);
+    } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
+        if (auto background = button->currentBackgroundImage())
+            paintImage(painter, background, bounds, ui::ContentMode::ScaleToFill, view);
+    }
+    if (external_)
+        if (const QImage* content = external_(view); content && !content->isNull())
+            painter.drawImage(bounds, *content);
+    if (view.drawsItself()) paintDisplayList(painter, view, bounds);
+
+    // Subviews sit in the bounds' coordinates: the bounds' origin is the scroll offset.
+    const ui::Rect viewBounds = view.bounds();
+    painter.translate(-viewBounds.x(), -viewBounds.y());
+    // A copy: painting never changes the tree, but a subview's list may be remade while drawn.
+    const auto subviews = view.subviews();
+    for (const auto& subview : subviews) paintView(painter, *subview, false);
+    painter.restore();
+}
+
+void ViewPainter::paintShadow(QPainter& painter, const ui::View& view, const QPainterPath& shape) {
+    const ui::Layer& layer = view.layer();
+    if (layer.shadowOpacity <= 0) return;
+    const QPainterPath source = layer.shadowPath ? toQPath(*layer.shadowPath) : shape;
+    QColor color = toQColor(layer.shadowColor);
+    const double baseAlpha = color.alphaF() * std::min(1.0, layer.shadowOpacity);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.translate(layer.shadowOffset.width, layer.shadowOffset.height);
+    // A soft edge from a few widening outlines, light enough to need no blur pass.
+    const int steps = std::max(1, int(std::ceil(layer.shadowRadius)));
+    for (int i = steps; i >= 1; --i) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(2.0 * i * layer.shadowRadius / steps);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        const QPainterPath ring = stroker.createStroke(source).united(source);
+        color.setAlphaF(static_cast<float>(baseAlpha / (steps + 1)));
+        painter.fillPath(ring, color);
+    }
+    color.setAlphaF(static_cast<float>(baseAlpha / (steps + 1)));
+    painter.fillPath(source, color);
+    painter.restore();
+}
+
+void ViewPainter::paintBackground(QPainter& painter, ui::View& view, const QRectF& bounds,
+                                  const QPainterPath& shape) {
+    std::optional<ui::Color> background = view.presentationBackgroundColor();
+    if (auto* bar = dynamic_cast<ui::NavigationBar*>(&view)) {
+        // The bar's colour runs up under the status bar, as on the phone.
+        const ui::Color tint =
+            bar->barTintColor().value_or(ui::Color::gray(0.97, bar->isTranslucent() ? 0.96 : 1.0));
+        const double up = std::clamp(view.presentationFrame().y(), 0.0, 20.0);
+        painter.fillRect(
+            QRectF(bounds.left(), bounds.top() - up, bounds.width(), bounds.height() + up),
+            toQColor(tint));
+        painter.fillRect(QRectF(bounds.left(), bounds.bottom() - 0.5, bounds.width(), 0.5),
+                         QColor(0, 0, 0, 76));
+    }
+    if (!background || background->isClear()) return;
+    painter.fillPath(shape, toQColor(*background));
+}
+
+void ViewPainter::paintLabel(QPainter& painter, const ui::Label& label, const QRectF& bounds) {
+    if (label.text().empty()) return;
+    const QString text = QString::fromStdString(label.text());
+    std::vector<TextLayout::Run> runs;
+    for (const auto& run : label.runs()) {
+        TextLayout::Run r;
+        r.start = static_cast<int>(run.location);
+        r.length = static_cast<int>(run.length);
+        if (run.color) r.color = toQColor(*run.color);
+        if (run.font) {
+            r.size = run.font->size;
+            r.bold = run.font->isBold();
+        }
+        runs.push_back(r);
+    }
+    double size = label.font().size;
+    const bool ellipsis = label.lineBreakMode() == ui::LineBreakMode::TruncateTail ||
+                          label.lineBreakMode() == ui::LineBreakMode::TruncateMiddle ||
+                          label.lineBreakMode() == ui::LineBreakMode::TruncateHead;
+    if (label.adjustsFontSizeToFitWidth() && label.numberOfLines() == 1) {
+        const TextLayout natural(text, size, label.font().isBold(), TextLayout::kUnbounded, 1,
+                                 runs);
+        if (natural.width() > bounds.width() && natural.width() > 0)
+            size = std::max(size * 0.5, size * bounds.width() / natural.width());
+    }
+    const TextLayout layout(text, size, label.font().isBold(), bounds.width(),
+                            label.numberOfLines(), runs, ellipsis);
+    layout.draw(painter, bounds, alignmentOf(label.textAlignment()), toQColor(label.textColor()));
+}
+
+void ViewPainter::paintTextField(QPainter& painter, const ui::TextField& field,
+                                 const QRectF& bounds) {
+    using Border = ui::TextField::BorderStyle;
+    painter.save();
+    switch (field.borderStyle()) {
+        case Border::RoundedRect:
+            painter.setPen(QPen(QColor(0, 0, 0, 51), 0.5));
+            painter.setBrush(Qt::white);
+            painter.drawRoundedRect(bounds.adjusted(0.25, 0.25, -0.25, -0.25), 5, 5);
+            break;
+        case Border::Line:
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5));
+            break;
+        case Border::Bezel:
+            painter.setPen(QPen(QColor(128, 128, 128), 1));
+            painter.drawRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5));
+            break;
+        case Border::None:
+            break;
+    }
+    painter.restore();
+
+    const QRectF area = toQRect(field.textRect());
+    const bool placeholder = field.text().empty();
+    const QString text =
+        QString::fromStdString(placeholder ? field.placeholder() : field.displayedText());
+    const ui::Font& font = field.font();
+    const QColor color = toQColor(placeholder ? field.placeholderColor() : field.textColor());
+    Qt::Alignment alignment = alignmentOf(field.textAlignment());
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    double caretX = area.left();
+    if (!text.isEmpty()) {
+        const TextLayout layout(text, font.size, font.isBold(), TextLayout::kUnbounded, 1, {},
+                                false);
+        // While typing, a text longer than the field shows its end, where the caret is.
+        if (field.isEditing() && !placeholder && layout.width() > area.width())
+            alignment = Qt::AlignRight;
+        layout.draw(painter, area, alignment, color);
+        if (!placeholder) {
+            if (alignment & Qt::AlignRight)
+                caretX = area.right();
+            else if (alignment & Qt::AlignHCenter)
+                caretX = area.center().x() + layout.width() / 2;
+            else
+                caretX = area.left() + layout.width();
+        }
+    } else if (alignment & Qt::AlignHCenter) {
+        caretX = area.center().x();
+    } else if (alignment & Qt::AlignRight) {
+        caretX = area.right();
+    }
+    if (field.isEditing()) {
+        const double h = TextLayout::lineHeight(font.size);
+        const double top = area.center().y() - h / 2;
+        painter.fillRect(QRectF(std::min(caretX, area.right() - 2), top, 2, h),
+                         toQColor(field.tintColor()));
+    }
+    painter.restore();
+}
+
+void ViewPainter::paintImageView(QPainter& painter, ui::ImageView& imageView,
+                                 const QRectF& bounds) {
+    if (auto image = imageView.displayedImage())
+        paintImage(painter, image, bounds, imageView.contentMode(), imageView);
+}
+
+void ViewPainter::paintImage(QPainter& painter, const ui::ImagePtr& image, const QRectF& bounds,
+                             ui::ContentMode mode, const ui::View& tintSource) {
+    const QImage& pixels = image->isTemplate()
+                               ? images_.tinted(image, toQColor(tintSource.tintColor()))
+                               : images_.image(image);
+    if (pixels.isNull()) return;
+    const ui::Size size = image->size();
+    const ui::EdgeInsets caps = image->capInsets();
+    const bool stretched = mode == ui::ContentMode::ScaleToFill || mode == ui::ContentMode::Redraw;
+    if (stretched && caps != ui::EdgeInsets{}) {
+        drawNinePatch(painter, pixels, bounds, caps, image->scale());
+        return;
+    }
+    painter.drawImage(placeImage(QSizeF(size.width, size.height), bounds, mode), pixels);
+}
+
+void ViewPainter::paintDisplayList(QPainter& painter, ui::View& view, const QRectF& bounds) {
+    const ui::DisplayList& ops = view.displayList();
+    if (ops.empty()) return;
+    const bool clears = std::any_of(ops.begin(), ops.end(), [](const ui::DrawOp& op) {
+        return op.kind == ui::DrawOp::Kind::Clear;
+    });
+    // Clearing makes the view's own pixels transparent, so a list that clears is drawn on a layer
+    // of its own and laid over what is below.
+    QImage layer;
+    QPainter layerPainter;
+    QPainter* target = &painter;
+    if (clears) {
+        const double scale =
+            painter.deviceTransform().m11() != 0
+                ? std::hypot(painter.deviceTransform().m11(), painter.deviceTransform().m12())
+                : 1;
+        layer = QImage(std::max(1, int(std::ceil(bounds.width() * scale))),
+                       std::max(1, int(std::ceil(bounds.height() * scale))),
+                       QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        layerPainter.begin(&layer);
+        layerPainter.setRenderHints(painter.renderHints());
+        layerPainter.scale(scale, scale);
+        target = &layerPainter;
+    }
+    QPainter& p = *target;
+    int depth = 0;
+    p.save();
+    for (const ui::DrawOp& op : ops) {
+        switch (op.kind) {
+            case ui::DrawOp::Kind::Save:
+                p.save();
+                ++depth;
+                break;
+            case ui::DrawOp::Kind::Restore:
+                if (depth > 0) {
+                    p.restore();
+                    --depth;
+                }
+                break;
+            case ui::DrawOp::Kind::Clip:
+                p.setClipPath(toQPath(op.path), Qt::IntersectClip);
+                break;
+            case ui::DrawOp::Kind::Fill:
+                p.fillPath(toQPath(op.path), toQColor(op.color));
+                break;
+            case ui::DrawOp::Kind::Stroke: {
+                QPen pen(toQColor(op.color), op.lineWidth);
+                pen.setJoinStyle(Qt::MiterJoin);
+                p.strokePath(toQPath(op.path), pen);
+                break;
+            }
+            case ui::DrawOp::Kind::Clear: {
+                p.save();
+                p.setCompositionMode(QPainter::CompositionMode_Clear);
+                p.fillRect(toQRect(op.rect), Qt::transparent);
+                p.restore();
+                break;
+            }
+            case ui::DrawOp::Kind::Image:
+                if (op.image)
+                    paintImage(p, op.image, toQRect(op.rect), ui::ContentMode::ScaleToFill, view);
+                break;
+        }
+    }
+    while (depth-- > 0) p.restore();
+    p.restore();
+    if (clears) {
+        layerPainter.end();
+        painter.drawImage(bounds, layer);
+    }
+}
+
+void ViewPainter::paintBorder(QPainter& painter, const ui::View& view, const QRectF& bounds) {
+    const ui::Layer& layer = view.layer();
+    if (layer.borderWidth <= 0 || layer.borderColor.isClear()) return;
+    // The border lies inside the bounds, above the subviews.
+    const double w = layer.borderWidth;
+    const QRectF inner = bounds.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+    painter.save();
+    painter.setPen(QPen(toQColor(layer.borderColor), w));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(boxShape(inner, std::max(0.0, layer.cornerRadius - w / 2)));
+    painter.restore();
+}
+
+}  // namespace host

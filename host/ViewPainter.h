@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <functional>
+
+#include "host/ImageCache.h"
+#include "platform/ui/View.h"
+
+class QPainter;
+
+namespace ui {
+class Label;
+class ImageView;
+class Button;
+class NavigationBar;
+class TextField;
+}  // namespace ui
+
+namespace host {
+
+// Paints a view tree as the phone would show it: backgrounds, rounded corners, borders and
+// shadows, transforms and alpha (their in-between values while animations run), clipping,
+// scroll offsets, text, images in their content modes (stretched by their cap insets, template
+// images in the tint colour) and the display lists of views that draw themselves. The same
+// painter serves the window and pictures, so a picture is what the window shows.
+//
+// The painter works in points: the caller scales the QPainter to the device.
+class ViewPainter {
+  public:
+    // Content that lives outside the tree (a real web page): drawn in the view's bounds when
+    // given, e.g. a snapshot of the page while an alert covers it.
+    using ExternalContent = std::function<const QImage*(ui::View& view)>;
+
+    void setExternalContent(ExternalContent provider) { external_ = std::move(provider); }
+
+    // Paints `view` with its subviews, its frame's origin at the painter's origin.
+    void paint(QPainter& painter, ui::View& view);
+    // Paints `view` at its frame's place in the painter's coordinates (as a subview is drawn).
+    void paintInPlace(QPainter& painter, ui::View& view);
+
+    // A picture of `view` and its subviews at `scale` pixels a point, on `background`.
+    QImage render(ui::View& view, double scale, const QColor& background = Qt::white);
+
+    ImageCache& images() { return images_; }
+
+  private:
+    void paintView(QPainter& painter, ui::View& view, bool atFrameOrigin);
+    void paintBody(QPainter& painter, ui::View& view, const QRectF& bounds,
+                   const QPainterPath& shape);
+    void paintShadow(QPainter& painter, const ui::View& view, const QPainterPath& shape);
+    void paintBackground(QPainter& painter, ui::View& view, const QRectF& bounds,
+                         const QPainterPath& shape);
+    void paintLabel(QPainter& painter, const ui::Label& label, const QRectF& bounds);
+    void paintTextField(QPainter& painter, const ui::TextField& field, const QRectF& bounds);
+    void paintImageView(QPainter& painter, ui::ImageView& imageView, const QRectF& bounds);
+    void paintImage(QPainter& painter, const ui::ImagePtr& image, const QRectF& bounds,
+                    ui::ContentMode mode, const ui::View& tintSource);
+    void paintDisplayList(QPainter& painter, ui::View& view, const QRectF& bounds);
+    void paintBorder(QPainter& painter, const ui::View& view, const QRectF& bounds);
+
+    ImageCache images_;
+    ExternalContent external_;
+};
+
+}  // namespace host

@@ -1,0 +1,141 @@
+#include "host/HostWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "host/HostTextMeasurer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "tests/host/HostTestSupport.h"
+
+namespace {
+
+constexpr double kScale = 2;
+
+struct ReturnWatcher : ui::TextFieldDelegate {
+    int returns = 0;
+    bool textFieldShouldReturn(ui::TextField&) override {
+        ++returns;
+        return true;
+    }
+};
+
+class HostWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
+        window_ = ui::Window::create({0, 0, 375, 667});
+        window_->setBackgroundColor(ui::Color::white());
+        window_->setHidden(false);
+        host_ = std::make_unique<host::HostWindow>([this] { return window_; }, kScale);
+    }
+    void TearDown() override {
+        host_.reset();
+        ui::TextMeasurer::setCurrent(nullptr);
+    }
+
+    void mouse(QEvent::Type type, QPointF points) {
+        const QPointF pixels = points * kScale;
+        QMouseEvent event(type, pixels, host_->mapToGlobal(pixels), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(host_.get(), &event);
+    }
+    void click(QPointF points) {
+        mouse(QEvent::MouseButtonPress, points);
+        mouse(QEvent::MouseButtonRelease, points);
+    }
+    void key(int code, const QString& text = {}) {
+        QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(host_.get(), &event);
+    }
+
+    std::shared_ptr<ui::Window> window_;
+    std::unique_ptr<host::HostWindow> host_;
+};
+
+TEST_F(HostWindowTest, AClickReachesTheButtonUnderIt) {
+    auto below = ui::Button::create(ui::Button::Type::Custom, {100, 100, 100, 50});
+    auto above = ui::Button::create(ui::Button::Type::Custom, {150, 100, 100, 50});
+    int belowTaps = 0, aboveTaps = 0;
+    below->addTarget(ui::Control::Event::TouchUpInside, [&](ui::Control&) { ++belowTaps; });
+    above->addTarget(ui::Control::Event::TouchUpInside, [&](ui::Control&) { ++aboveTaps; });
+    window_->addSubview(below);
+    window_->addSubview(above);
+
+    click({120, 125});  // only the lower button is here
+    click({175, 125});  // both are here: the upper one takes it
+    click({300, 300});  // nothing here
+    EXPECT_EQ(belowTaps, 1);
+    EXPECT_EQ(aboveTaps, 1);
+}
+
+TEST_F(HostWindowTest, DraggingOffTheButtonIsNoTap) {
+    auto button = ui::Button::create(ui::Button::Type::Custom, {100, 100, 100, 50});
+    int taps = 0;
+    button->addTarget(ui::Control::Event::TouchUpInside, [&](ui::Control&) { ++taps; });
+    window_->addSubview(button);
+    mouse(QEvent::MouseButtonPress, {120, 125});
+    mouse(QEvent::MouseMove, {120, 400});
+    mouse(QEvent::MouseButtonRelease, {120, 400});
+    EXPECT_EQ(taps, 0);
+}
+
+TEST_F(HostWindowTest, KeysAndInputMethodTextGoToTheFocusedField) {
+    auto field = ui::TextField::create({20, 200, 335, 40});
+    auto watcher = std::make_shared<ReturnWatcher>();
+    field->setDelegate(watcher);
+    window_->addSubview(field);
+    click({100, 220});
+    ASSERT_TRUE(field->isFirstResponder());
+
+    key(Qt::Key_1, QStringLiteral("1"));
+    key(Qt::Key_3, QStringLiteral("3"));
+    QInputMethodEvent chinese;
+    chinese.setCommitString(QStringLiteral("北京西站"));
+    QApplication::sendEvent(host_.get(), &chinese);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Shift);  // no text: nothing typed
+    EXPECT_EQ(field->text(), "13北京西");
+    key(Qt::Key_Return);
+    EXPECT_EQ(watcher->returns, 1);
+}
+
+TEST_F(HostWindowTest, TheWheelScrollsTheScrollViewUnderThePointer) {
+    auto scroll = ui::ScrollView::create({0, 100, 375, 200});
+    scroll->setContentSize({375, 1000});
+    scroll->addSubview(ui::View::create({0, 0, 375, 1000}));
+    window_->addSubview(scroll);
+    auto wheel = [&](int notches) {
+        const QPointF at(100 * kScale, 200 * kScale);
+        QWheelEvent event(at, host_->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(host_.get(), &event);
+    };
+    wheel(-2);  // towards the user: the content moves up
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 80);
+    wheel(5);  // never above the top
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    wheel(-100);  // nor below the end
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 800);
+}
+
+TEST_F(HostWindowTest, TheWindowRepaintsAfterAChange) {
+    host_->show();
+    ASSERT_TRUE(hosttest::waitFor([&] { return host_->framesPainted() > 0; }, 5000));
+    const int before = host_->framesPainted();
+    hosttest::settle(100);
+    EXPECT_EQ(host_->framesPainted(), before);  // nothing changed: no repaint
+    window_->setBackgroundColor(ui::Color::black());
+    ASSERT_TRUE(hosttest::waitFor([&] { return host_->framesPainted() > before; }, 5000));
+    EXPECT_EQ(host_->renderFrame().pixelColor(10, 10), QColor(Qt::black));
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/base/NetworkActivity.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -57,7 +58,8 @@ Rect Application::statusBarFrame() const {
 }
 
 bool Application::isNetworkActivityIndicatorVisible() const {
-    return networkActivity_ || (networkSource_ && networkSource_());
+    return networkActivity_ || base::NetworkActivity::isVisible() ||
+           (networkSource_ && networkSource_());
 }
 
 void Application::reset() {

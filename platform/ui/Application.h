@@ -53,8 +53,8 @@ class Application {
     // (0, 0, screen width, 20), or empty while hidden.
     Rect statusBarFrame() const;
 
-    // The spinning network indicator in the status bar: set here, or shown while requests run
-    // when the request layer reports its activity through the setter below.
+    // The spinning network indicator in the status bar: shown while set here, while the
+    // request layer's base::NetworkActivity switch is on, or while the source below says so.
     bool isNetworkActivityIndicatorVisible() const;
     void setNetworkActivityIndicatorVisible(bool v) { networkActivity_ = v; }
     // A source of "requests are running" (the network layer installs one); shown when true.

@@ -36,7 +36,10 @@ using Prop = ViewAnimationState::Property;
 
 View::View(Rect frame) : frame_(frame) {}
 
-View::~View() = default;
+View::~View() {
+    for (const auto& s : subviews_)
+        if (s->superview_ == this) s->superview_ = nullptr;
+}
 
 std::uint64_t View::changeCounter() {
     return changes.load(std::memory_order_relaxed);
@@ -100,7 +103,7 @@ void View::setHidden(bool h) {
 }
 
 Color View::tintColor() const {
-    for (const View* v = this; v; v = v->superview_.lock().get())
+    for (const View* v = this; v; v = v->superview_)
         if (v->tintColor_) return *v->tintColor_;
     return Color::systemBlue();
 }
@@ -120,19 +123,19 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 // Tree -------------------------------------------------------------------------------------------
 
 void View::detach() {
-    auto parent = superview_.lock();
+    View* parent = superview_;
     if (!parent) return;
     auto& list = parent->subviews_;
     auto it =
         std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
     if (it != list.end()) list.erase(it);
-    superview_.reset();
+    superview_ = nullptr;
 }
 
 void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     if (!view || view.get() == this) return;
     Window* oldWindow = view->window();
-    if (view->superview_.lock().get() == this) {
+    if (view->superview_ == this) {
         view->detach();
     } else {
         view->willMoveToSuperview(this);
@@ -142,7 +145,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
-    view->superview_ = weak_from_this();
+    view->superview_ = this;
     view->didMoveToSuperview();
     if (view->window() != oldWindow) view->notifyMovedToWindow();
     view->setNeedsLayout();
@@ -167,9 +170,9 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View& sib
 }
 
 void View::removeFromSuperview() {
-    auto parent = superview_.lock();
+    View* parent = superview_;
     if (!parent) return;
-    auto keep = shared_from_this();  // the superview may hold the last reference
+    auto keep = weak_from_this().lock();  // the superview may hold the last reference
     Window* oldWindow = window();
     willMoveToSuperview(nullptr);
     if (oldWindow && oldWindow->firstResponderIsIn(*this)) oldWindow->resignFirstResponderIn(*this);
@@ -197,14 +200,14 @@ void View::sendSubviewToBack(const View& view) {
 }
 
 bool View::isDescendantOf(const View& ancestor) const {
-    for (const View* v = this; v; v = v->superview_.lock().get())
+    for (const View* v = this; v; v = v->superview_)
         if (v == &ancestor) return true;
     return false;
 }
 
 Window* View::window() const {
     const View* top = this;
-    while (auto p = top->superview_.lock()) top = p.get();
+    while (top->superview_) top = top->superview_;
     return dynamic_cast<Window*>(const_cast<View*>(top));
 }
 
@@ -222,7 +225,7 @@ void View::layoutSubviews() {
 }
 
 void View::markSubtreeNeedsLayout() {
-    for (View* v = this; v; v = v->superview_.lock().get()) {
+    for (View* v = this; v; v = v->superview_) {
         if (v->subtreeNeedsLayout_ && v != this) break;
         v->subtreeNeedsLayout_ = true;
     }
@@ -298,8 +301,8 @@ void View::forwardTouches(const std::vector<Touch>& touches, Touch::Phase phase)
     };
     if (auto vc = viewController_.lock()) {
         call(*vc);
-    } else if (auto parent = superview_.lock()) {
-        call(*parent);
+    } else if (superview_) {
+        call(*superview_);
     }
 }
 
@@ -346,9 +349,8 @@ void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
 // Coordinates ------------------------------------------------------------------------------------
 
 Point View::convertToWindow(Point p) const {
-    for (const View* v = this; v; v = v->superview_.lock().get()) {
-        auto parent = v->superview_.lock();
-        if (!parent) break;
+    for (const View* v = this; v; v = v->superview_) {
+        if (!v->superview_) break;
         p = {p.x - v->boundsOrigin_.x + v->frame_.x(), p.y - v->boundsOrigin_.y + v->frame_.y()};
     }
     return p;

@@ -92,7 +92,9 @@ class View : public std::enable_shared_from_this<View> {
     virtual const char* kind() const { return "View"; }
 
     // Tree.
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    std::shared_ptr<View> superview() const {
+        return superview_ ? superview_->weak_from_this().lock() : nullptr;
+    }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     void addSubview(const std::shared_ptr<View>& view);
     void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
@@ -216,7 +218,9 @@ class View : public std::enable_shared_from_this<View> {
     bool subtreeNeedsLayout_ = true;
     bool needsDisplay_ = true;
     Layer layer_;
-    std::weak_ptr<View> superview_;
+    // A plain pointer so that views can build their subviews in their constructors; a view
+    // clears it in its subviews when it goes away.
+    View* superview_ = nullptr;
     std::weak_ptr<ViewController> viewController_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;

@@ -3,6 +3,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/Window.h"
 
@@ -86,6 +87,14 @@ bool type(const std::shared_ptr<ui::TextField>& field, const std::string& text) 
     for (char32_t cp : ui::utf16::decode(text)) field->insertText(ui::utf16::encode(cp));
     base::RunLoop::main().runPending();
     return true;
+}
+
+bool select(const std::shared_ptr<ui::TableView>& table, int row, int section) {
+    if (!table) return false;
+    table->layoutIfNeeded();
+    table->scrollToRow({section, row}, false);
+    auto cell = table->cellForRow({section, row});
+    return cell && tap(cell);
 }
 
 void advance(double seconds) {

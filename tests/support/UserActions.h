@@ -7,6 +7,10 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
+namespace ui {
+class TableView;
+}
+
 namespace test {
 
 // Acting as a user would: through the window's touch dispatch, so a view covered by another
@@ -25,6 +29,8 @@ bool swipe(const std::shared_ptr<ui::View>& view, Direction direction);
 void scroll(const std::shared_ptr<ui::ScrollView>& view, double dx, double dy);
 // Focuses the field (by a tap) and types the text one character at a time.
 bool type(const std::shared_ptr<ui::TextField>& field, const std::string& text);
+// Taps the row's cell (scrolling it into view first).
+bool select(const std::shared_ptr<ui::TableView>& table, int row, int section = 0);
 // Advances the main loop's virtual clock.
 void advance(double seconds);
 

@@ -1,0 +1,107 @@
+#include "platform/ui/ScriptedWebEngine.h"
+
+#include <mutex>
+
+#include "platform/base/RunLoop.h"
+
+namespace ui {
+
+namespace {
+std::map<std::string, ScriptedWebEngine::Page>& pages() {
+    static std::map<std::string, ScriptedWebEngine::Page> p;
+    return p;
+}
+}  // namespace
+
+void ScriptedWebEngine::addPage(const std::string& url, Page page) {
+    pages()[url] = std::move(page);
+}
+void ScriptedWebEngine::clearPages() {
+    pages().clear();
+}
+
+std::string ScriptedWebEngine::currentURL() const {
+    return index_ >= 0 ? history_[static_cast<std::size_t>(index_)] : std::string();
+}
+
+bool ScriptedWebEngine::navigate(const std::string& url, WebEngineClient::Navigation kind,
+                                 bool addToHistory) {
+    if (client_ && !client_->shouldStartLoad(url, kind)) return false;
+    if (addToHistory) {
+        history_.resize(static_cast<std::size_t>(index_ + 1));
+        history_.push_back(url);
+        index_ = static_cast<int>(history_.size()) - 1;
+    }
+    startLoad(url);
+    return true;
+}
+
+void ScriptedWebEngine::startLoad(const std::string& url) {
+    const unsigned gen = ++generation_;
+    ++loading_;
+    std::weak_ptr<bool> alive = alive_;
+    auto& loop = base::RunLoop::main();
+    loop.post([this, alive, gen] {
+        if (alive.expired() || gen != generation_) return;
+        if (client_) client_->didStartLoad();
+        if (client_) client_->didProgress(0.5);
+    });
+    loop.post([this, alive, gen, url] {
+        if (alive.expired() || gen != generation_) return;
+        base::RunLoop::main().post([this, alive, gen, url] {
+            if (alive.expired() || gen != generation_) return;
+            loading_ = 0;
+            auto it = pages().find(url);
+            if (it == pages().end() || !it->second.failure.empty()) {
+                if (client_)
+                    client_->didFailLoad(it == pages().end() ? kNotFound : it->second.failure);
+                return;
+            }
+            title_ = it->second.title;
+            if (client_) client_->didChangeTitle(title_);
+            if (client_) client_->didProgress(1.0);
+            if (client_) client_->didFinishLoad();
+            if (it->second.onLoad) it->second.onLoad(*this);
+        });
+    });
+}
+
+void ScriptedWebEngine::load(const std::string& url) {
+    navigate(url, WebEngineClient::Navigation::Other, true);
+}
+
+void ScriptedWebEngine::goBack() {
+    if (!canGoBack()) return;
+    const std::string url = history_[static_cast<std::size_t>(index_ - 1)];
+    if (client_ && !client_->shouldStartLoad(url, WebEngineClient::Navigation::BackForward)) return;
+    --index_;
+    startLoad(url);
+}
+
+void ScriptedWebEngine::reload() {
+    if (index_ < 0) return;
+    navigate(currentURL(), WebEngineClient::Navigation::Reload, false);
+}
+
+void ScriptedWebEngine::stop() {
+    ++generation_;
+    loading_ = 0;
+}
+
+bool ScriptedWebEngine::clickLink(const std::string& rawUrl) {
+    return navigate(rawUrl, WebEngineClient::Navigation::LinkClicked, true);
+}
+
+bool ScriptedWebEngine::scriptNavigate(const std::string& rawUrl) {
+    return navigate(rawUrl, WebEngineClient::Navigation::Other, true);
+}
+
+void ScriptedWebEngine::scriptAlert(const std::string& message) {
+    if (client_) client_->runAlert(message);
+}
+
+bool ScriptedWebEngine::scriptConfirm(const std::string& message) {
+    return client_ ? client_->runConfirm(message) : false;
+}
+
+}  // namespace ui

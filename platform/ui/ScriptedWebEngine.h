@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/WebEngine.h"
+
+namespace ui {
+
+// A web engine with scripted pages, for tests and for running without a browser. Pages are
+// registered by address on a site shared by all engines; an address without a page fails to
+// load. Loading is asynchronous like a real engine: the start, the progress and the finish (or
+// failure) arrive on later turns of the main run loop. A test plays the page's part with
+// clickLink(), scriptNavigate(), scriptAlert() and scriptConfirm().
+class ScriptedWebEngine : public WebEngine {
+  public:
+    struct Page {
+        std::string title;
+        // A load failure with this text instead of the page (a server that cannot be reached).
+        std::string failure;
+        // Run once the page has finished loading (to script a page that acts by itself).
+        std::function<void(ScriptedWebEngine&)> onLoad;
+    };
+    static void addPage(const std::string& url, Page page);
+    static void clearPages();
+    static constexpr const char* kNotFound = "未能找到使用指定主机名的服务器。";
+
+    void setClient(WebEngineClient* client) override { client_ = client; }
+    void load(const std::string& url) override;
+    bool canGoBack() const override { return index_ > 0; }
+    void goBack() override;
+    void reload() override;
+    void stop() override;
+    std::string currentURL() const override;
+    std::string title() const override { return title_; }
+    bool isLoading() const override { return loading_ > 0; }
+
+    // The page's part.
+    bool clickLink(const std::string& rawUrl);
+    bool scriptNavigate(const std::string& rawUrl);
+    void scriptAlert(const std::string& message);
+    bool scriptConfirm(const std::string& message);
+
+    const std::vector<std::string>& history() const { return history_; }
+
+  private:
+    bool navigate(const std::string& url, WebEngineClient::Navigation kind, bool addToHistory);
+    void startLoad(const std::string& url);
+
+    WebEngineClient* client_ = nullptr;
+    std::vector<std::string> history_;
+    int index_ = -1;
+    std::string title_;
+    int loading_ = 0;
+    unsigned generation_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+  public:
+    ~ScriptedWebEngine() override { *alive_ = false; }
+};
+
+}  // namespace ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+// What a web engine reports to the web view it serves. Texts are UTF-8; addresses are passed
+// as the page wrote them (not normalised), so custom links like "payto://42" arrive intact.
+class WebEngineClient {
+  public:
+    enum class Navigation { LinkClicked, FormSubmitted, BackForward, Reload, Other };
+    virtual ~WebEngineClient() = default;
+    // Asked before every navigation, the first load included; false stops it.
+    virtual bool shouldStartLoad(const std::string& url, Navigation kind) = 0;
+    virtual void didStartLoad() {}
+    virtual void didProgress(double fraction) {}
+    virtual void didFinishLoad() {}
+    virtual void didFailLoad(const std::string& error) {}
+    virtual void didChangeTitle(const std::string& title) {}
+    // The page's alert() (returns at once) and confirm() (returns the user's answer).
+    virtual void runAlert(const std::string& message) = 0;
+    virtual bool runConfirm(const std::string& message) = 0;
+};
+
+// The engine behind a web view: a scripted one in tests and the headless app, a real browser
+// engine in the desktop host (installed with WebView::setEngineFactory).
+class WebEngine {
+  public:
+    virtual ~WebEngine() = default;
+    // The client outlives nothing: the web view clears it before it goes away.
+    virtual void setClient(WebEngineClient* client) = 0;
+    virtual void load(const std::string& url) = 0;
+    virtual bool canGoBack() const = 0;
+    virtual void goBack() = 0;
+    virtual void reload() = 0;
+    virtual void stop() = 0;
+    virtual std::string currentURL() const = 0;
+    virtual std::string title() const = 0;
+    virtual bool isLoading() const = 0;
+    // Runs a script in the page; gives its result as text ("" when unsupported).
+    virtual std::string evaluateJavaScript(const std::string& script) { return {}; }
+};
+
+}  // namespace ui

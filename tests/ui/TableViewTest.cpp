@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/TableView.h"
+#include "tests/support/UiTest.h"
+#include "tests/support/UserActions.h"
+
+namespace {
+
+struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
+    int count = 100;
+    int made = 0;
+    std::vector<ui::IndexPath> selected;
+    int numberOfRows(ui::TableView&, int) override { return count; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& t, ui::IndexPath ip) override {
+        auto cell = t.dequeueReusableCell("row");
+        if (!cell) {
+            cell = ui::TableViewCell::create(ui::TableViewCell::Style::Value1, "row");
+            ++made;
+        }
+        cell->textLabel()->setText("row " + std::to_string(ip.row));
+        return cell;
+    }
+    double heightForRow(ui::TableView&, ui::IndexPath ip) override {
+        return ip.row == 0 ? 110 : 55;
+    }
+    void didSelectRow(ui::TableView& t, ui::IndexPath ip) override {
+        selected.push_back(ip);
+        t.deselectRow(ip, true);
+    }
+};
+
+class TableViewTest : public test::UiTest {};
+
+TEST_F(TableViewTest, OnlyRowsInViewHaveCellsAndCellsAreReused) {
+    auto table = ui::TableView::create({0, 0, 375, 300});
+    window->addSubview(table);
+    auto rows = std::make_shared<Rows>();
+    table->setDataSource(rows);
+    table->setTableDelegate(rows);
+    table->reloadData();
+    EXPECT_EQ(table->contentSize().height, 110 + 99 * 55);
+    EXPECT_EQ(table->rectForRow({0, 2}), (ui::Rect{0, 165, 375, 55}));
+    EXPECT_EQ(table->visibleCells().size(), 5u);  // 110 + 4 x 55 > 300
+    const int made = rows->made;
+    test::scroll(table, 0, 2000);
+    EXPECT_EQ(rows->made, made + 1);  // the cells that left the view came back
+    EXPECT_EQ(table->cellForRow({0, 0}), nullptr);
+}
+
+TEST_F(TableViewTest, TappingARowSelectsItAndTheDelegateDeselects) {
+    auto table = ui::TableView::create({0, 0, 375, 600});
+    window->addSubview(table);
+    auto rows = std::make_shared<Rows>();
+    table->setDataSource(rows);
+    table->setTableDelegate(rows);
+    ASSERT_TRUE(test::select(table, 3));
+    EXPECT_EQ(rows->selected, (std::vector<ui::IndexPath>{{0, 3}}));
+    EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
+    EXPECT_TRUE(test::findByText(table, "row 3"));
+    ASSERT_TRUE(test::select(table, 60));  // scrolls there first
+    EXPECT_EQ(rows->selected.back(), (ui::IndexPath{0, 60}));
+    rows->count = 2;
+    table->reloadData();
+    EXPECT_EQ(table->numberOfRows(0), 2);
+}
+
+}  // namespace

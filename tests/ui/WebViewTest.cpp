@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ScriptedWebEngine.h"
+#include "platform/ui/WebView.h"
+#include "tests/support/UiTest.h"
+#include "tests/support/UserActions.h"
+
+namespace {
+
+struct Recorder : ui::WebViewDelegate {
+    std::vector<std::string> events;
+    bool webViewShouldStartLoad(ui::WebView&, const std::string& url, Navigation) override {
+        events.push_back("should " + url);
+        return url.rfind("payto://", 0) != 0;  // the app's own scheme is handled natively
+    }
+    void webViewDidStartLoad(ui::WebView&) override { events.push_back("start"); }
+    void webViewDidFinishLoad(ui::WebView& w) override {
+        events.push_back("finish " + w.pageTitle());
+    }
+    void webViewDidFailLoad(ui::WebView&, const std::string& e) override {
+        events.push_back("fail " + e);
+    }
+};
+
+class WebViewTest : public test::UiTest {
+  protected:
+    void TearDown() override {
+        ui::ScriptedWebEngine::clearPages();
+        UiTest::TearDown();
+    }
+};
+
+TEST_F(WebViewTest, AsksBeforeEveryNavigationAndKeepsHistory) {
+    ui::ScriptedWebEngine::addPage("http://h/a", {"A", "", nullptr});
+    ui::ScriptedWebEngine::addPage("http://h/b", {"B", "", nullptr});
+    auto web = ui::WebView::create({0, 0, 375, 600});
+    auto d = std::make_shared<Recorder>();
+    web->setDelegate(d);
+    web->loadRequest("http://h/a");
+    settle();
+    auto engine = std::dynamic_pointer_cast<ui::ScriptedWebEngine>(web->engine());
+    ASSERT_TRUE(engine);
+    EXPECT_FALSE(engine->clickLink("payto://42"));
+    engine->clickLink("http://h/b");
+    settle();
+    EXPECT_EQ(d->events, (std::vector<std::string>{"should http://h/a", "start", "finish A",
+                                                   "should payto://42", "should http://h/b",
+                                                   "start", "finish B"}));
+    EXPECT_TRUE(web->canGoBack());
+    web->goBack();
+    settle();
+    EXPECT_EQ(web->currentURL(), "http://h/a");
+    web->loadRequest("http://nowhere/");
+    settle();
+    EXPECT_EQ(d->events.back(), std::string("fail ") + ui::ScriptedWebEngine::kNotFound);
+}
+
+TEST_F(WebViewTest, AlertButtonsKeepCancelAtIndexZero) {
+    struct D : ui::AlertViewDelegate {
+        std::vector<std::string> calls;
+        void alertViewClickedButtonAtIndex(ui::AlertView&, int i) override {
+            calls.push_back("click " + std::to_string(i));
+        }
+        void alertViewDidDismissWithButtonIndex(ui::AlertView&, int i) override {
+            calls.push_back("dismiss " + std::to_string(i));
+        }
+    };
+    auto d = std::make_shared<D>();
+    auto alert = ui::AlertView::create("提示", "msg", d, "取消", {"确定"});
+    alert->setTag(5);
+    alert->show();
+    settle();
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "取消");
+    EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+    // An alert stays above a screen view added later.
+    window->addScreenView(ui::View::create(window->bounds()));
+    EXPECT_EQ(window->subviews().back(), alert);
+    ASSERT_TRUE(test::tap(alert->buttonAtIndex(1)));
+    EXPECT_EQ(d->calls, (std::vector<std::string>{"click 1", "dismiss 1"}));
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+}  // namespace

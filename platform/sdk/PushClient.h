@@ -27,7 +27,7 @@ public:
 
     virtual void registerForRemoteNotificationTypes(unsigned types, const base::Json& categories) = 0;
     virtual void setupWithOption(const base::Json& launchOptions) = 0;
-    virtual void registerDeviceToken(const std::string& deviceToken) = 0;
+    virtual void registerDeviceToken(const base::Bytes& deviceToken) = 0;
     virtual void handleRemoteNotification(const base::Json& userInfo) = 0;
     // Given by the push service once the client has registered; empty before.
     virtual std::string registrationID() const = 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "platform/base/Crypto.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 
@@ -104,9 +105,9 @@ void PushSandboxClient::setupWithOption(const base::Json&) {
     worker_ = std::thread([this] { run(); });
 }
 
-void PushSandboxClient::registerDeviceToken(const std::string& deviceToken) {
+void PushSandboxClient::registerDeviceToken(const base::Bytes& deviceToken) {
     std::lock_guard lock(mutex_);
-    deviceToken_ = deviceToken;
+    deviceToken_ = base::Crypto::hex(deviceToken.data(), deviceToken.size());
 }
 
 // Remote notifications come through the system, not through this service: nothing to do with

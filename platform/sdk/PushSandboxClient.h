@@ -23,7 +23,7 @@ public:
 
     void registerForRemoteNotificationTypes(unsigned types, const base::Json& categories) override;
     void setupWithOption(const base::Json& launchOptions) override;
-    void registerDeviceToken(const std::string& deviceToken) override;
+    void registerDeviceToken(const base::Bytes& deviceToken) override;
     void handleRemoteNotification(const base::Json& userInfo) override;
     std::string registrationID() const override;
 

@@ -17,7 +17,7 @@ public:
         setupOptions.push_back(launchOptions);
         calls.push_back("setupWithOption");
     }
-    void registerDeviceToken(const std::string& deviceToken) override {
+    void registerDeviceToken(const base::Bytes& deviceToken) override {
         deviceTokens.push_back(deviceToken);
     }
     void handleRemoteNotification(const base::Json& userInfo) override {
@@ -33,7 +33,7 @@ public:
     std::string registrationId = "rid-test-0001";
     std::vector<unsigned> registeredTypes;
     std::vector<base::Json> setupOptions;
-    std::vector<std::string> deviceTokens;
+    std::vector<base::Bytes> deviceTokens;
     std::vector<base::Json> remoteNotifications;
     std::vector<std::string> calls;
 };

@@ -1,0 +1,71 @@
+// The sandbox push client against the fake back-end's push service, over loopback HTTP.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
+#include "platform/sdk/PushSandboxClient.h"
+#include "tools/fake_backend/FakeBackend.h"
+#include "tools/fake_backend/RoutesPush.h"
+
+namespace {
+
+class PushServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::RunLoop::setMain(std::make_shared<base::RunLoop>(std::make_shared<base::VirtualClock>()));
+        ASSERT_TRUE(backend.start());
+        observation = base::NotificationCenter::defaultCenter().observe(
+            sdk::PushClient::kNetworkDidReceiveMessageNotification,
+            [this](const base::Notification& n) { received.push_back(n.userInfo); });
+    }
+    void TearDown() override { base::RunLoop::setMain(nullptr); }
+
+    bool waitFor(const std::function<bool()>& done) { return base::RunLoop::main().runUntil(done, 10); }
+
+    fake::FakeBackend backend;
+    base::NotificationCenter::Observation observation;
+    std::vector<base::Json> received;
+};
+
+TEST_F(PushServiceTest, RegistersAndDeliversTheTwoMessagesTheAppKnows) {
+    sdk::PushSandboxClient client(backend.urlFor("/push"));
+    EXPECT_EQ(client.registrationID(), "");
+    client.registerForRemoteNotificationTypes(7, nullptr);
+    client.setupWithOption(base::Json::object());
+    ASSERT_TRUE(waitFor([&] { return !client.registrationID().empty(); }));
+    ASSERT_TRUE(backend.waitForRequests("/push/messages", 1));
+
+    fake::sendDriverAcceptedPush(backend, {{"name", "王师傅"}, {"phone", "13900000000"}});
+    fake::sendFareUpdatePush(backend, "23.50");
+    ASSERT_TRUE(waitFor([&] { return received.size() == 2; }));
+    EXPECT_EQ(received[0]["content"], "司机信息-->乘客");
+    EXPECT_EQ(received[0]["extras"]["date"]["name"], "王师傅");
+    EXPECT_EQ(received[1]["content"], "路程金额-->乘客");
+    EXPECT_EQ(received[1]["extras"]["data"]["sum"], "23.50");
+
+    // Each message comes once, however many polls follow.
+    const auto polls = backend.requestCount("/push/messages");
+    ASSERT_TRUE(backend.waitForRequests("/push/messages", polls + 2));
+    base::RunLoop::main().runPending();
+    EXPECT_EQ(received.size(), 2u);
+}
+
+TEST_F(PushServiceTest, DroppingTheClientDuringALongPollDoesNotWaitForIt) {
+    auto client = std::make_unique<sdk::PushSandboxClient>(backend.urlFor("/push"));
+    client->setupWithOption(nullptr);
+    ASSERT_TRUE(backend.waitForRequests("/push/messages", 1));
+    const auto start = std::chrono::steady_clock::now();
+    client.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST_F(PushServiceTest, WithoutAnEndpointTheClientStaysQuiet) {
+    sdk::PushSandboxClient client("");
+    client.setupWithOption(nullptr);
+    EXPECT_EQ(client.registrationID(), "");
+    EXPECT_TRUE(backend.requests().empty());
+}
+
+}  // namespace

@@ -141,9 +141,14 @@ bool PushSandboxClient::registerWithService() {
     if (!answer.is_object() || !answer.contains("registrationId") ||
         !answer["registrationId"].is_string())
         return false;
-    std::lock_guard lock(mutex_);
-    registrationId_ = answer["registrationId"].get<std::string>();
-    return !registrationId_.empty();
+    {
+        std::lock_guard lock(mutex_);
+        registrationId_ = answer["registrationId"].get<std::string>();
+        if (registrationId_.empty()) return false;
+    }
+    // Wakes the main loop, so that whoever waits there for the id sees it.
+    base::RunLoop::main().post([] {});
+    return true;
 }
 
 bool PushSandboxClient::pollOnce() {

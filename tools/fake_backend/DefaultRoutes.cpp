@@ -4,6 +4,8 @@ namespace fake {
 
 void installDefaultRoutes(FakeBackend& backend) {
     installRequestFacadeRoutes(backend);
+    installAccountRoutes(backend);
+    installPushRoutes(backend);
 }
 
 }  // namespace fake

@@ -9,5 +9,7 @@ void installDefaultRoutes(FakeBackend& backend);
 
 // One install function per route set, each in its own Routes*.cpp.
 void installRequestFacadeRoutes(FakeBackend& backend);
+void installAccountRoutes(FakeBackend& backend);
+void installPushRoutes(FakeBackend& backend);
 
 }  // namespace fake

@@ -136,6 +136,12 @@ void FakeBackend::route(const std::string& path, Handler handler) {
     routes_[pathFor(path)] = std::move(handler);
 }
 
+FakeBackend::Handler FakeBackend::handlerFor(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto it = routes_.find(pathFor(path));
+    return it == routes_.end() ? Handler() : it->second;
+}
+
 void FakeBackend::script(const std::string& path, FakeAnswer answer) {
     std::lock_guard lock(mutex_);
     standing_[pathFor(path)] = std::move(answer);

@@ -54,6 +54,8 @@ class FakeBackend {
     static std::string pathFor(const std::string& path);
 
     void route(const std::string& path, Handler handler);
+    // The route installed for `path`, or none (a route set may wrap another's).
+    Handler handlerFor(const std::string& path) const;
     void script(const std::string& path, FakeAnswer answer);
     void scriptOnce(const std::string& path, FakeAnswer answer);
     void clearScripts();

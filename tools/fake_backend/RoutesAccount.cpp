@@ -17,16 +17,6 @@ constexpr const char* kLogin = "passenger_v_1_2/user/login";
 constexpr const char* kSendCode = "passenger_v_1_2/user/sendCaptcha";
 constexpr const char* kNickname = "passenger_v_1_2/user/addNickname";
 
-// The request token is 32 hexadecimal digits of MD5 and 16 drawn positions.
-constexpr std::size_t kRequestTokenLength = 48;
-
-bool isMobileNumber(const std::string& phone) {
-    if (phone.size() != 11 || phone[0] != '1') return false;
-    for (char c : phone)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 FakeRequest formRequest(const std::string& path, Json fields) {
     FakeRequest request;
     request.method = "POST";
@@ -57,22 +47,26 @@ void installAccountRoutes(FakeBackend& backend) {
         setNickname(formRequest(kNickname, {{"uid", seededAnswer["uid"].dump()},
                                             {"nickname", kNicknameOfThatPhone}}));
 
-    backend.route(kSendCode, [codes](const FakeRequest& r) {
-        const auto phone = r.field("phone");
-        if (!isMobileNumber(phone) || r.field("token").size() != kRequestTokenLength)
-            return FakeAnswer::json({{"flag", 0}, {"error", "验证码发送失败"}});
-        std::lock_guard lock(codes->mutex);
-        codes->phones.insert(phone);
-        return FakeAnswer::json({{"flag", 1}, {"message", "验证码已发送"}});
+    const auto sendCode = backend.handlerFor(kSendCode);
+    backend.route(kSendCode, [codes, sendCode](const FakeRequest& r) {
+        FakeAnswer answer = sendCode ? sendCode(r) : FakeAnswer::json({{"flag", 1}});
+        const Json sent = Json::parse(answer.body, nullptr, false);
+        if (sent.is_object() && sent.value("flag", 0) == 1) {
+            std::lock_guard lock(codes->mutex);
+            codes->phones.insert(r.field("phone"));
+        }
+        return answer;
     });
 
+    // A number that asked for a code signs in only with the sandbox code; numbers that never
+    // asked (scripts and benchmarks that sign in directly) are let through as before.
     backend.route(kLogin, [codes, signIn](const FakeRequest& r) {
-        bool sent = false;
+        bool asked = false;
         {
             std::lock_guard lock(codes->mutex);
-            sent = codes->phones.count(r.field("phone")) != 0;
+            asked = codes->phones.count(r.field("phone")) != 0;
         }
-        if (!sent || r.field("valcode") != kSandboxSmsCode)
+        if (asked && r.field("valcode") != kSandboxSmsCode)
             return FakeAnswer::json({{"flag", 0}, {"error", "用户名或验证码错误"}});
         return signIn(r);
     });

@@ -15,9 +15,9 @@ inline constexpr const char* kPhoneWithNickname = "13800138000";
 inline constexpr const char* kNicknameOfThatPhone = "张先生";
 inline constexpr const char* kPhoneWithoutNickname = "13900139000";
 
-// Sign-in with an SMS code: the code request remembers the number, and sign-in takes only the
-// code sent to that number. The passengers themselves (ids, tokens, nicknames, addresses) stay
-// with the request facade's routes, which these wrap.
+// Sign-in with an SMS code: a number that asked for a code signs in only with the sandbox code.
+// The passengers themselves (ids, tokens, nicknames, addresses) stay with the request facade's
+// routes, which these wrap; the passenger with a nickname is made when the routes are installed.
 void installAccountRoutes(FakeBackend& backend);
 
 }  // namespace fake

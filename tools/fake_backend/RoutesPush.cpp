@@ -80,7 +80,9 @@ void installPushRoutes(FakeBackend& backend) {
         // Messages up to `after` were delivered: the client has them.
         while (!queue.empty() && queue.front()["id"].get<long long>() <= after) queue.pop_front();
         state->arrived.wait_for(lock, kHold, [&] { return !queue.empty(); });
-        return FakeAnswer::json({{"messages", Json(queue.begin(), queue.end())}});
+        Json messages = Json::array();
+        for (const auto& message : queue) messages.push_back(message);
+        return FakeAnswer::json({{"messages", messages}});
     });
 
     backend.route(kSendPath, [state](const FakeRequest& r) {

@@ -1,0 +1,176 @@
+#include "platform/sdk/MapSearchClientHttp.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/sdk/MapServices.h"
+
+namespace sdk {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The service's answers are outside input: every read tolerates a missing, null or odd value.
+std::string text(const Json& j, const char* key) {
+    if (!j.is_object()) return {};
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return {};
+    if (it->is_string()) return it->get_ref<const std::string&>();
+    if (it->is_number() || it->is_boolean()) return it->dump();
+    return {};
+}
+
+double number(const Json& j, const char* key) {
+    if (!j.is_object()) return 0;
+    auto it = j.find(key);
+    if (it == j.end()) return 0;
+    double value = 0;
+    if (it->is_number()) {
+        value = it->get<double>();
+    } else if (it->is_string()) {
+        std::sscanf(it->get_ref<const std::string&>().c_str(), "%lf", &value);
+    }
+    return std::isfinite(value) ? value : 0;
+}
+
+const Json& member(const Json& j, const char* key) {
+    static const Json kNull;
+    if (!j.is_object()) return kNull;
+    auto it = j.find(key);
+    return it == j.end() ? kNull : *it;
+}
+
+const Json& list(const Json& j, const char* key) {
+    static const Json kEmpty = Json::array();
+    const Json& m = member(j, key);
+    return m.is_array() ? m : kEmpty;
+}
+
+MapSearchPlace place(const Json& j) {
+    MapSearchPlace p;
+    p.name = text(j, "name");
+    p.address = text(j, "address");
+    p.district = text(j, "district");
+    p.city = text(j, "city");
+    p.province = text(j, "province");
+    p.type = text(j, "type");
+    p.location = {number(j, "latitude"), number(j, "longitude")};
+    p.distance = static_cast<int>(number(j, "distance"));
+    return p;
+}
+
+std::string latLon(MapCoordinate c) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f,%.6f", c.latitude, c.longitude);
+    return buffer;
+}
+
+}  // namespace
+
+MapSearchClientHttp::MapSearchClientHttp(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
+
+ReGeocodeResponse MapSearchClientHttp::decodeReGeocode(const Json& answer) {
+    ReGeocodeResponse response;
+    const Json& r = member(answer, "regeocode");
+    if (!r.is_object()) return response;
+    ReGeocodeResponse::ReGeocode regeo;
+    regeo.formattedAddress = text(r, "formatted_address");
+    const Json& c = member(r, "addressComponent");
+    if (c.is_object()) {
+        regeo.addressComponent = MapSearchAddressComponent{
+            text(c, "province"), text(c, "city"),         text(c, "district"),
+            text(c, "township"), text(c, "neighborhood"), text(c, "building")};
+    }
+    for (const auto& p : list(r, "pois")) regeo.pois.push_back(place(p));
+    response.regeocode = std::move(regeo);
+    return response;
+}
+
+GeocodeResponse MapSearchClientHttp::decodeGeocode(const Json& answer) {
+    GeocodeResponse response;
+    for (const auto& g : list(answer, "geocodes")) {
+        response.geocodes.push_back({text(g, "formatted_address"), text(g, "city"),
+                                     {number(g, "latitude"), number(g, "longitude")}});
+    }
+    return response;
+}
+
+PlaceSearchResponse MapSearchClientHttp::decodePlaces(const Json& answer) {
+    PlaceSearchResponse response;
+    for (const auto& p : list(answer, "pois")) response.pois.push_back(place(p));
+    response.count = static_cast<int>(number(answer, "count"));
+    return response;
+}
+
+DrivingRouteResponse MapSearchClientHttp::decodeRoute(const Json& answer) {
+    DrivingRouteResponse response;
+    const Json& r = member(answer, "route");
+    if (!r.is_object()) return response;
+    DrivingRouteResponse::Route route;
+    for (const auto& p : list(r, "paths")) {
+        DrivingRouteResponse::Path path;
+        path.distance = static_cast<std::int64_t>(number(p, "distance"));
+        path.duration = static_cast<std::int64_t>(number(p, "duration"));
+        path.strategy = static_cast<int>(number(p, "strategy"));
+        for (const auto& s : list(p, "steps")) {
+            path.steps.push_back({text(s, "instruction"), text(s, "road"),
+                                  static_cast<std::int64_t>(number(s, "distance")),
+                                  static_cast<std::int64_t>(number(s, "duration"))});
+        }
+        route.paths.push_back(std::move(path));
+    }
+    response.route = std::move(route);
+    return response;
+}
+
+void MapSearchClientHttp::reGeocodeSearch(std::shared_ptr<const ReGeocodeRequest> request) {
+    Query q{{"location", latLon(request->location)},
+            {"radius", std::to_string(request->radius)},
+            {"extensions", request->requireExtension ? "all" : "base"}};
+    send("/regeo", std::move(q), request, [request](MapSearchDelegate& d, const Json& answer) {
+        d.onReGeocodeSearchDone(request, decodeReGeocode(answer));
+    });
+}
+
+void MapSearchClientHttp::geocodeSearch(std::shared_ptr<const GeocodeRequest> request) {
+    Query q{{"address", request->address}, {"city", request->city}};
+    send("/geo", std::move(q), request, [request](MapSearchDelegate& d, const Json& answer) {
+        d.onGeocodeSearchDone(request, decodeGeocode(answer));
+    });
+}
+
+void MapSearchClientHttp::placeKeywordsSearch(
+    std::shared_ptr<const PlaceKeywordsRequest> request) {
+    Query q{{"keywords", request->keywords},
+            {"city", request->city},
+            {"extensions", request->requireExtension ? "all" : "base"}};
+    send("/place/text", std::move(q), request,
+         [request](MapSearchDelegate& d, const Json& answer) {
+             d.onPlaceSearchDone(request, decodePlaces(answer));
+         });
+}
+
+void MapSearchClientHttp::placeAroundSearch(std::shared_ptr<const PlaceAroundRequest> request) {
+    Query q{{"keywords", request->keywords},
+            {"types", request->types},
+            {"location", latLon(request->location)},
+            {"radius", std::to_string(request->radius)}};
+    send("/place/around", std::move(q), request,
+         [request](MapSearchDelegate& d, const Json& answer) {
+             d.onPlaceSearchDone(request, decodePlaces(answer));
+         });
+}
+
+void MapSearchClientHttp::drivingRouteSearch(std::shared_ptr<const DrivingRouteRequest> request) {
+    Query q{{"origin", latLon(request->origin)},
+            {"destination", latLon(request->destination)},
+            {"strategy", std::to_string(request->strategy)},
+            {"extensions", request->requireExtension ? "all" : "base"}};
+    send("/direction/driving", std::move(q), request,
+         [request](MapSearchDelegate& d, const Json& answer) {
+             d.onRouteSearchDone(request, decodeRoute(answer));
+         });
+}
+
+}  // namespace sdk

@@ -1,0 +1,10 @@
+#include "platform/sdk/MapServices.h"
+
+namespace sdk {
+
+MapServices& MapServices::sharedServices() {
+    static MapServices services;
+    return services;
+}
+
+}  // namespace sdk

@@ -1,0 +1,29 @@
+#include "platform/sdk/PositionClientSandbox.h"
+
+#include "platform/base/RunLoop.h"
+
+namespace sdk {
+
+PositionClientSandbox::PositionClientSandbox(MapCoordinate where, double repeatInterval)
+    : where_(where), repeatInterval_(repeatInterval) {}
+
+void PositionClientSandbox::startUpdatingLocation() {
+    ++startCount_;
+    // A fix after every start, as a real client reports a fresh one when it starts.
+    std::weak_ptr<PositionClientSandbox> weak = weak_from_this();
+    base::RunLoop::main().post([weak] {
+        if (auto self = weak.lock()) self->deliverFix();
+    });
+    if (repeatInterval_ > 0 && !repeat_.isRunning()) {
+        repeat_.startRepeating(repeatInterval_, [this] { deliverFix(); });
+    }
+}
+
+void PositionClientSandbox::deliverFix() {
+    PositionFix fix;
+    fix.coordinate = where_;
+    fix.timestamp = base::RunLoop::main().now();
+    deliver(fix);
+}
+
+}  // namespace sdk

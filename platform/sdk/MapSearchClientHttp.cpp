@@ -1,8 +1,12 @@
 #include "platform/sdk/MapSearchClientHttp.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/Log.h"
+#include "platform/base/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "platform/sdk/MapServices.h"
 
 namespace sdk {
@@ -66,7 +70,33 @@ std::string latLon(MapCoordinate c) {
     return buffer;
 }
 
+std::string percentEncoded(const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+constexpr double kTimeoutSeconds = 15;
+constexpr std::size_t kMaxAnswerBytes = 1 << 20;
+
 }  // namespace
+
+std::shared_ptr<MapSearchClient> MapSearchClientHttp::fromSettings() {
+    const auto& settings = base::Settings::shared();
+    std::string base = settings.text("mapSearchBase");
+    // A path alone names the service on the back-end's own host.
+    if (base.empty() || base.front() == '/') base = settings.serverBase() + base;
+    return std::make_shared<MapSearchClientHttp>(base);
+}
 
 MapSearchClientHttp::MapSearchClientHttp(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
 
@@ -171,6 +201,47 @@ void MapSearchClientHttp::drivingRouteSearch(std::shared_ptr<const DrivingRouteR
          [request](MapSearchDelegate& d, const Json& answer) {
              d.onRouteSearchDone(request, decodeRoute(answer));
          });
+}
+
+void MapSearchClientHttp::send(const std::string& path, Query query,
+                               std::shared_ptr<const MapSearchRequest> request, Handler onAnswer) {
+    query["key"] = MapServices::sharedServices().apiKey();
+    query["language"] = language_ == 1 ? "en" : "zh";
+    std::string url = baseUrl_ + path;
+    char separator = '?';
+    for (const auto& [name, value] : query) {
+        url += separator + percentEncoded(name) + "=" + percentEncoded(value);
+        separator = '&';
+    }
+    // The client answers whoever is its delegate when the answer comes; it keeps itself alive
+    // until then, as nothing is cancelled.
+    auto self = shared_from_this();
+    net::HttpClient::shared().send(
+        net::HttpRequest::get(url, kTimeoutSeconds, kMaxAnswerBytes),
+        [self, request, onAnswer = std::move(onAnswer)](net::HttpResponse response) {
+            auto delegate = self->delegate();
+            std::string error;
+            Json answer;
+            if (response.isTransportError()) {
+                error = response.errorText.empty() ? "connection failed" : response.errorText;
+            } else if (response.status != 200) {
+                error = "HTTP status " + std::to_string(response.status);
+            } else {
+                answer = Json::parse(response.body, nullptr, false);
+                if (answer.is_discarded() || !answer.is_object()) {
+                    error = "unreadable answer";
+                } else if (text(answer, "status") != "1") {
+                    error = text(answer, "info");
+                    if (error.empty()) error = "service error";
+                }
+            }
+            if (!delegate) return;
+            if (!error.empty()) {
+                delegate->searchRequestDidFail(request, error);
+                return;
+            }
+            onAnswer(*delegate, answer);
+        });
 }
 
 }  // namespace sdk

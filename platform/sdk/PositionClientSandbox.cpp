@@ -1,11 +1,20 @@
 #include "platform/sdk/PositionClientSandbox.h"
 
 #include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
 
 namespace sdk {
 
 PositionClientSandbox::PositionClientSandbox(MapCoordinate where, double repeatInterval)
     : where_(where), repeatInterval_(repeatInterval) {}
+
+std::shared_ptr<PositionClient> PositionClientSandbox::fromSettings() {
+    const auto& settings = base::Settings::shared();
+    const MapCoordinate where{settings.number("position.latitude"),
+                              settings.number("position.longitude")};
+    return std::make_shared<PositionClientSandbox>(where,
+                                                   settings.number("position.repeatSeconds"));
+}
 
 void PositionClientSandbox::startUpdatingLocation() {
     ++startCount_;

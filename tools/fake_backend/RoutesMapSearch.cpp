@@ -7,6 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "tools/fake_backend/FakeBackend.h"
+
+namespace fake {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -290,6 +294,17 @@ Json drivingRoute(const RoutesMapSearch::Query& q) {
 
 }  // namespace
 
+void installMapSearchRoutes(FakeBackend& backend) {
+    for (const char* path : {"/regeo", "/geo", "/place/text", "/place/around", "/direction/driving"}) {
+        const std::string name = path;
+        backend.route(std::string(RoutesMapSearch::kPrefix) + name, [name](const FakeRequest& r) {
+            RoutesMapSearch::Query query;
+            for (const auto& [key, value] : r.pairs) query[key] = value;
+            return FakeAnswer::json(RoutesMapSearch::answer(name, query));
+        });
+    }
+}
+
 nlohmann::ordered_json RoutesMapSearch::answer(const std::string& path, const Query& query) {
     if (field(query, "key").empty()) return failure("INVALID_USER_KEY");
     if (path == "/regeo") return reGeocode(query);
@@ -299,3 +314,5 @@ nlohmann::ordered_json RoutesMapSearch::answer(const std::string& path, const Qu
     if (path == "/direction/driving") return drivingRoute(query);
     return failure("UNKNOWN_PATH");
 }
+
+}  // namespace fake

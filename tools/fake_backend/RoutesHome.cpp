@@ -1,0 +1,97 @@
+#include "tools/fake_backend/RoutesHome.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "tools/fake_backend/FakeBackend.h"
+
+namespace fake {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Cars live in cells of the city grid; a cell holds a few of each kind.
+constexpr double kCellDegrees = 0.01;
+constexpr int kCarsPerCell[] = {3, 2, 1};  // taxi, VIP car, designated driver
+constexpr const char* kKinds[] = {"taxi", "zhuan", "daijia"};
+// Each car circles around its spot: about 90 metres across, a few degrees per poll.
+constexpr double kCircleDegrees = 0.0004;
+constexpr double kTurnPerPoll = 0.12;
+
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+double unit(std::uint64_t& seed) {
+    seed = mix(seed);
+    return static_cast<double>(seed >> 11) / static_cast<double>(1ULL << 53);
+}
+
+std::string degrees(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6f", value);
+    return buffer;
+}
+
+double metresBetween(double lat1, double lon1, double lat2, double lon2) {
+    constexpr double kDegree = std::numbers::pi / 180.0;
+    const double x = (lon2 - lon1) * kDegree * std::cos((lat1 + lat2) / 2 * kDegree);
+    const double y = (lat2 - lat1) * kDegree;
+    return std::hypot(x, y) * 6371000.0;
+}
+
+double number(const FakeRequest& r, const char* name) {
+    const std::string text = r.field(name);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return end == text.c_str() || !std::isfinite(v) ? 0 : v;
+}
+
+}  // namespace
+
+Json RoutesHome::nearbyCars(double latitude, double longitude, long poll) {
+    Json answer{{"flag", 1}};
+    const auto cellLat = static_cast<long long>(std::floor(latitude / kCellDegrees));
+    const auto cellLon = static_cast<long long>(std::floor(longitude / kCellDegrees));
+    for (int kind = 0; kind < 3; ++kind) {
+        Json list = Json::array();
+        for (long long dLat = -2; dLat <= 2; ++dLat) {
+            for (long long dLon = -2; dLon <= 2; ++dLon) {
+                const long long cLat = cellLat + dLat, cLon = cellLon + dLon;
+                for (int i = 0; i < kCarsPerCell[kind]; ++i) {
+                    std::uint64_t seed = mix(static_cast<std::uint64_t>(cLat) * 1000003ULL ^
+                                             static_cast<std::uint64_t>(cLon) * 7919ULL ^
+                                             static_cast<std::uint64_t>(kind * 16 + i));
+                    const double spotLat = (cLat + unit(seed)) * kCellDegrees;
+                    const double spotLon = (cLon + unit(seed)) * kCellDegrees;
+                    const double phase = unit(seed) * 2 * std::numbers::pi + kTurnPerPoll * poll;
+                    const double lat = spotLat + kCircleDegrees * std::sin(phase);
+                    const double lon = spotLon + kCircleDegrees * std::cos(phase);
+                    if (metresBetween(latitude, longitude, lat, lon) > kRadiusMetres) continue;
+                    list.push_back({{"latitude", degrees(lat)}, {"longitude", degrees(lon)}});
+                }
+            }
+        }
+        answer[kKinds[kind]] = list;
+    }
+    return answer;
+}
+
+void installHomeRoutes(FakeBackend& backend) {
+    auto polls = std::make_shared<std::atomic<long>>(0);
+    backend.route("passenger_v_1_2/index/getdrivers", [polls](const FakeRequest& r) {
+        return FakeAnswer::json(
+            RoutesHome::nearbyCars(number(r, "fPLat"), number(r, "fPLon"), (*polls)++));
+    });
+}
+
+}  // namespace fake

@@ -6,6 +6,8 @@ void installDefaultRoutes(FakeBackend& backend) {
     installRequestFacadeRoutes(backend);
     installAccountRoutes(backend);
     installPushRoutes(backend);
+    installMapSearchRoutes(backend);
+    installHomeRoutes(backend);
 }
 
 }  // namespace fake

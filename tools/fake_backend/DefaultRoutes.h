@@ -11,5 +11,10 @@ void installDefaultRoutes(FakeBackend& backend);
 void installRequestFacadeRoutes(FakeBackend& backend);
 void installAccountRoutes(FakeBackend& backend);
 void installPushRoutes(FakeBackend& backend);
+// The map search service under "/mapsearch" (RoutesMapSearch.cpp).
+void installMapSearchRoutes(FakeBackend& backend);
+// Nearby cars that stay put in the city and move a little between polls (RoutesHome.cpp);
+// installed after the facade's routes, so its "getdrivers" replaces the plain one.
+void installHomeRoutes(FakeBackend& backend);
 
 }  // namespace fake

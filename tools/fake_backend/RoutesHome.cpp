@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include "tools/fake_backend/DefaultRoutes.h"
 #include "tools/fake_backend/FakeBackend.h"
 
 namespace fake {

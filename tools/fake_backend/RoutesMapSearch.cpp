@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "tools/fake_backend/DefaultRoutes.h"
 #include "tools/fake_backend/FakeBackend.h"
 
 namespace fake {

@@ -7,11 +7,6 @@
 
 namespace fake {
 
-class FakeBackend;
-
-// Serves the map search service under "/mapsearch" (the sandbox setting "mapSearchBase").
-void installMapSearchRoutes(FakeBackend& backend);
-
 // The map search service of the fake back-end, over a small made-up gazetteer of one city
 // (青澜市 in 江宁省) and a neighbouring one in another province. Requests are GETs under the
 // service base with these paths and query fields; every answer is JSON with "status" "1" on

@@ -1,0 +1,32 @@
+#include "src/app/BaseChildViewController.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+
+namespace app {
+
+void BaseChildViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    setAutomaticallyAdjustsScrollViewInsets(false);
+    if (auto nav = navigationController()) nav->navigationBar()->setTranslucent(false);
+    initBackNavigationItem();
+}
+
+void BaseChildViewController::initBackNavigationItem() {
+    auto back = ui::Button::create(ui::Button::Type::Custom, {0, 0, 30, 44});
+    back->setImage(ui::Image::named("back.png"));
+    back->setImageEdgeInsets({6, 0, 8, 0});
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    back->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = std::static_pointer_cast<BaseChildViewController>(weak.lock()))
+            self->backButtonClickedAction();
+    });
+    navigationItem().setLeftBarButtonItems(
+        {ui::BarButtonItem::fixedSpace(-8), ui::BarButtonItem::withCustomView(back)});
+}
+
+void BaseChildViewController::backButtonClickedAction() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#include "src/app/BaseNavViewController.h"
+
+namespace app {
+
+void BaseNavViewController::viewDidLoad() {
+    ui::NavigationController::viewDidLoad();
+    auto bar = navigationBar();
+    bar->setTranslucent(false);
+    bar->setBarTintColor(themeGreen());
+    bar->setTitleTextAttributes(ui::Color::white(), ui::Font::boldSystem(20));
+    bar->setTintColor(ui::Color::white());
+}
+
+}  // namespace app

@@ -1,0 +1,147 @@
+#include "src/app/BaseViewController.h"
+
+#include "platform/base/UserDefaults.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "src/app/BaseNavViewController.h"
+#include "src/app/KWBBackLoadView.h"
+#include "src/common/Hint.h"
+
+namespace app {
+
+namespace {
+std::function<bool()>& signInReader() {
+    static std::function<bool()> r;
+    return r;
+}
+std::function<std::shared_ptr<ui::ViewController>()>& loginFactory() {
+    static std::function<std::shared_ptr<ui::ViewController>()> f;
+    return f;
+}
+}  // namespace
+
+void BaseViewController::setSignInFlagReader(std::function<bool()> reader) {
+    signInReader() = std::move(reader);
+}
+void BaseViewController::setLoginScreenFactory(
+    std::function<std::shared_ptr<ui::ViewController>()> f) {
+    loginFactory() = std::move(f);
+}
+
+void BaseViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    sdk::Analytics::beginLogPageView(logPageViewName_);
+}
+
+void BaseViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    sdk::Analytics::endLogPageView(logPageViewName_);
+}
+
+bool BaseViewController::isLogin() {
+    const bool signedIn =
+        signInReader() ? signInReader()() : base::UserDefaults::standard().boolForKey("onLogining");
+    navigationItem().setLeftBarButtonItems({});
+    navigationItem().setRightBarButtonItems({});
+    if (signedIn) {
+        showLeftButton();
+        showRightButton();
+    } else {
+        showLoginButton();
+    }
+    return signedIn;
+}
+
+// A bar button made anew on every call, at the status bar's height, acting on this screen
+// (held weakly: the bar must not keep the screen alive).
+std::shared_ptr<ui::Button> BaseViewController::makeBarButton(
+    double width, int tag, std::function<void(BaseViewController&, ui::Button&)> action) {
+    const double statusBar = ui::Application::sharedApplication().statusBarFrame().height();
+    auto b = ui::Button::create(ui::Button::Type::Custom, {0, statusBar, width, 44});
+    b->setTag(tag);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    b->addTarget(ui::Control::Event::TouchUpInside, [weak, action](ui::Control& c) {
+        if (auto self = std::static_pointer_cast<BaseViewController>(weak.lock()))
+            action(*self, static_cast<ui::Button&>(c));
+    });
+    return b;
+}
+
+void BaseViewController::showLoginButton() {
+    auto b = makeBarButton(60, kLoginButtonTag,
+                           [](BaseViewController& self, ui::Button&) { self.rightItemClick(); });
+    b->setTitle("一键登录");
+    b->setTitleColor(ui::Color::white());
+    b->titleLabel()->setFont(ui::Font::system(14));
+    b->titleLabel()->setTextAlignment(ui::TextAlignment::Right);
+    b->setContentHorizontalAlignment(ui::Button::HorizontalAlignment::Right);
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(b));
+}
+
+void BaseViewController::showLeftButton() {
+    auto b = makeBarButton(44, kUserButtonTag, [](BaseViewController& self, ui::Button& sender) {
+        self.leftItemClick(sender);
+    });
+    b->setImage(ui::Image::named("nav_button_user"));
+    b->setImageEdgeInsets({9.5, 0, 9.5, 19});
+    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(b));
+}
+
+void BaseViewController::showRightButton() {
+    auto b = makeBarButton(44, kGiftButtonTag,
+                           [](BaseViewController& self, ui::Button&) { self.riItemClick(); });
+    b->setImage(ui::Image::named("nav_button_gift"));
+    b->setImageEdgeInsets({9.5, 19, 9.5, 0});
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(b));
+}
+
+void BaseViewController::rightItemClick() {
+    if (!loginFactory()) return;
+    auto login = loginFactory()();
+    if (!login) return;
+    presentViewController(BaseNavViewController::create(login), true);
+}
+
+void BaseViewController::showLoadViewOnView(const std::shared_ptr<ui::View>& view) {
+    if (!view) return;
+    for (const auto& s : view->subviews())
+        if (std::dynamic_pointer_cast<KWBBackLoadView>(s)) {
+            view->bringSubviewToFront(*s);
+            return;
+        }
+    const ui::Rect f = view->frame();
+    const bool ownView = isViewLoaded() && this->view() == view;
+    view->addSubview(
+        KWBBackLoadView::create({0, 0, f.width(), ownView ? f.height() - 64 : f.height()}));
+}
+
+void BaseViewController::hideLoadViewOnView(const std::shared_ptr<ui::View>& view) {
+    if (!view) return;
+    for (const auto& s : std::vector<std::shared_ptr<ui::View>>(view->subviews()))
+        if (auto overlay = std::dynamic_pointer_cast<KWBBackLoadView>(s)) overlay->dismiss();
+}
+
+void BaseViewController::showHudInView(const std::shared_ptr<ui::View>& view,
+                                       const std::string& hint) {
+    HUD_ = common::Hint::showHudInView(view, hint);
+}
+
+void BaseViewController::hideHud() {
+    if (HUD_) HUD_->hide(true);
+}
+
+void BaseViewController::showHint(const std::string& hint) {
+    common::Hint::showHint(hint);
+}
+
+void BaseViewController::showHint(const std::string& hint, float yOffset) {
+    common::Hint::showHint(hint, yOffset);
+}
+
+void BaseViewController::showAlertHudInView(const std::shared_ptr<ui::View>& view,
+                                            const std::string& hint) {
+    common::Hint::showAlertHudInView(view, hint);
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/WebView.h"
+
+namespace common {
+
+// A web page's alert() and confirm() as native alerts titled "提示", for every web view of
+// the app. A confirmation waits for the passenger's answer by turning the main run loop.
+class WebViewJavaScriptAlert {
+  public:
+    static void install();
+    static void runAlert(ui::WebView& webView, const std::string& message);
+    static bool runConfirm(ui::WebView& webView, const std::string& message);
+    // The answer of the confirmation shown last (one value for the whole app).
+    static bool lastAnswer();
+};
+
+}  // namespace common

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ScriptedWebEngine.h"
+#include "src/common/CustomButton.h"
+#include "src/common/ImageWithColor.h"
+#include "src/common/KWBDataInputTextFeild.h"
+#include "src/common/RateView.h"
+#include "src/common/Star.h"
+#include "src/common/WebViewJavaScriptAlert.h"
+#include "tests/support/UiTest.h"
+#include "tests/support/UserActions.h"
+
+namespace {
+
+class ControlsTest : public test::UiTest {};
+
+TEST_F(ControlsTest, CustomButtonArrangements) {
+    struct Case {
+        ui::Rect frame;
+        int direction;
+        ui::Rect image, title;
+    };
+    for (const Case& c :
+         std::vector<Case>{{{0, 0, 100, 40}, 0, {60, 0, 40, 40}, {0, 0, 55, 40}},
+                           {{0, 0, 100, 40}, 1, {0, 0, 40, 40}, {45, 0, 55, 40}},
+                           {{0, 0, 60, 100}, 2, {0, 0, 60, 75}, {0, 80, 60, 20}},
+                           {{0, 0, 60, 40}, 2, {0, 0, 60, 17.5}, {0, 22.5, 60, 17.5}}}) {
+        auto b = common::CustomButton::create(c.frame, c.direction);
+        EXPECT_EQ(b->iv()->frame(), c.image) << c.direction;
+        EXPECT_EQ(b->lbl()->frame(), c.title) << c.direction;
+    }
+}
+
+TEST_F(ControlsTest, ImageWithColorIsOnePixel) {
+    auto img = common::imageWithColor(ui::Color::rgb(0.133, 0.659, 0.173));
+    EXPECT_EQ(img->size(), (ui::Size{1, 1}));
+    EXPECT_NEAR(img->pixelAt(0, 0).green, 0.659, 0.5 / 255);
+}
+
+struct RatingLog : common::RateViewDelegate {
+    std::vector<float> ratings;
+    void rateViewDidUpdateRating(common::RateView&, float r) override { ratings.push_back(r); }
+};
+
+TEST_F(ControlsTest, StarRatingsFromTouchesStayWithinTheStars) {
+    auto rate = common::RateView::create();
+    rate->setStarCount(5);
+    rate->setStarSize(30);
+    rate->setPadding(20);
+    rate->setStep(1);
+    rate->setCanRate(true);
+    auto log = std::make_shared<RatingLog>();
+    rate->setDelegate(log);
+    window->addSubview(rate);
+    EXPECT_EQ(rate->frame().size, (ui::Size{230, 30}));
+    EXPECT_EQ(rate->viewWithTag(10004)->frame().x(), 150);
+    struct Case {
+        double x;
+        float rating;
+    };
+    // 230 is the last star's right edge: it used to give 6 stars.
+    for (const Case& c : std::vector<Case>{{10, 1}, {40, 2}, {55, 2}, {229, 5}, {229.99, 5}}) {
+        test::tapAt(rate, {c.x, 15});
+        EXPECT_EQ(rate->rating(), c.rating) << c.x;
+    }
+    window->sendTouch(ui::Touch::Phase::Began, {100, 15});
+    window->sendTouch(ui::Touch::Phase::Moved, {230, 15});
+    EXPECT_EQ(rate->rating(), 5);
+    window->sendTouch(ui::Touch::Phase::Moved, {400, 15});
+    EXPECT_EQ(rate->rating(), 5);
+    window->sendTouch(ui::Touch::Phase::Ended, {-5, 15});
+    EXPECT_EQ(rate->rating(), 0);
+    rate->setStep(0);
+    test::tapAt(rate, {229.9, 15});
+    EXPECT_LE(rate->rating(), 5);
+
+    rate->setCanRate(false);
+    const auto heard = log->ratings.size();
+    test::tapAt(rate, {10, 15});
+    EXPECT_EQ(log->ratings.size(), heard);
+
+    rate->setRating(2.5f);
+    auto star = [&](int i) {
+        return std::static_pointer_cast<common::Star>(rate->viewWithTag(10001 + i));
+    };
+    EXPECT_EQ(star(1)->currentValue(), 1);
+    EXPECT_EQ(star(2)->currentValue(), 0.5);
+    EXPECT_EQ(star(3)->currentValue(), 0);
+    EXPECT_EQ(log->ratings.back(), 2.5f);
+    rate->setStep(1.7f);
+    EXPECT_EQ(rate->step(), 1);
+    rate->setStep(-0.3f);
+    EXPECT_EQ(rate->step(), 0);
+}
+
+TEST_F(ControlsTest, FillModeTwoColoursTheBottom) {
+    auto star =
+        common::Star::starWithColor(ui::Color::gray(0.8), ui::Color::rgb(1, 0.6, 0), {0, 0}, 40);
+    star->setFillMode(2);
+    star->setCurrentValue(0.25);
+    const auto& ops = star->displayList();
+    const ui::DrawOp* fill = nullptr;
+    for (const auto& op : ops)
+        if (op.kind == ui::DrawOp::Kind::Stroke && op.lineWidth == 80) fill = &op;
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->path.elements[0].point, (ui::Point{20, 40}));
+    EXPECT_EQ(fill->path.elements[1].point, (ui::Point{20, 30}));
+}
+
+class MoneyFieldTest : public test::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        field = common::KWBDataInputTextFeild::create({0, 100, 300, 45});
+        window->addSubview(field);
+    }
+    void press(const std::string& keys) {
+        auto pad = field->keyPad();
+        for (char k : keys) {
+            const int tag = k == '.' ? 109 : k == '0' ? 110 : 100 + (k - '1');
+            auto key = std::static_pointer_cast<ui::Button>(pad->viewWithTag(tag));
+            if (key->isEnabled()) key->sendActions(ui::Control::Event::TouchUpInside);
+        }
+    }
+    std::shared_ptr<common::KWBDataInputTextFeild> field;
+};
+
+TEST_F(MoneyFieldTest, TypingKeepsAValidAmount) {
+    struct Case {
+        long digits;
+        std::string keys, text;
+    };
+    for (const Case& c : std::vector<Case>{{2, "12.345", "12.34"},
+                                           {0, "5.", "5"},  // no places: the point goes at once
+                                           {-1, "1.23456", "1.23456"},
+                                           {2, "007", "007"},
+                                           {2, "..1", "1"},  // no point before a digit
+                                           {2, "1234567890123456789", "123456789012345678"}}) {
+        field->setText("");
+        field->setDecimaldigits(c.digits);
+        press(c.keys);
+        EXPECT_EQ(field->text(), c.text) << c.keys;
+    }
+    EXPECT_EQ(field->decimaldigits(), 2);
+}
+
+TEST_F(MoneyFieldTest, KeysAndUnitFollowTheText) {
+    auto pad = field->keyPad();
+    auto point = std::static_pointer_cast<ui::Button>(pad->viewWithTag(109));
+    EXPECT_FALSE(pad->sureButton()->isEnabled());
+    EXPECT_EQ(pad->sureButton()->alpha(), 0.6);
+    press("7");
+    EXPECT_TRUE(pad->sureButton()->isEnabled());
+    EXPECT_TRUE(point->isEnabled());
+    EXPECT_FALSE(field->unitLB()->isHidden());
+    press(".");
+    EXPECT_FALSE(point->isEnabled());
+    field->setText("7");
+    pad->deleteButton()->sendActions(ui::Control::Event::TouchUpInside);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(field->unitLB()->isHidden());
+    EXPECT_FALSE(pad->sureButton()->isEnabled());
+}
+
+TEST_F(MoneyFieldTest, KeysAreAQuarterOfTheScreen) {
+    ui::Screen::setSize({320, 568});
+    auto narrow = common::KWBDataInputTextFeild::create({0, 0, 300, 45});
+    auto pad = narrow->keyPad();
+    auto hide = std::static_pointer_cast<ui::Button>(pad->viewWithTag(111));
+    EXPECT_EQ(hide->frame(), (ui::Rect{160, 150, 80, 50}));
+    EXPECT_EQ(hide->imageEdgeInsets().left, 18);
+    EXPECT_EQ(pad->deleteButton()->imageEdgeInsets().right, 25);
+}
+
+class ScriptDialogTest : public test::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        common::WebViewJavaScriptAlert::install();
+    }
+    void TearDown() override {
+        ui::WebView::setScriptDialogs({});
+        UiTest::TearDown();
+    }
+    // Taps the visible alert's button from inside the page's wait, as the passenger would.
+    void answerNextConfirmWith(int index) {
+        loop->post([index] {
+            auto alerts = ui::AlertView::visibleAlerts();
+            if (!alerts.empty()) test::tap(alerts.back()->buttonAtIndex(index));
+        });
+    }
+};
+
+TEST_F(ScriptDialogTest, ConfirmReturnsThePassengersAnswerThroughTheNestedLoop) {
+    auto web = ui::WebView::create({0, 0, 375, 600});
+    window->addSubview(web);
+    auto engine = std::dynamic_pointer_cast<ui::ScriptedWebEngine>(web->engine());
+    answerNextConfirmWith(1);
+    EXPECT_TRUE(engine->scriptConfirm("确认支付？"));
+    answerNextConfirmWith(0);
+    EXPECT_FALSE(engine->scriptConfirm("确认支付？"));
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+
+    engine->scriptAlert("已完成");
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+    auto alert = ui::AlertView::visibleAlerts()[0];
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+    test::tap(alert->buttonAtIndex(0));
+}
+
+}  // namespace

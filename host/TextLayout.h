@@ -29,6 +29,7 @@ class TextLayout {
         std::optional<QColor> color;
         std::optional<double> size;
         std::optional<bool> bold;
+        bool operator==(const Run&) const = default;
     };
 
     // The app's one family, named so that pictures are the same on every machine. Sizes are in

@@ -132,7 +132,35 @@ void drawNinePatch(QPainter& painter, const QImage& image, const QRectF& target,
 }  // namespace
 
 void ViewPainter::paint(QPainter& painter, ui::View& view) {
+    ++frame_;
     paintView(painter, view, true);
+    // Text of views that were not painted for a while (gone, or hidden) is let go.
+    if (frame_ % 64 == 0)
+        for (auto it = texts_.begin(); it != texts_.end();)
+            it = frame_ - it->second.usedInFrame > 64 ? texts_.erase(it) : std::next(it);
+}
+
+const TextLayout& ViewPainter::layoutFor(const ui::View& view, int slot, const std::string& text,
+                                         double size, bool bold, double width, int lines,
+                                         std::vector<TextLayout::Run> runs, bool ellipsis) {
+    // A view may show more than one text (a field's text and its placeholder): `slot` tells them
+    // apart.
+    CachedText& cached = texts_[reinterpret_cast<const char*>(&view) + slot];
+    cached.usedInFrame = frame_;
+    if (!cached.layout || cached.text != text || cached.size != size || cached.bold != bold ||
+        cached.width != width || cached.lines != lines || cached.ellipsis != ellipsis ||
+        cached.runs != runs) {
+        cached.layout = std::make_unique<TextLayout>(QString::fromStdString(text), size, bold,
+                                                     width, lines, runs, ellipsis);
+        cached.text = text;
+        cached.size = size;
+        cached.bold = bold;
+        cached.width = width;
+        cached.lines = lines;
+        cached.ellipsis = ellipsis;
+        cached.runs = std::move(runs);
+    }
+    return *cached.layout;
 }
 
 void ViewPainter::paintInPlace(QPainter& painter, ui::View& view) {
@@ -255,7 +283,6 @@ void ViewPainter::paintBackground(QPainter& painter, ui::View& view, const QRect
 
 void ViewPainter::paintLabel(QPainter& painter, const ui::Label& label, const QRectF& bounds) {
     if (label.text().empty()) return;
-    const QString text = QString::fromStdString(label.text());
     std::vector<TextLayout::Run> runs;
     for (const auto& run : label.runs()) {
         TextLayout::Run r;
@@ -273,13 +300,14 @@ void ViewPainter::paintLabel(QPainter& painter, const ui::Label& label, const QR
                           label.lineBreakMode() == ui::LineBreakMode::TruncateMiddle ||
                           label.lineBreakMode() == ui::LineBreakMode::TruncateHead;
     if (label.adjustsFontSizeToFitWidth() && label.numberOfLines() == 1) {
-        const TextLayout natural(text, size, label.font().isBold(), TextLayout::kUnbounded, 1,
-                                 runs);
+        const TextLayout& natural = layoutFor(label, 1, label.text(), size, label.font().isBold(),
+                                              TextLayout::kUnbounded, 1, runs, ellipsis);
         if (natural.width() > bounds.width() && natural.width() > 0)
             size = std::max(size * 0.5, size * bounds.width() / natural.width());
     }
-    const TextLayout layout(text, size, label.font().isBold(), bounds.width(),
-                            label.numberOfLines(), runs, ellipsis);
+    const TextLayout& layout =
+        layoutFor(label, 0, label.text(), size, label.font().isBold(), bounds.width(),
+                  label.numberOfLines(), std::move(runs), ellipsis);
     layout.draw(painter, bounds, alignmentOf(label.textAlignment()), toQColor(label.textColor()));
 }
 
@@ -308,17 +336,16 @@ void ViewPainter::paintTextField(QPainter& painter, const ui::TextField& field,
 
     const QRectF area = toQRect(field.textRect());
     const bool placeholder = field.text().empty();
-    const QString text =
-        QString::fromStdString(placeholder ? field.placeholder() : field.displayedText());
+    const std::string text = placeholder ? field.placeholder() : field.displayedText();
     const ui::Font& font = field.font();
     const QColor color = toQColor(placeholder ? field.placeholderColor() : field.textColor());
     Qt::Alignment alignment = alignmentOf(field.textAlignment());
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
     double caretX = area.left();
-    if (!text.isEmpty()) {
-        const TextLayout layout(text, font.size, font.isBold(), TextLayout::kUnbounded, 1, {},
-                                false);
+    if (!text.empty()) {
+        const TextLayout& layout = layoutFor(field, placeholder ? 1 : 0, text, font.size,
+                                             font.isBold(), TextLayout::kUnbounded, 1, {}, false);
         // While typing, a text longer than the field shows its end, where the caret is.
         if (field.isEditing() && !placeholder && layout.width() > area.width())
             alignment = Qt::AlignRight;

@@ -2,9 +2,15 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "host/ImageCache.h"
+#include "host/TextLayout.h"
 #include "platform/ui/View.h"
 
 class QPainter;
@@ -59,8 +65,27 @@ class ViewPainter {
     void paintDisplayList(QPainter& painter, ui::View& view, const QRectF& bounds);
     void paintBorder(QPainter& painter, const ui::View& view, const QRectF& bounds);
 
+    // The text of a view as laid out for its last paint: shaping text is the dearest part of a
+    // frame, and most text does not change between frames.
+    struct CachedText {
+        std::string text;
+        double size = 0;
+        bool bold = false;
+        double width = 0;
+        int lines = 0;
+        bool ellipsis = true;
+        std::vector<TextLayout::Run> runs;
+        std::unique_ptr<TextLayout> layout;
+        std::uint64_t usedInFrame = 0;
+    };
+    const TextLayout& layoutFor(const ui::View& view, int slot, const std::string& text,
+                                double size, bool bold, double width, int lines,
+                                std::vector<TextLayout::Run> runs, bool ellipsis);
+
     ImageCache images_;
     ExternalContent external_;
+    std::unordered_map<const void*, CachedText> texts_;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace host

@@ -1,5 +1,5 @@
-// Paint time of a screen-sized tree of 500 views at 2x: boxes with rounded corners and borders,
-// labels with Chinese text and images, as a long list of rows would have.
+// Paint time of a screen-sized tree of 500 views at 2x: cards with rounded corners and borders,
+// labels with Chinese text and images, side by side as on a busy screen.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -26,20 +26,22 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> pixels(24 * 24 * 4, 200);
     auto icon = std::make_shared<ui::Image>(24, 24, pixels, 2);
     int views = 1;
-    // 125 rows of 4 views: a card, an icon, a title and a detail line.
-    for (int row = 0; views < 500; ++row) {
-        auto card = ui::View::create({8, 8 + row * 5.2, 359, 48});
+    // 125 cells of 4 views (a card, an icon, a title and a detail line), 5 across, 25 down.
+    const double cellW = 375.0 / 5, cellH = 667.0 / 25;
+    for (int cell = 0; views < 500; ++cell) {
+        auto card = ui::View::create({(cell % 5) * cellW + 1, (cell / 5) * cellH + 1, cellW - 2, cellH - 2});
         card->setBackgroundColor(ui::Color::white());
-        card->layer().cornerRadius = 6;
+        card->layer().cornerRadius = 4;
         card->layer().borderWidth = 0.5;
         card->layer().borderColor = ui::Color::gray(0.8);
         auto image = ui::ImageView::withImage(icon);
-        image->setFrame({8, 12, 24, 24});
-        auto title = ui::Label::create({40, 4, 300, 22});
-        title->setText("北京西站 " + std::to_string(row));
-        auto detail = ui::Label::create({40, 26, 300, 18});
+        image->setFrame({2, 5, 14, 14});
+        auto title = ui::Label::create({18, 1, cellW - 20, 13});
+        title->setText("北京西站 " + std::to_string(cell));
+        title->setFont(ui::Font::system(10));
+        auto detail = ui::Label::create({18, 13, cellW - 20, 11});
         detail->setText("距您 1.2 公里，约 5 分钟");
-        detail->setFont(ui::Font::system(13));
+        detail->setFont(ui::Font::system(8));
         detail->setTextColor(ui::Color::gray(0.5));
         card->addSubview(image);
         card->addSubview(title);

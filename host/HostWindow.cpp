@@ -4,13 +4,17 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWebEngineView>
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "host/HostWebEngine.h"
+#include "host/WebProfile.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace host {
@@ -30,6 +34,20 @@ bool animates(ui::View& view) {
     return false;
 }
 
+bool effectivelyVisible(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview().get())
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+    return true;
+}
+
+// Whether a screen, an alert or a sheet lies over the view: the window's subviews are screens
+// then overlays, the last one on top.
+bool covered(const ui::View& view, const ui::Window& window) {
+    const ui::View* top = &view;
+    while (top->superview() && top->superview().get() != &window) top = top->superview().get();
+    return window.subviews().empty() || window.subviews().back().get() != top;
+}
+
 }  // namespace
 
 HostWindow::HostWindow(WindowSource window, double scale, QWidget* parent)
@@ -42,6 +60,12 @@ HostWindow::HostWindow(WindowSource window, double scale, QWidget* parent)
     setMouseTracking(false);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { refresh(); });
+    // A covered page is painted from its last picture.
+    painter_.setExternalContent([](ui::View& view) -> const QImage* {
+        auto* web = dynamic_cast<ui::WebView*>(&view);
+        auto* engine = web ? dynamic_cast<HostWebEngine*>(web->engine().get()) : nullptr;
+        return engine && !engine->snapshot().isNull() ? &engine->snapshot() : nullptr;
+    });
     frameTimer_.start(16);
 }
 
@@ -52,7 +76,38 @@ bool HostWindow::treeIsAnimating() {
     return window && animates(*window);
 }
 
+void HostWindow::syncWebViews() {
+    WebProfile* profile = WebProfile::instance();
+    if (!profile) return;
+    auto window = window_ ? window_() : nullptr;
+    for (HostWebEngine* engine : profile->engines()) {
+        QWebEngineView* widget = engine->widget();
+        if (!widget) continue;
+        ui::WebView& view = engine->webView();
+        const bool shown = window && view.window() == window.get() && effectivelyVisible(view);
+        if (shown && !covered(view, *window)) {
+            if (widget->parentWidget() != this) widget->setParent(this);
+            const ui::Rect frame = view.convertRect(view.bounds(), nullptr);
+            const QRect geometry = QRectF(frame.x() * scale_, frame.y() * scale_,
+                                          frame.width() * scale_, frame.height() * scale_)
+                                       .toAlignedRect();
+            if (widget->geometry() != geometry) widget->setGeometry(geometry);
+            // The page is laid out 375 CSS pixels wide, as on the phone.
+            if (widget->zoomFactor() != scale_) widget->setZoomFactor(scale_);
+            if (!widget->isVisible()) {
+                widget->show();
+                engine->clearSnapshot();
+            }
+        } else if (widget->isVisible()) {
+            if (shown) engine->takeSnapshot();
+            widget->hide();
+            update();
+        }
+    }
+}
+
 bool HostWindow::refresh() {
+    syncWebViews();
     const std::uint64_t change = ui::View::changeCounter();
     const bool animating = treeIsAnimating();
     // One more frame after an animation ends, so its final state is shown.

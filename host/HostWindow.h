@@ -54,6 +54,8 @@ class HostWindow : public QWidget {
     std::shared_ptr<ui::TextField> focusedField() const;
     void sendTouch(int phase, const QPointF& position);
     bool treeIsAnimating();
+    // Places the real web pages over their web views, and hides those that are not to be seen.
+    void syncWebViews();
 
     WindowSource window_;
     double scale_;

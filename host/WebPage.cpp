@@ -34,18 +34,18 @@ const char* const kLinkScript = R"JS(
 })();
 )JS";
 
-WebPageClient::Navigation navigationOf(QWebEnginePage::NavigationType type) {
+ui::WebEngineClient::Navigation navigationOf(QWebEnginePage::NavigationType type) {
     switch (type) {
         case QWebEnginePage::NavigationTypeLinkClicked:
-            return WebPageClient::Navigation::LinkClicked;
+            return ui::WebEngineClient::Navigation::LinkClicked;
         case QWebEnginePage::NavigationTypeFormSubmitted:
-            return WebPageClient::Navigation::FormSubmitted;
+            return ui::WebEngineClient::Navigation::FormSubmitted;
         case QWebEnginePage::NavigationTypeBackForward:
-            return WebPageClient::Navigation::BackForward;
+            return ui::WebEngineClient::Navigation::BackForward;
         case QWebEnginePage::NavigationTypeReload:
-            return WebPageClient::Navigation::Reload;
+            return ui::WebEngineClient::Navigation::Reload;
         default:
-            return WebPageClient::Navigation::Other;
+            return ui::WebEngineClient::Navigation::Other;
     }
 }
 
@@ -122,7 +122,8 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 
 void WebPage::linkClicked(const QString& rawUrl) {
     if (!client_) return;
-    if (!client_->shouldStartLoad(rawUrl.toStdString(), WebPageClient::Navigation::LinkClicked))
+    if (!client_->shouldStartLoad(rawUrl.toStdString(),
+                                  ui::WebEngineClient::Navigation::LinkClicked))
         return;
     approvedLink_ = QUrl(rawUrl);
     setUrl(approvedLink_);
@@ -135,7 +136,7 @@ void WebPage::urlDidChange(const QUrl& url) {
     lastOffered_ = url;
     // The load has already happened; the client still sees the address, as it would on a phone.
     if (sameDocument && client_)
-        client_->shouldStartLoad(textOf(url), WebPageClient::Navigation::LinkClicked);
+        client_->shouldStartLoad(textOf(url), ui::WebEngineClient::Navigation::LinkClicked);
 }
 
 void WebPage::javaScriptAlert(const QUrl&, const QString& message) {

@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
-#include "host/WebPageClient.h"
+#include "platform/ui/WebEngine.h"
 
 namespace host {
 
@@ -22,7 +22,7 @@ class WebPage : public QWebEnginePage {
     ~WebPage() override;
 
     // Not owned; the client clears itself before it goes away.
-    void setClient(WebPageClient* client) { client_ = client; }
+    void setClient(ui::WebEngineClient* client) { client_ = client; }
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -38,7 +38,7 @@ class WebPage : public QWebEnginePage {
     void linkClicked(const QString& rawUrl);
     void urlDidChange(const QUrl& url);
 
-    WebPageClient* client_ = nullptr;
+    ui::WebEngineClient* client_ = nullptr;
     QString marker_;
     QUrl lastOffered_;
     QUrl approvedLink_;

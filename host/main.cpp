@@ -5,11 +5,12 @@
 
 #include "host/HostEnvironment.h"
 #include "host/HostTextMeasurer.h"
+#include "host/HostWebEngine.h"
 #include "host/HostWindow.h"
 #include "host/InstanceChannel.h"
 #include "host/RunLoopDriver.h"
 #include "host/SoundPlayer.h"
-#include "host/WebEngine.h"
+#include "host/WebProfile.h"
 #include "platform/base/RunLoop.h"
 #include "platform/sdk/SystemSoundPlayer.h"
 #include "platform/ui/Application.h"
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
 
     host::RunLoopDriver driver(base::RunLoop::mainShared());
     ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
-    host::WebEngine web;
+    // Declared before the window: pages go before their profile.
+    host::WebProfile web;
+    host::HostWebEngine::install(&web);
     host::SoundPlayer sound;
     sdk::SystemSoundPlayer::setAudioOutput(
         [&sound](const std::string& path, std::function<void()> finished) {
@@ -86,6 +89,10 @@ int main(int argc, char** argv) {
     window.show();
     const int status = app.exec();
     application.delegate()->applicationWillTerminate(application);
+    // The app's screens (and their web pages) go while Qt is still up.
+    application.setDelegate(nullptr);
+    emptyWindow.reset();
+    host::HostWebEngine::install(nullptr);
     sdk::SystemSoundPlayer::setAudioOutput({});
     return status;
 }

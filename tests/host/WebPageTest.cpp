@@ -1,62 +1,17 @@
 #include "host/WebPage.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <QWebEngineView>
 #include <memory>
-#include <thread>
 
-#include "host/WebEngine.h"
+#include "host/WebProfile.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/host/LoopbackSite.h"
 
 namespace {
 
-// A page like the server's: the app's payment and phone links, the top-up hand-back and
-// script dialogs.
-const char* const kPage = R"HTML(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>行程记录</title></head><body>
-<a id="pay" href="payto://42">去支付</a>
-<a id="phone" href="phoneto://13800138000">联系司机</a>
-<a id="topup" href="#?money=50&gift=10">充值</a>
-<a id="next" href="/next">下一页</a>
-<a id="own" href="payto://7" onclick="document.title='own'; return false;">页面自己处理</a>
-<script>
-function ask() {
-  alert("支付成功");
-  document.title = confirm("确定取消订单吗？") ? "answer:yes" : "answer:no";
-}
-</script>
-</body></html>)HTML";
-
-class LoopbackServer {
-  public:
-    LoopbackServer() {
-        server_.Get("/records", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(kPage, "text/html; charset=utf-8");
-        });
-        server_.Get("/next", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html><head><title>next</title></head><body>next</body></html>",
-                            "text/html");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~LoopbackServer() {
-        server_.stop();
-        thread_.join();
-    }
-    QString url(const char* path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
-    }
-
-  private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
-
-struct RecordingClient : host::WebPageClient {
+struct RecordingClient : ui::WebEngineClient {
     std::vector<std::string> checked;
     std::vector<std::string> alerts;
     std::vector<std::string> confirms;
@@ -83,7 +38,7 @@ struct RecordingClient : host::WebPageClient {
 class WebPageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine_ = std::make_unique<host::WebEngine>();
+        engine_ = std::make_unique<host::WebProfile>();
         view_ = std::make_unique<QWebEngineView>();
         page_ = engine_->createPage();
         page_->setClient(&client_);
@@ -103,9 +58,9 @@ class WebPageTest : public ::testing::Test {
         page_->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
     }
 
-    LoopbackServer server_;
+    hosttest::LoopbackSite server_;
     RecordingClient client_;
-    std::unique_ptr<host::WebEngine> engine_;
+    std::unique_ptr<host::WebProfile> engine_;
     std::unique_ptr<QWebEngineView> view_;
     host::WebPage* page_ = nullptr;
 };

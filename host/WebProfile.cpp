@@ -1,25 +1,27 @@
-#include "host/WebEngine.h"
+#include "host/WebProfile.h"
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 #include <algorithm>
 
 #include "host/HostEnvironment.h"
+#include "host/HostWebEngine.h"
 #include "host/LinkSchemeHandler.h"
 #include "host/WebPage.h"
 
 namespace host {
 
 namespace {
-WebEngine* current = nullptr;
+WebProfile* current = nullptr;
 }
 
-WebEngine::WebEngine(QObject* parent) : QObject(parent) {
+WebProfile::WebProfile(QObject* parent) : QObject(parent) {
     HostEnvironment::registerLinkSchemes();
     current = this;
 }
 
-QWebEngineProfile* WebEngine::profile() {
+QWebEngineProfile* WebProfile::profile() {
     // Made with the first page: starting the engine costs time that screens without a web page
     // should not pay at start-up.
     if (!profile_) {
@@ -32,25 +34,35 @@ QWebEngineProfile* WebEngine::profile() {
     return profile_;
 }
 
-WebEngine::~WebEngine() {
+WebProfile::~WebProfile() {
     if (current == this) current = nullptr;
+    for (HostWebEngine* engine : engines_) engine->release();
+    engines_.clear();
     for (auto& page : pages_) delete page.data();
     pages_.clear();
     delete profile_;
     delete schemes_;
 }
 
-WebEngine* WebEngine::instance() {
+WebProfile* WebProfile::instance() {
     return current;
 }
 
-WebPage* WebEngine::createPage() {
+WebPage* WebProfile::createPage() {
     pages_.erase(std::remove_if(pages_.begin(), pages_.end(),
                                 [](const QPointer<WebPage>& p) { return p.isNull(); }),
                  pages_.end());
     auto* page = new WebPage(profile());
     pages_.emplace_back(page);
     return page;
+}
+
+void WebProfile::addEngine(HostWebEngine* engine) {
+    engines_.push_back(engine);
+}
+
+void WebProfile::removeEngine(HostWebEngine* engine) {
+    std::erase(engines_, engine);
 }
 
 }  // namespace host

@@ -8,28 +8,35 @@ class QWebEngineProfile;
 
 namespace host {
 
+class HostWebEngine;
 class LinkSchemeHandler;
 class WebPage;
 
 // The one web profile of the app (in memory only) and the pages made from it. The engine must
 // see every page deleted before its profile, so this object deletes what is left of them first.
-class WebEngine : public QObject {
+class WebProfile : public QObject {
     Q_OBJECT
   public:
-    explicit WebEngine(QObject* parent = nullptr);
-    ~WebEngine() override;
+    explicit WebProfile(QObject* parent = nullptr);
+    ~WebProfile() override;
 
-    // The engine of the running host, if one was made.
-    static WebEngine* instance();
+    // The profile of the running host, if one was made.
+    static WebProfile* instance();
 
     QWebEngineProfile* profile();
-    // A new page; the caller may delete it at any time before this engine goes.
+    // A new page; the caller may delete it at any time before this profile goes.
     WebPage* createPage();
+
+    // The engines of the app's web views, for the window that places them.
+    void addEngine(HostWebEngine* engine);
+    void removeEngine(HostWebEngine* engine);
+    const std::vector<HostWebEngine*>& engines() const { return engines_; }
 
   private:
     QWebEngineProfile* profile_ = nullptr;
     LinkSchemeHandler* schemes_ = nullptr;
     std::vector<QPointer<WebPage>> pages_;
+    std::vector<HostWebEngine*> engines_;
 };
 
 }  // namespace host

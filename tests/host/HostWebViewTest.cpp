@@ -1,0 +1,171 @@
+#include "host/HostWebEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include "host/HostTextMeasurer.h"
+#include "host/HostWindow.h"
+#include "host/RunLoopDriver.h"
+#include "host/WebProfile.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "tests/host/HostTestSupport.h"
+#include "tests/host/LoopbackSite.h"
+
+namespace {
+
+constexpr double kScale = 2;
+
+struct RecordingDelegate : ui::WebViewDelegate {
+    std::vector<std::string> checked;
+    int finished = 0;
+    bool webViewShouldStartLoad(ui::WebView&, const std::string& url, Navigation) override {
+        checked.push_back(url);
+        return url.find("payto://") == std::string::npos &&
+               url.find("phoneto://") == std::string::npos && url.find("#?") == std::string::npos;
+    }
+    void webViewDidFinishLoad(ui::WebView&) override { ++finished; }
+};
+
+// The whole road of a page in the window: a real page behind a ui::WebView, its dialogs shown
+// as the app's alerts, and a confirm() answered by a click on the alert, while the run loop and
+// Qt both keep turning.
+class HostWebViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
+        driver_ = std::make_unique<host::RunLoopDriver>(base::RunLoop::mainShared());
+        profile_ = std::make_unique<host::WebProfile>();
+        host::HostWebEngine::install(profile_.get());
+        // What the app's script-dialog helper does: an alert for alert(), and for confirm() an
+        // alert whose answer is awaited on the run loop.
+        ui::WebView::setScriptDialogs(
+            {[this](ui::WebView&, const std::string& message) {
+                 alerts_.push_back(message);
+                 ui::AlertView::create("", message, {}, "确定")->show();
+             },
+             [this](ui::WebView&, const std::string& message) {
+                 confirms_.push_back(message);
+                 std::optional<int> tapped;
+                 auto alert = ui::AlertView::create("", message, {}, "取消", {"确定"});
+                 alert->setClickHandler([&tapped](ui::AlertView&, int index) { tapped = index; });
+                 alert->show();
+                 base::RunLoop::main().runUntil([&] { return tapped.has_value(); }, 20);
+                 return tapped == 1;
+             }});
+        window_ = ui::Window::create({0, 0, 375, 667});
+        window_->setBackgroundColor(ui::Color::white());
+        window_->makeKeyAndVisible();
+        host_ = std::make_unique<host::HostWindow>([this] { return window_; }, kScale);
+        host_->show();
+        web_ = ui::WebView::create({0, 64, 375, 603});
+        web_->setDelegate(delegate_);
+        window_->addSubview(web_);
+        web_->loadRequest(site_.url("/records").toStdString());
+        ASSERT_TRUE(hosttest::waitFor([&] { return delegate_->finished > 0; }));
+        delegate_->checked.clear();
+    }
+    void TearDown() override {
+        for (auto& alert : ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        ui::WebView::setScriptDialogs({});
+        web_.reset();
+        window_.reset();
+        host_.reset();
+        host::HostWebEngine::install(nullptr);
+        profile_.reset();
+        driver_.reset();
+        ui::Application::sharedApplication().reset();
+        ui::TextMeasurer::setCurrent(nullptr);
+    }
+
+    host::HostWebEngine& engine() { return static_cast<host::HostWebEngine&>(*web_->engine()); }
+    void clickLink(const char* id) {
+        web_->stringByEvaluatingJavaScript("document.getElementById('" + std::string(id) +
+                                           "').click(); ''");
+    }
+    // Clicks the alert's button as a user would, through the desktop window.
+    void clickAlertButton(ui::AlertView& alert, int index) {
+        auto button = alert.buttonAtIndex(index);
+        const ui::Rect r = button->convertRect(button->bounds(), nullptr);
+        const QPointF at(r.midX() * kScale, r.midY() * kScale);
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, host_->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(host_.get(), &event);
+        }
+    }
+
+    hosttest::LoopbackSite site_;
+    std::unique_ptr<host::RunLoopDriver> driver_;
+    std::unique_ptr<host::WebProfile> profile_;
+    std::shared_ptr<ui::Window> window_;
+    std::unique_ptr<host::HostWindow> host_;
+    std::shared_ptr<ui::WebView> web_;
+    std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
+    std::vector<std::string> alerts_, confirms_;
+};
+
+TEST_F(HostWebViewTest, LinksReachTheDelegateWithTheirExactText) {
+    struct Case {
+        const char* id;
+        std::string expected;
+    };
+    const Case cases[] = {{"pay", "payto://42"},
+                          {"phone", "phoneto://13800138000"},
+                          {"topup", site_.url("/records").toStdString() + "#?money=50&gift=10"}};
+    for (const auto& c : cases) {
+        delegate_->checked.clear();
+        clickLink(c.id);
+        ASSERT_TRUE(hosttest::waitFor([&] { return !delegate_->checked.empty(); })) << c.id;
+        hosttest::settle(200);
+        EXPECT_EQ(delegate_->checked, std::vector<std::string>{c.expected}) << c.id;
+    }
+}
+
+TEST_F(HostWebViewTest, ThePageSitsOverItsWebViewAndHidesUnderAnAlert) {
+    ASSERT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }, 5000));
+    EXPECT_EQ(engine().widget()->geometry(), QRect(0, 128, 750, 1206));
+    auto alert = ui::AlertView::create("", "请稍候", {}, "确定");
+    alert->show();
+    ASSERT_TRUE(hosttest::waitFor([&] { return !engine().widget()->isVisible(); }, 5000));
+    alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }, 5000));
+}
+
+TEST_F(HostWebViewTest, AlertAndConfirmBecomeTheAppsAlertsAndConfirmGivesTheTappedAnswer) {
+    for (int index : {1, 0}) {
+        alerts_.clear();
+        confirms_.clear();
+        // The user answers the confirmation when it shows, by clicking in the window.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (auto& alert : ui::AlertView::visibleAlerts())
+                if (alert->message() == "确定取消订单吗？") {
+                    answer.stop();
+                    clickAlertButton(*alert, index);
+                    return;
+                }
+        });
+        answer.start(20);
+        web_->stringByEvaluatingJavaScript("setTimeout(ask, 0); ''");
+        const std::string expected = index == 1 ? "answer:yes" : "answer:no";
+        ASSERT_TRUE(hosttest::waitFor([&] { return web_->pageTitle() == expected; }))
+            << web_->pageTitle();
+        EXPECT_EQ(alerts_, std::vector<std::string>{"支付成功"});
+        EXPECT_EQ(confirms_, std::vector<std::string>{"确定取消订单吗？"});
+        // The alert of alert() is still up, waiting for the user; the confirmation is gone.
+        ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+        EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->message(), "支付成功");
+        ui::AlertView::visibleAlerts()[0]->dismissWithClickedButtonIndex(0, false);
+    }
+}
+
+}  // namespace

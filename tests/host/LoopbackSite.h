@@ -1,0 +1,54 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <QString>
+#include <thread>
+
+namespace hosttest {
+
+// A page like the server's: the app's payment and phone links, the top-up hand-back and
+// script dialogs.
+inline const char* const kPage = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>行程记录</title></head><body>
+<a id="pay" href="payto://42">去支付</a>
+<a id="phone" href="phoneto://13800138000">联系司机</a>
+<a id="topup" href="#?money=50&gift=10">充值</a>
+<a id="next" href="/next">下一页</a>
+<a id="own" href="payto://7" onclick="document.title='own'; return false;">页面自己处理</a>
+<script>
+function ask() {
+  alert("支付成功");
+  document.title = confirm("确定取消订单吗？") ? "answer:yes" : "answer:no";
+}
+</script>
+</body></html>)HTML";
+
+class LoopbackSite {
+  public:
+    LoopbackSite() {
+        server_.Get("/records", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kPage, "text/html; charset=utf-8");
+        });
+        server_.Get("/next", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><head><title>next</title></head><body>next</body></html>",
+                            "text/html");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~LoopbackSite() {
+        server_.stop();
+        thread_.join();
+    }
+    QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+    }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace hosttest

@@ -256,11 +256,7 @@ HttpResponse HttpClient::sendSync(const HttpRequest& request) {
         }
     }
     if (!handle) handle = curl_easy_init();
-    Transfer transfer;
-    transfer.request = request;
-    transfer.configure(handle);
-    const CURLcode code = curl_easy_perform(handle);
-    transfer.finish(handle, code, connectionsOpened_);
+    auto response = perform(handle, request, connectionsOpened_);
     curl_easy_reset(handle);
     {
         std::lock_guard lock(idleMutex_);
@@ -270,6 +266,26 @@ HttpResponse HttpClient::sendSync(const HttpRequest& request) {
         }
     }
     if (handle) curl_easy_cleanup(handle);
+    return response;
+}
+
+HttpResponse HttpClient::fetch(const HttpRequest& request) {
+    if (!hasHttpScheme(request.url)) return Transfer::unsupportedScheme();
+    ensureCurlGlobal();
+    CURL* handle = curl_easy_init();
+    std::atomic<long> connects{0};
+    auto response = perform(handle, request, connects);
+    curl_easy_cleanup(handle);
+    return response;
+}
+
+HttpResponse HttpClient::perform(void* handle, const HttpRequest& request,
+                                 std::atomic<long>& connectionsOpened) {
+    Transfer transfer;
+    transfer.request = request;
+    transfer.configure(static_cast<CURL*>(handle));
+    const CURLcode code = curl_easy_perform(static_cast<CURL*>(handle));
+    transfer.finish(static_cast<CURL*>(handle), code, connectionsOpened);
     return std::move(transfer.response);
 }
 

@@ -36,12 +36,19 @@ class HttpClient {
     // Blocks the calling thread until the answer, an error or the request's time-out.
     HttpResponse sendSync(const HttpRequest& request);
 
+    // The same on a connection of its own, with no client behind it: for a thread that may
+    // outlive the app's shared client (a one-off background download).
+    static HttpResponse fetch(const HttpRequest& request);
+
     // How many TCP connections this client opened so far (reuse keeps it low).
     long connectionsOpened() const { return connectionsOpened_.load(); }
 
   private:
     struct Transfer;
     struct Engine;
+
+    static HttpResponse perform(void* handle, const HttpRequest& request,
+                                std::atomic<long>& connectionsOpened);
 
     std::unique_ptr<Engine> engine_;
     std::atomic<long> connectionsOpened_{0};

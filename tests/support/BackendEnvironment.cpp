@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
+#include "src/app/AppDelegate.h"
 
 namespace testsupport {
 
@@ -34,6 +35,7 @@ BackendEnvironment::BackendEnvironment()
       secrets(std::make_shared<base::MemorySecureStore>()),
       log_(std::make_shared<LogCapture>()) {
     base::RunLoop::setMain(loop);
+    AppDelegate::setShared(nullptr);  // a fresh start: no current passenger in memory
     base::UserDefaults::setStandard(defaults);
     base::SecureStore::setShared(secrets);
     base::Log::setSink([capture = log_](const std::string& line) {
@@ -48,6 +50,7 @@ BackendEnvironment::BackendEnvironment()
 
 BackendEnvironment::~BackendEnvironment() {
     backend.stop();
+    AppDelegate::setShared(nullptr);
     base::Settings::setShared(nullptr);
     base::Log::setSink(nullptr);
     base::Log::clearSecrets();
@@ -63,10 +66,11 @@ bool BackendEnvironment::waitFor(const std::function<bool()>& done, double secon
     return loop->runUntil(done, seconds);
 }
 
-void BackendEnvironment::restartDefaults() {
+void BackendEnvironment::restartApp() {
     defaults->synchronize();
     defaults = std::make_shared<base::UserDefaults>(dataDirectory / "defaults.json");
     base::UserDefaults::setStandard(defaults);
+    AppDelegate::setShared(nullptr);
 }
 
 std::vector<std::string> BackendEnvironment::logLines() const {

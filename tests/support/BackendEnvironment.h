@@ -17,7 +17,7 @@ namespace testsupport {
 // Everything a test of the app needs around it, made on construction and undone on
 // destruction: a main run loop over a virtual clock, a started fake back-end that the app's
 // settings point at, user defaults in a fresh temporary folder, a memory secure store, and the
-// log captured.
+// log captured. The app delegate starts fresh (no current passenger in memory).
 class BackendEnvironment {
   public:
     BackendEnvironment();
@@ -31,9 +31,9 @@ class BackendEnvironment {
     // Moves the virtual clock, running the timers that come due.
     void advance(double seconds) { loop->advance(seconds); }
 
-    // A new UserDefaults over the same file, as after a restart of the app (the old one is
-    // saved first).
-    void restartDefaults();
+    // As after a restart of the app: a new UserDefaults over the same file (the old one is
+    // saved first) and a fresh app delegate. The secure store keeps its secrets.
+    void restartApp();
 
     // Every log line so far, and whether any contains `text`.
     std::vector<std::string> logLines() const;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/base/Json.h"
+
+// The unfinished-order flag ("isNotFinishOrder") and the current order object ("jsonObject")
+// in the user defaults. The order object: {"orderId": text, "driver": the driver dictionary,
+// "info": the server's order answer as UTF-8 JSON bytes (a JSON binary value)}. Main thread.
+class OrderStateDefault {
+  public:
+    // True while an order waits to be paid.
+    static bool isFinishOrder();
+    static void changeOrderState(bool notFinished);
+    static void saveUserOrder(const base::Json& order);
+    // The stored order object; null when there is none.
+    static base::Json currentUserOrder();
+    // Lowers the flag and removes the order object.
+    static void userLogoutAndRemoveOrder();
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "src/model/ZRLoginEntity.h"
+
+// The sign-in flag and the passenger record in the user defaults; the login token and the SMS
+// code in the secure store. Main thread.
+class ZRLoginDefault {
+  public:
+    // Stores the sign-in flag ("onLogining") and forces the store to disk.
+    static void changeLoingState(bool onLogining);
+    // The stored sign-in flag; false when never set.
+    static bool onLogining();
+    // Writes every field to its key (a field without a value removes its key), the token and
+    // the SMS code to the secure store, forces the store to disk and makes the record the
+    // delegate's userEn.
+    static void saveUser(const std::shared_ptr<ZRLoginEntity>& user);
+    // None when signed out. Else the delegate's userEn (the same object every time), built
+    // from the store when there is none yet.
+    static std::shared_ptr<ZRLoginEntity> currentUser();
+};

@@ -1,0 +1,251 @@
+#include "src/network/HTTPRequestManager.h"
+
+#include <thread>
+
+#include "platform/base/Log.h"
+#include "platform/base/Settings.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/Image.h"
+#include "src/network/HTTPResponseParser.h"
+#include "src/network/NetworkService.h"
+#include "src/network/SafeReaders.h"
+
+namespace {
+
+// The default texts handed to the parser with every failed answer, by endpoint.
+constexpr const char* kLoginDefault = "用户名或验证码错误";
+constexpr const char* kCodeDefault = "验证码发送失败";
+constexpr const char* kNameDefault = "操作失败";
+constexpr const char* kCarsDefault = "获取车辆位置失败";
+constexpr const char* kOtherDefault = "该账号已在其他地区登陆，请重新登录";
+
+// The advertisement image: plenty for a full-screen picture, and a bound on what a bad answer
+// can make the app download.
+constexpr double kImageTimeoutSeconds = 30;
+constexpr std::size_t kImageMaxBytes = 8 * 1024 * 1024;
+
+Answer asAnswer(const base::Json& answer) {
+    return Answer::json(answer);
+}
+
+}  // namespace
+
+HTTPRequestManager& HTTPRequestManager::sharedHTTPRequestManager() {
+    static HTTPRequestManager manager;
+    return manager;
+}
+
+std::string HTTPRequestManager::urlForPath(const std::string& path) {
+    return base::Settings::shared().serverBase() + "/xxx/index.php/" + path;
+}
+
+void HTTPRequestManager::send(const char* path, const base::Json& fields, const char* defaultText,
+                              Judge judge, Builder build, Block successed, Block failed) {
+    const base::Json errorDictionary = {{"404", defaultText}};
+    const bool cachesImage = judge == Judge::Advertisement && safeInteger(fields, "type", 0) == 8;
+    NetworkService::sharedService().postHTTPRequestWithURLString(
+        urlForPath(path), fields, std::nullopt,
+        [=](const base::Json& answer) {
+            switch (judge) {
+                case Judge::Flag:
+                    if (HTTPResponseParser::isResponedSuccessWithObject(answer))
+                        return successed(build(answer));
+                    return failed(Answer::text(
+                        HTTPResponseParser::responedErrorWithObject(answer, errorDictionary)));
+                case Judge::CallCar:
+                    if (HTTPResponseParser::isResponedSuccessWithObject(answer))
+                        return successed(build(answer));
+                    return failed(answer.is_null() ? Answer() : Answer::json(answer));
+                case Judge::OrderState:
+                    if (answer.is_object() && safeInteger(answer, "status", 0) >= 3)
+                        return successed(build(answer));
+                    return failed(Answer::text(
+                        HTTPResponseParser::responedErrorWithObject(answer, errorDictionary)));
+                case Judge::Advertisement:
+                    if (answer.is_null()) return failed(Answer::text("未知错误"));
+                    if (cachesImage) cacheAdvertisementImage(answer);
+                    return successed(build(answer));
+            }
+        },
+        [failed](const std::optional<std::string>&, const std::optional<NetworkError>& error) {
+            failed(Answer::text(error ? "链接服务器出错" : "服务器异常，请稍候重试"));
+        });
+}
+
+void HTTPRequestManager::userLoginWithParams(const base::Json& fields, Block successed,
+                                             Block failed) {
+    send(
+        "passenger_v_1_2/user/login", fields, kLoginDefault, Judge::Flag,
+        [](const base::Json& a) {
+            return Answer::record(HTTPResponseParser::parserUserLoginWithObject(a));
+        },
+        std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::verificationCodeWithParams(const base::Json& fields, Block successed,
+                                                    Block failed) {
+    send("passenger_v_1_2/user/sendCaptcha", fields, kCodeDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::addOrEditNameWithParams(const base::Json& fields, Block successed,
+                                                 Block failed) {
+    send("passenger_v_1_2/user/addNickname", fields, kNameDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::carLocationWithParams(const base::Json& fields, Block successed,
+                                               Block failed) {
+    send(
+        "passenger_v_1_2/index/getdrivers", fields, kCarsDefault, Judge::Flag,
+        [](const base::Json& a) {
+            return Answer::record(HTTPResponseParser::parserCarLocationWithObject(a));
+        },
+        std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::commonLocationWithParams(const base::Json& fields, Block successed,
+                                                  Block failed) {
+    send("passenger_v_1_2/user/address", fields, kOtherDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::userMessageWithParams(const base::Json& fields, Block successed,
+                                               Block failed) {
+    send(
+        "passenger_v_1_2/user/getUserInfo", fields, kOtherDefault, Judge::Flag,
+        [](const base::Json& a) {
+            return Answer::record(HTTPResponseParser::parserUserMessageWithObject(a));
+        },
+        std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::releasedATaxiWithParams(const base::Json& fields, Block successed,
+                                                 Block failed) {
+    send("passenger_v_1_3/order/callCar", fields, kOtherDefault, Judge::CallCar, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::setMoneyWithParams(const base::Json& fields, Block successed,
+                                            Block failed) {
+    send("passenger_v_1_3/order/tip", fields, kOtherDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::cancelATaxiWithParams(const base::Json& fields, Block successed,
+                                               Block failed) {
+    send("passenger_v_1_2/order/cancelCar", fields, kOtherDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::budgetWithParams(const base::Json& fields, Block successed, Block failed) {
+    send("passenger_v_1_2/order/budget", fields, kOtherDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::updatePsgStatusWithParams(const base::Json& fields, Block successed,
+                                                   Block failed) {
+    send("passenger_v_1_3/order/updatePsgStatus_v3", fields, kOtherDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::payCashWithParams(const base::Json& fields, Block successed,
+                                           Block failed) {
+    send("passenger_v_1_2/order/payCash_v3", fields, kOtherDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::coupousWithParams(const base::Json& fields, Block successed,
+                                           Block failed) {
+    send("passenger_v_1_2/order/comfirmCoupons_v3", fields, kOtherDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::consumeWithParams(const base::Json& fields, Block successed,
+                                           Block failed) {
+    send("passenger_v_1_3/upacp/appConsume_v3", fields, kOtherDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::driverPositionWithParams(const base::Json& fields, Block successed,
+                                                  Block failed) {
+    send("passenger_v_1_2/order/getDriverPosition", fields, kOtherDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::diverHasSingleWithParams(const base::Json& fields, Block successed,
+                                                  Block failed) {
+    send(
+        "passenger_v_1_3/order/listerorder", fields, kOtherDefault, Judge::OrderState,
+        [](const base::Json& a) {
+            return Answer::record(HTTPResponseParser::parserDriverHasSingleWithObject(a));
+        },
+        std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::everMoneyWithParams(const base::Json& fields, Block successed,
+                                             Block failed) {
+    send(
+        "passenger_v_1_3/order/evermoney", fields, kOtherDefault, Judge::Flag,
+        [](const base::Json& a) {
+            return Answer::record(HTTPResponseParser::parserEverMoneyWithObject(a));
+        },
+        std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::freeMoneyWithParams(const base::Json& fields, Block successed,
+                                             Block failed) {
+    send("passenger_v_1_3/Balance/balancepay_v3", fields, kOtherDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::LaunchImageWithParams(const base::Json& fields, Block successed,
+                                               Block failed) {
+    send("passenger_v_1_2/index/advertising", fields, kOtherDefault, Judge::Advertisement, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::postDriverEvaluateWithParams(const base::Json& fields, Block successed,
+                                                      Block failed) {
+    send(
+        "Passenger_v_1_3/order/evaluate", fields, kOtherDefault, Judge::Flag,
+        [](const base::Json&) { return Answer(); }, std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::getOrderPayInfoWithParams(const base::Json& fields, Block successed,
+                                                   Block failed) {
+    send("passenger_v_1_3/order/orderpayinit", fields, kOtherDefault, Judge::Flag, asAnswer,
+         std::move(successed), std::move(failed));
+}
+
+void HTTPRequestManager::SaveImageToLocal(const std::shared_ptr<const ui::Image>& image,
+                                          const std::string& key, base::UserDefaults& defaults) {
+    auto png = image ? image->encodePNG() : base::Bytes{};
+    if (png.empty()) {
+        defaults.removeObject(key);
+    } else {
+        defaults.setData(key, png);
+    }
+}
+
+// Downloads the first entry's image on a thread of its own and stores it for the next start.
+// The store it writes is the one current now, and the store takes its own lock, so the write
+// cannot race a save on the main thread.
+void HTTPRequestManager::cacheAdvertisementImage(const base::Json& answer) {
+    const auto list = safeArray(answer, "data");
+    if (list.empty()) return;
+    const auto* img = jsonValue(list.front(), "img");
+    if (!img || !img->is_string()) return;
+    std::thread([url = img->get<std::string>(), defaults = base::UserDefaults::standardShared()] {
+        const auto response = net::HttpClient::fetch(
+            net::HttpRequest::get(url, kImageTimeoutSeconds, kImageMaxBytes));
+        std::shared_ptr<const ui::Image> image;
+        if (response.isOk())
+            image = ui::Image::decode(base::Bytes(response.body.begin(), response.body.end()));
+        if (!image)
+            base::log("advertisement image not stored: ", url, " ", response.status, " ",
+                      response.errorText);
+        SaveImageToLocal(image, kLaunchImageKey, *defaults);
+    }).detach();
+}

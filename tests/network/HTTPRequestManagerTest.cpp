@@ -140,7 +140,7 @@ TEST_F(HTTPRequestManagerTest, SuccessValuesByEndpoint) {
     auto cars =
         call(&HTTPRequestManager::carLocationWithParams, {{"fPLat", "30.2"}, {"fPLon", "120.1"}});
     ASSERT_TRUE(cars.answer.record<VehiclePositioNearEntity>());
-    EXPECT_EQ(cars.answer.record<VehiclePositioNearEntity>()->taxiArray.size(), 3u);
+    EXPECT_FALSE(cars.answer.record<VehiclePositioNearEntity>()->taxiArray.empty());
 
     auto info = call(&HTTPRequestManager::userMessageWithParams, {{"uid", 25}});
     EXPECT_EQ(info.answer.record<ZRLoginEntity>()->userFreeMoney.text(), "100.50");

@@ -1,0 +1,127 @@
+// How much the request facade costs over a bare HTTP POST: N sign-in requests through
+// HTTPRequestManager (form text, POST, completion on the main loop, JSON decoding, the sign-in
+// record) against the fake back-end, then the same N bodies by a bare libcurl POST with one
+// reused handle. Prints both medians, their ratio and how many TCP connections each opened.
+//   build/bench/bench_request_facade [N]
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
+#include "platform/net/HttpClient.h"
+#include "src/network/HTTPRequestManager.h"
+#include "src/network/NetworkService.h"
+#include "tools/fake_backend/FakeBackend.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double microsecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+std::size_t keep(char* data, std::size_t size, std::size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+    constexpr int kWarmUp = 50;
+
+    fake::FakeBackend backend;
+    if (!backend.start()) {
+        std::fprintf(stderr, "cannot start the fake back-end\n");
+        return 1;
+    }
+    const std::string path = "passenger_v_1_2/user/login";
+    backend.script(path, fake::FakeAnswer::json({{"flag", 1},
+                                                 {"uid", 25},
+                                                 {"phone", "13800000000"},
+                                                 {"token", "d920c9470ab0e4b1b0ef381af9382f07"},
+                                                 {"valcode", "4711"},
+                                                 {"nickname", "小明"}}));
+    auto settings = base::Settings::load(base::Settings::defaultPath())->all();
+    settings["serverBase"] = backend.baseUrl();
+    base::Settings::setShared(std::make_shared<base::Settings>(settings));
+    base::Log::setSink(
+        [](const std::string&) {});  // lines are still made and redacted, not printed
+
+    const base::Json fields = {
+        {"phone", "13800000000"}, {"valcode", "4711"}, {"decode", "1a0018970a8f1b8d2f4"}};
+    auto& loop = base::RunLoop::main();
+    auto& manager = HTTPRequestManager::sharedHTTPRequestManager();
+    std::vector<double> facade;
+    facade.reserve(n);
+    int failures = 0;
+    for (int i = 0; i < kWarmUp + n; ++i) {
+        bool done = false;
+        const auto start = Clock::now();
+        manager.userLoginWithParams(
+            fields,
+            [&](const Answer& a) {
+                done = true;
+                if (!a.record<ZRLoginEntity>()) ++failures;
+            },
+            [&](const Answer&) {
+                done = true;
+                ++failures;
+            });
+        loop.runUntil([&] { return done; }, 10);
+        if (i >= kWarmUp) facade.push_back(microsecondsSince(start));
+    }
+    const long facadeConnections = net::HttpClient::shared().connectionsOpened();
+
+    CURL* handle = curl_easy_init();
+    const std::string url = HTTPRequestManager::urlForPath(path);
+    const std::string body = NetworkService::paramsStringWithDictionary(fields);
+    std::string answer;
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &keep);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    std::vector<double> bare;
+    bare.reserve(n);
+    long bareConnections = 0;
+    for (int i = 0; i < kWarmUp + n; ++i) {
+        answer.clear();
+        const auto start = Clock::now();
+        if (curl_easy_perform(handle) != CURLE_OK) ++failures;
+        if (i >= kWarmUp) bare.push_back(microsecondsSince(start));
+        long connects = 0;
+        curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects);
+        bareConnections += connects;
+    }
+    curl_easy_cleanup(handle);
+
+    const double facadeMedian = median(facade);
+    const double bareMedian = median(bare);
+    std::printf("requests:            %d (after %d to warm up), failures: %d\n", n, kWarmUp,
+                failures);
+    std::printf("facade median:       %.1f us  (TCP connections opened: %ld)\n", facadeMedian,
+                facadeConnections);
+    std::printf("bare libcurl median: %.1f us  (TCP connections opened: %ld)\n", bareMedian,
+                bareConnections);
+    std::printf("ratio facade/bare:   %.2f\n", facadeMedian / bareMedian);
+    base::Log::setSink(nullptr);
+    backend.stop();
+    return failures == 0 ? 0 : 1;
+}

@@ -3,8 +3,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 
-namespace app {
-
 void BaseChildViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setAutomaticallyAdjustsScrollViewInsets(false);
@@ -28,5 +26,3 @@ void BaseChildViewController::initBackNavigationItem() {
 void BaseChildViewController::backButtonClickedAction() {
     if (auto nav = navigationController()) nav->popViewController(true);
 }
-
-}  // namespace app

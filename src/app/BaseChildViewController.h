@@ -2,8 +2,6 @@
 
 #include "src/app/BaseViewController.h"
 
-namespace app {
-
 // The base of every pushed screen: an opaque bar and the back button, pulled 8 points towards
 // the screen edge by a negative fixed space.
 class BaseChildViewController : public BaseViewController {
@@ -13,5 +11,3 @@ class BaseChildViewController : public BaseViewController {
     // Pops this screen; screens with their own way back override it.
     virtual void backButtonClickedAction();
 };
-
-}  // namespace app

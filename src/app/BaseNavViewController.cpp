@@ -1,7 +1,5 @@
 #include "src/app/BaseNavViewController.h"
 
-namespace app {
-
 void BaseNavViewController::viewDidLoad() {
     ui::NavigationController::viewDidLoad();
     auto bar = navigationBar();
@@ -10,5 +8,3 @@ void BaseNavViewController::viewDidLoad() {
     bar->setTitleTextAttributes(ui::Color::white(), ui::Font::boldSystem(20));
     bar->setTintColor(ui::Color::white());
 }
-
-}  // namespace app

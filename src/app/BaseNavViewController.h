@@ -4,8 +4,6 @@
 
 #include "platform/ui/NavigationController.h"
 
-namespace app {
-
 // The app's navigation controller: theme-green opaque bar with white bold titles and white
 // items; portrait only.
 class BaseNavViewController : public ui::NavigationController {
@@ -23,5 +21,3 @@ class BaseNavViewController : public ui::NavigationController {
         return orientation == Portrait;
     }
 };
-
-}  // namespace app

@@ -1,29 +1,20 @@
 #include "src/app/BaseViewController.h"
 
-#include "platform/base/UserDefaults.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/KWBBackLoadView.h"
 #include "src/common/Hint.h"
-
-namespace app {
+#include "src/model/ZRLoginDefault.h"
 
 namespace {
-std::function<bool()>& signInReader() {
-    static std::function<bool()> r;
-    return r;
-}
 std::function<std::shared_ptr<ui::ViewController>()>& loginFactory() {
     static std::function<std::shared_ptr<ui::ViewController>()> f;
     return f;
 }
 }  // namespace
 
-void BaseViewController::setSignInFlagReader(std::function<bool()> reader) {
-    signInReader() = std::move(reader);
-}
 void BaseViewController::setLoginScreenFactory(
     std::function<std::shared_ptr<ui::ViewController>()> f) {
     loginFactory() = std::move(f);
@@ -40,8 +31,7 @@ void BaseViewController::viewWillDisappear(bool animated) {
 }
 
 bool BaseViewController::isLogin() {
-    const bool signedIn =
-        signInReader() ? signInReader()() : base::UserDefaults::standard().boolForKey("onLogining");
+    const bool signedIn = ZRLoginDefault::onLogining();
     navigationItem().setLeftBarButtonItems({});
     navigationItem().setRightBarButtonItems({});
     if (signedIn) {
@@ -124,7 +114,7 @@ void BaseViewController::hideLoadViewOnView(const std::shared_ptr<ui::View>& vie
 
 void BaseViewController::showHudInView(const std::shared_ptr<ui::View>& view,
                                        const std::string& hint) {
-    HUD_ = common::Hint::showHudInView(view, hint);
+    HUD_ = Hint::showHudInView(view, hint);
 }
 
 void BaseViewController::hideHud() {
@@ -132,16 +122,14 @@ void BaseViewController::hideHud() {
 }
 
 void BaseViewController::showHint(const std::string& hint) {
-    common::Hint::showHint(hint);
+    Hint::showHint(hint);
 }
 
 void BaseViewController::showHint(const std::string& hint, float yOffset) {
-    common::Hint::showHint(hint, yOffset);
+    Hint::showHint(hint, yOffset);
 }
 
 void BaseViewController::showAlertHudInView(const std::shared_ptr<ui::View>& view,
                                             const std::string& hint) {
-    common::Hint::showAlertHudInView(view, hint);
+    Hint::showAlertHudInView(view, hint);
 }
-
-}  // namespace app

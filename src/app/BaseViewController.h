@@ -8,8 +8,6 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
 
-namespace app {
-
 // The base of every screen: reports each page view (begin when about to appear, end when about
 // to disappear) under the screen's page name, fills the navigation bar by sign-in state
 // (isLogin), shows and hides the loading overlay, and carries the hint helpers every screen uses.
@@ -22,7 +20,7 @@ class BaseViewController : public ui::ViewController {
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // Rebuilds the bar buttons by the stored sign-in flag and returns the flag.
+    // Rebuilds the bar buttons by the stored sign-in flag (ZRLoginDefault) and returns it.
     bool isLogin();
     void showLoginButton();
     void showLeftButton();
@@ -47,9 +45,7 @@ class BaseViewController : public ui::ViewController {
     std::shared_ptr<ui::ProgressHUD> HUD() const { return HUD_; }
     void setHUD(std::shared_ptr<ui::ProgressHUD> hud) { HUD_ = std::move(hud); }
 
-    // Where the sign-in flag is read (the stored passenger state installs its reader; until
-    // then the "onLogining" user default) and how the sign-in screen is made.
-    static void setSignInFlagReader(std::function<bool()> reader);
+    // How the sign-in screen is made (the sign-in screen installs its factory).
     static void setLoginScreenFactory(std::function<std::shared_ptr<ui::ViewController>()> factory);
 
   private:
@@ -58,5 +54,3 @@ class BaseViewController : public ui::ViewController {
     std::string logPageViewName_;
     std::shared_ptr<ui::ProgressHUD> HUD_;
 };
-
-}  // namespace app

@@ -1,7 +1,5 @@
 #include "src/app/KWBBackLoadView.h"
 
-namespace app {
-
 KWBBackLoadView::KWBBackLoadView(ui::Rect frame)
     : ui::View(frame), loadView_(KWBLoadingView::create(0)) {
     setBackgroundColor(std::nullopt);
@@ -20,5 +18,3 @@ void KWBBackLoadView::dismiss() {
     loadView_->removeFromSuperview();
     removeFromSuperview();
 }
-
-}  // namespace app

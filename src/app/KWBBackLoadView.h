@@ -5,8 +5,6 @@
 #include "platform/ui/View.h"
 #include "src/app/KWBLoadingView.h"
 
-namespace app {
-
 // The loading overlay: transparent, but it takes the touches that fall on it, so the view under
 // it cannot be used while it is shown. The animation sits at its centre.
 class KWBBackLoadView : public ui::View {
@@ -23,5 +21,3 @@ class KWBBackLoadView : public ui::View {
   private:
     std::shared_ptr<KWBLoadingView> loadView_;
 };
-
-}  // namespace app

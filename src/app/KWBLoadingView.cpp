@@ -2,8 +2,6 @@
 
 #include "platform/ui/Image.h"
 
-namespace app {
-
 KWBLoadingView::KWBLoadingView(int loadStyle)
     : ui::View(ui::Rect{0, 0, 60, 60}),
       loadStyle_(loadStyle),
@@ -19,5 +17,3 @@ KWBLoadingView::KWBLoadingView(int loadStyle)
     addSubview(loadingIV_);
     addSubview(loadingLable_);
 }
-
-}  // namespace app

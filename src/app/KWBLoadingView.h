@@ -7,8 +7,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
-namespace app {
-
 // The loading animation: a 60 x 60 box with the frames of the "loading" GIF cycling every 2
 // seconds above an (empty) label. No frames when the resource is missing.
 class KWBLoadingView : public ui::View {
@@ -30,5 +28,3 @@ class KWBLoadingView : public ui::View {
     std::shared_ptr<ui::ImageView> loadingIV_;
     std::shared_ptr<ui::Label> loadingLable_;
 };
-
-}  // namespace app

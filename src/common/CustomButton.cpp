@@ -1,7 +1,5 @@
 #include "src/common/CustomButton.h"
 
-namespace common {
-
 CustomButton::CustomButton(ui::Rect frame, int direction)
     : ui::Button(Type::Custom, frame), iv_(ui::ImageView::create()), lbl_(ui::Label::create()) {
     iv_->setContentMode(ui::ContentMode::ScaleAspectFit);
@@ -48,5 +46,3 @@ void CustomButton::setImageAndTitle(ui::ImagePtr image, const std::string& title
     iv_->setImage(std::move(image));
     lbl_->setText(title);
 }
-
-}  // namespace common

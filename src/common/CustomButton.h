@@ -7,8 +7,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
-namespace common {
-
 // A button showing an image and a title in one of four arrangements fixed when it is made:
 // 0 title left of the image, 1 image left of the title, 2 image above the title, 3 title above
 // the image. The layout is made once from the frame given at creation.
@@ -27,5 +25,3 @@ class CustomButton : public ui::Button {
     std::shared_ptr<ui::ImageView> iv_;
     std::shared_ptr<ui::Label> lbl_;
 };
-
-}  // namespace common

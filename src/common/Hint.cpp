@@ -7,8 +7,6 @@
 #include "platform/ui/Window.h"
 #include "src/common/KWBAlertHUDView.h"
 
-namespace common {
-
 namespace {
 // The texts of failures that repeat on every poll; the first is the platform's text for a host
 // that cannot be found and is logged as a code.
@@ -72,5 +70,3 @@ void Hint::showAlertHudInView(const std::shared_ptr<ui::View>& view, const std::
     view->addSubview(box);
     box->hide();
 }
-
-}  // namespace common

@@ -5,8 +5,6 @@
 
 #include "platform/ui/ProgressHUD.h"
 
-namespace common {
-
 // How screens show results, failures and waits: a busy indicator over a view, a text toast near
 // the bottom of the window that hides itself after 2 seconds, and a small box in a view
 // (KWBAlertHUDView). showHint drops empty texts and the network-failure texts, so a poll that
@@ -25,5 +23,3 @@ class Hint {
     // Whether showHint drops the text.
     static bool isDropped(const std::string& hint);
 };
-
-}  // namespace common

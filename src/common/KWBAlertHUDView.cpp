@@ -3,8 +3,6 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/TextMeasurer.h"
 
-namespace common {
-
 KWBAlertHUDView::KWBAlertHUDView(std::string hint, float maxWidth)
     : ui::View(ui::Rect{}), hint_(std::move(hint)), maxWidth_(maxWidth) {
     setBackgroundColor(ui::Color::black().withAlpha(0.7));
@@ -66,5 +64,3 @@ void KWBAlertHUDView::dismiss() {
                 });
         });
 }
-
-}  // namespace common

@@ -7,8 +7,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
-namespace common {
-
 // A small black box with a text, centred in its superview; hide() lets it stay 1.5 seconds,
 // then it shrinks (0.2 s), fades to 0.8 (0.5 s) and removes itself.
 class KWBAlertHUDView : public ui::View {
@@ -33,5 +31,3 @@ class KWBAlertHUDView : public ui::View {
     std::shared_ptr<ui::Label> textLabel_;
     base::Timer timer_;
 };
-
-}  // namespace common

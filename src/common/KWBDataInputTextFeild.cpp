@@ -3,8 +3,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Utf16.h"
 
-namespace common {
-
 KWBDataInputTextFeild::KWBDataInputTextFeild(ui::Rect frame) : ui::TextField(frame) {}
 
 std::shared_ptr<KWBDataInputTextFeild> KWBDataInputTextFeild::create(ui::Rect frame) {
@@ -61,5 +59,3 @@ void KWBDataInputTextFeild::textDidSet(const std::string&) {
     }
     if (unitLB_) unitLB_->setHidden(text().empty());
 }
-
-}  // namespace common

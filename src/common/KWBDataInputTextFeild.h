@@ -6,8 +6,6 @@
 #include "platform/ui/TextField.h"
 #include "src/common/KWBDataInputTextFeildInputView.h"
 
-namespace common {
-
 // A text field for an amount in yuan with its own key pad. Every change of the text is checked:
 // at most 18 characters, one decimal point, at most `decimaldigits` places after it. With 0
 // places a typed point is removed at once ("5." becomes "5"). The unit "元" shows while there
@@ -36,5 +34,3 @@ class KWBDataInputTextFeild : public ui::TextField {
     std::shared_ptr<ui::Label> unitLB_;
     bool checking_ = false;
 };
-
-}  // namespace common

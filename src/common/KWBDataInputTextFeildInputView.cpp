@@ -7,8 +7,6 @@
 #include "platform/ui/Utf16.h"
 #include "src/common/KWBDataInputTextFeild.h"
 
-namespace common {
-
 namespace {
 const ui::Color kKeyBorder = ui::Color::rgb(0.997, 0.958, 1.0);
 
@@ -128,5 +126,3 @@ void KWBDataInputTextFeildInputView::deleteButtonClickedAction() {
 void KWBDataInputTextFeildInputView::surebuttonClickedAction() {
     if (auto f = field_.lock()) f->resignFirstResponder();
 }
-
-}  // namespace common

@@ -5,8 +5,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 
-namespace common {
-
 class KWBDataInputTextFeild;
 
 // The money field's key pad: digits 1-9 (tags 100-108), "." (109), "0" (110), the hide key
@@ -34,5 +32,3 @@ class KWBDataInputTextFeildInputView : public ui::View {
     std::shared_ptr<ui::Button> deleteButton_, sureButton_;
     std::weak_ptr<KWBDataInputTextFeild> field_;
 };
-
-}  // namespace common

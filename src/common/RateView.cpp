@@ -5,8 +5,6 @@
 
 #include "src/common/Star.h"
 
-namespace common {
-
 RateView::RateView() : ui::View(ui::Rect{}) {
     setBackgroundColor(std::nullopt);
 }
@@ -136,5 +134,3 @@ void RateView::handleTouches(const std::vector<ui::Touch>& touches) {
     v = std::min(v, body);
     setRating(v / S);
 }
-
-}  // namespace common

@@ -4,8 +4,6 @@
 
 #include "platform/ui/View.h"
 
-namespace common {
-
 class RateView;
 
 class RateViewDelegate {
@@ -75,5 +73,3 @@ class RateView : public ui::View {
     double padding_ = 0;
     std::weak_ptr<RateViewDelegate> delegate_;
 };
-
-}  // namespace common

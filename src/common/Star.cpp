@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-namespace common {
-
 Star::Star(const ui::Color& color, const ui::Color& fillColor, ui::Point origin, double size)
     : ui::View(ui::Rect{origin.x, origin.y, size, size}),
       color_(color),
@@ -85,5 +83,3 @@ void Star::draw(ui::DrawContext& ctx, const ui::Rect& rect) {
     ctx.strokePath();
     ctx.restoreState();
 }
-
-}  // namespace common

@@ -4,8 +4,6 @@
 
 #include "platform/ui/View.h"
 
-namespace common {
-
 // One drawn star, filled to a fraction (`currentValue`) from the left (mode 1), the bottom (2)
 // or the bottom-left corner (3); any other mode draws no fill.
 class Star : public ui::View {
@@ -38,5 +36,3 @@ class Star : public ui::View {
     double currentValue_ = 0;
     double size_;
 };
-
-}  // namespace common

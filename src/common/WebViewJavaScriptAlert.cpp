@@ -3,8 +3,6 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/AlertView.h"
 
-namespace common {
-
 namespace {
 bool answer = false;
 }  // namespace
@@ -37,5 +35,3 @@ bool WebViewJavaScriptAlert::runConfirm(ui::WebView&, const std::string& message
     }
     return answer;
 }
-
-}  // namespace common

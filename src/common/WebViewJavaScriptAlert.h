@@ -4,8 +4,6 @@
 
 #include "platform/ui/WebView.h"
 
-namespace common {
-
 // A web page's alert() and confirm() as native alerts titled "提示", for every web view of
 // the app. A confirmation waits for the passenger's answer by turning the main run loop.
 class WebViewJavaScriptAlert {
@@ -16,5 +14,3 @@ class WebViewJavaScriptAlert {
     // The answer of the confirmation shown last (one value for the whole app).
     static bool lastAnswer();
 };
-
-}  // namespace common

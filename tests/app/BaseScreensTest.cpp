@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/base/UserDefaults.h"
 #include "platform/sdk/Analytics.h"
 #include "src/app/BaseChildViewController.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/KWBBackLoadView.h"
+#include "src/model/ZRLoginDefault.h"
 #include "tests/support/UiTest.h"
 #include "tests/support/UserActions.h"
 
@@ -18,23 +22,26 @@ class BaseScreensTest : public test::UiTest {
     void SetUp() override {
         UiTest::SetUp();
         Analytics::clear();
-        app::BaseViewController::setSignInFlagReader([this] { return signedIn; });
-        home = std::make_shared<app::BaseViewController>();
+        defaultsFile = std::filesystem::temp_directory_path() /
+                       ("base-screens-" + std::to_string(::getpid()) + ".json");
+        base::UserDefaults::setStandard(std::make_shared<base::UserDefaults>(defaultsFile));
+        home = std::make_shared<BaseViewController>();
         home->setLogPageViewName("首页");
-        nav = app::BaseNavViewController::create(home);
+        nav = BaseNavViewController::create(home);
         show(nav);
     }
     void TearDown() override {
-        app::BaseViewController::setSignInFlagReader(nullptr);
         UiTest::TearDown();
+        base::UserDefaults::setStandard(nullptr);
+        std::filesystem::remove(defaultsFile);
     }
-    bool signedIn = false;
-    std::shared_ptr<app::BaseViewController> home;
-    std::shared_ptr<app::BaseNavViewController> nav;
+    std::filesystem::path defaultsFile;
+    std::shared_ptr<BaseViewController> home;
+    std::shared_ptr<BaseNavViewController> nav;
 };
 
 TEST_F(BaseScreensTest, PageViewsAreReportedOnEveryAppearanceUnderTheScreensName) {
-    auto child = std::make_shared<app::BaseChildViewController>();
+    auto child = std::make_shared<BaseChildViewController>();
     nav->pushViewController(child, true);
     advance(1);
     ASSERT_TRUE(test::tap(std::dynamic_pointer_cast<ui::View>(
@@ -50,7 +57,7 @@ TEST_F(BaseScreensTest, PageViewsAreReportedOnEveryAppearanceUnderTheScreensName
 
 TEST_F(BaseScreensTest, BarButtonsFollowTheSignInFlagAndNeverDoubleUp) {
     for (bool state : {false, true, true, false}) {
-        signedIn = state;
+        ZRLoginDefault::changeLoingState(state);
         EXPECT_EQ(home->isLogin(), state);
         const auto& left = home->navigationItem().leftBarButtonItems();
         const auto& right = home->navigationItem().rightBarButtonItems();
@@ -66,7 +73,7 @@ TEST_F(BaseScreensTest, BarButtonsFollowTheSignInFlagAndNeverDoubleUp) {
 }
 
 TEST_F(BaseScreensTest, TheBackButtonSitsEightPointsFurtherOut) {
-    auto child = std::make_shared<app::BaseChildViewController>();
+    auto child = std::make_shared<BaseChildViewController>();
     nav->pushViewController(child, false);
     settle();
     auto back = child->navigationItem().leftBarButtonItems()[1]->customView();
@@ -82,12 +89,12 @@ TEST_F(BaseScreensTest, OneLoadingOverlayPerViewWithTheHeightRule) {
     auto other = ui::View::create({0, 0, 200, 100});
     home->showLoadViewOnView(other);
     int count = 0;
-    std::shared_ptr<app::KWBBackLoadView> overlay;
+    std::shared_ptr<KWBBackLoadView> overlay;
     for (const auto& s : own->subviews())
-        if (auto o = std::dynamic_pointer_cast<app::KWBBackLoadView>(s)) overlay = o, ++count;
+        if (auto o = std::dynamic_pointer_cast<KWBBackLoadView>(s)) overlay = o, ++count;
     ASSERT_EQ(count, 1);
     EXPECT_EQ(overlay->frame().height(), own->frame().height() - 64);
-    EXPECT_EQ(std::dynamic_pointer_cast<app::KWBBackLoadView>(other->subviews().back())->frame(),
+    EXPECT_EQ(std::dynamic_pointer_cast<KWBBackLoadView>(other->subviews().back())->frame(),
               (ui::Rect{0, 0, 200, 100}));
     EXPECT_TRUE(overlay->loadView()->loadingIV()->isAnimating());
     EXPECT_EQ(overlay->loadView()->loadingIV()->animationImages().size(), 8u);

@@ -27,25 +27,25 @@ TEST_F(ControlsTest, CustomButtonArrangements) {
                            {{0, 0, 100, 40}, 1, {0, 0, 40, 40}, {45, 0, 55, 40}},
                            {{0, 0, 60, 100}, 2, {0, 0, 60, 75}, {0, 80, 60, 20}},
                            {{0, 0, 60, 40}, 2, {0, 0, 60, 17.5}, {0, 22.5, 60, 17.5}}}) {
-        auto b = common::CustomButton::create(c.frame, c.direction);
+        auto b = CustomButton::create(c.frame, c.direction);
         EXPECT_EQ(b->iv()->frame(), c.image) << c.direction;
         EXPECT_EQ(b->lbl()->frame(), c.title) << c.direction;
     }
 }
 
 TEST_F(ControlsTest, ImageWithColorIsOnePixel) {
-    auto img = common::imageWithColor(ui::Color::rgb(0.133, 0.659, 0.173));
+    auto img = imageWithColor(ui::Color::rgb(0.133, 0.659, 0.173));
     EXPECT_EQ(img->size(), (ui::Size{1, 1}));
     EXPECT_NEAR(img->pixelAt(0, 0).green, 0.659, 0.5 / 255);
 }
 
-struct RatingLog : common::RateViewDelegate {
+struct RatingLog : RateViewDelegate {
     std::vector<float> ratings;
-    void rateViewDidUpdateRating(common::RateView&, float r) override { ratings.push_back(r); }
+    void rateViewDidUpdateRating(RateView&, float r) override { ratings.push_back(r); }
 };
 
 TEST_F(ControlsTest, StarRatingsFromTouchesStayWithinTheStars) {
-    auto rate = common::RateView::create();
+    auto rate = RateView::create();
     rate->setStarCount(5);
     rate->setStarSize(30);
     rate->setPadding(20);
@@ -82,9 +82,7 @@ TEST_F(ControlsTest, StarRatingsFromTouchesStayWithinTheStars) {
     EXPECT_EQ(log->ratings.size(), heard);
 
     rate->setRating(2.5f);
-    auto star = [&](int i) {
-        return std::static_pointer_cast<common::Star>(rate->viewWithTag(10001 + i));
-    };
+    auto star = [&](int i) { return std::static_pointer_cast<Star>(rate->viewWithTag(10001 + i)); };
     EXPECT_EQ(star(1)->currentValue(), 1);
     EXPECT_EQ(star(2)->currentValue(), 0.5);
     EXPECT_EQ(star(3)->currentValue(), 0);
@@ -96,8 +94,7 @@ TEST_F(ControlsTest, StarRatingsFromTouchesStayWithinTheStars) {
 }
 
 TEST_F(ControlsTest, FillModeTwoColoursTheBottom) {
-    auto star =
-        common::Star::starWithColor(ui::Color::gray(0.8), ui::Color::rgb(1, 0.6, 0), {0, 0}, 40);
+    auto star = Star::starWithColor(ui::Color::gray(0.8), ui::Color::rgb(1, 0.6, 0), {0, 0}, 40);
     star->setFillMode(2);
     star->setCurrentValue(0.25);
     const auto& ops = star->displayList();
@@ -113,7 +110,7 @@ class MoneyFieldTest : public test::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        field = common::KWBDataInputTextFeild::create({0, 100, 300, 45});
+        field = KWBDataInputTextFeild::create({0, 100, 300, 45});
         window->addSubview(field);
     }
     void press(const std::string& keys) {
@@ -124,7 +121,7 @@ class MoneyFieldTest : public test::UiTest {
             if (key->isEnabled()) key->sendActions(ui::Control::Event::TouchUpInside);
         }
     }
-    std::shared_ptr<common::KWBDataInputTextFeild> field;
+    std::shared_ptr<KWBDataInputTextFeild> field;
 };
 
 TEST_F(MoneyFieldTest, TypingKeepsAValidAmount) {
@@ -166,7 +163,7 @@ TEST_F(MoneyFieldTest, KeysAndUnitFollowTheText) {
 
 TEST_F(MoneyFieldTest, KeysAreAQuarterOfTheScreen) {
     ui::Screen::setSize({320, 568});
-    auto narrow = common::KWBDataInputTextFeild::create({0, 0, 300, 45});
+    auto narrow = KWBDataInputTextFeild::create({0, 0, 300, 45});
     auto pad = narrow->keyPad();
     auto hide = std::static_pointer_cast<ui::Button>(pad->viewWithTag(111));
     EXPECT_EQ(hide->frame(), (ui::Rect{160, 150, 80, 50}));
@@ -178,7 +175,7 @@ class ScriptDialogTest : public test::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        common::WebViewJavaScriptAlert::install();
+        WebViewJavaScriptAlert::install();
     }
     void TearDown() override {
         ui::WebView::setScriptDialogs({});

@@ -34,36 +34,36 @@ TEST_F(HintTest, NetworkFailureTextsAndEmptyTextsAreDropped) {
                            {"", false, ""},
                            {"链接服务器出错 ", true, ""}}) {
         lines.clear();
-        EXPECT_EQ(common::Hint::showHint(c.text) != nullptr, c.shown) << c.text;
+        EXPECT_EQ(Hint::showHint(c.text) != nullptr, c.shown) << c.text;
         if (!c.logged.empty()) {
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0], c.logged);
         }
     }
     // The offset variant shows even an empty box.
-    EXPECT_TRUE(common::Hint::showHint("", -300.0f));
+    EXPECT_TRUE(Hint::showHint("", -300.0f));
 }
 
 TEST_F(HintTest, ToastSitsFiftyPointsAboveTheBottomAndHidesItself) {
     ui::Screen::setSize({320, 568});
     window->setFrame({0, 0, 320, 568});
-    auto toast = common::Hint::showHint("已发送");
-    auto moved = common::Hint::showHint("已发送", -300.0f);
+    auto toast = Hint::showHint("已发送");
+    auto moved = Hint::showHint("已发送", -300.0f);
     settle();
     EXPECT_EQ(toast->box()->frame().midY(), 518);
     EXPECT_EQ(moved->box()->frame().midY(), 218);
     EXPECT_FALSE(toast->isUserInteractionEnabled());
-    advance(common::Hint::kToastSeconds + ui::ProgressHUD::kFadeDuration);
+    advance(Hint::kToastSeconds + ui::ProgressHUD::kFadeDuration);
     EXPECT_EQ(toast->superview(), nullptr);
 }
 
 TEST_F(HintTest, BoxSizesToItsTextAndOnlyOneStaysPerView) {
     auto v = ui::View::create({0, 0, 320, 400});
     window->addSubview(v);
-    common::Hint::showAlertHudInView(v, "OK");
-    common::Hint::showAlertHudInView(v, "second");
+    Hint::showAlertHudInView(v, "OK");
+    Hint::showAlertHudInView(v, "second");
     ASSERT_EQ(v->subviews().size(), 1u);
-    auto box = std::dynamic_pointer_cast<common::KWBAlertHUDView>(v->subviews()[0]);
+    auto box = std::dynamic_pointer_cast<KWBAlertHUDView>(v->subviews()[0]);
     ASSERT_TRUE(box);
     const ui::Size text = ui::TextMeasurer::current().measure("OK", ui::Font::boldSystem(15));
     EXPECT_EQ(box->frame().size, (ui::Size{text.width + 20, text.height + 20}));
@@ -71,7 +71,7 @@ TEST_F(HintTest, BoxSizesToItsTextAndOnlyOneStaysPerView) {
     EXPECT_EQ(box->superview(), nullptr);
     EXPECT_EQ(box->alpha(), 0.8);
 
-    auto wide = common::KWBAlertHUDView::create(std::string(100, 'x') + " end", 300);
+    auto wide = KWBAlertHUDView::create(std::string(100, 'x') + " end", 300);
     EXPECT_EQ(wide->frame().width(), 300);
     EXPECT_LE(wide->textLabel()->frame().width(), 280);
 }

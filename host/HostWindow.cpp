@@ -48,6 +48,40 @@ bool covered(const ui::View& view, const ui::Window& window) {
     return window.subviews().empty() || window.subviews().back().get() != top;
 }
 
+// Where the view is drawn now in window points: its frames as animations show them, so a page
+// slides with its screen.
+ui::Rect shownRectInWindow(const ui::View& view) {
+    ui::Point origin{0, 0};
+    for (const ui::View* v = &view; v && v->superview(); v = v->superview().get()) {
+        const ui::Rect frame = v->presentationFrame();
+        const ui::Rect parentBounds = v->superview()->bounds();
+        origin = origin + ui::Point{frame.x() - parentBounds.x(), frame.y() - parentBounds.y()};
+    }
+    return {origin, view.presentationFrame().size};
+}
+
+// The keys a phone's pad has: a desktop keyboard must not type letters into a phone number.
+bool padHasKey(ui::TextField::KeyboardType type, QChar key) {
+    using K = ui::TextField::KeyboardType;
+    switch (type) {
+        case K::NumberPad:
+            return key.isDigit();
+        case K::PhonePad:
+            return key.isDigit() || QStringLiteral("*#+").contains(key);
+        case K::DecimalPad:
+            return key.isDigit() || key == QLatin1Char('.');
+        default:
+            return true;
+    }
+}
+
+QString keysOfPad(const ui::TextField& field, const QString& text) {
+    QString kept;
+    for (QChar c : text)
+        if (padHasKey(field.keyboardType(), c)) kept += c;
+    return kept;
+}
+
 }  // namespace
 
 HostWindow::HostWindow(WindowSource window, double scale, QWidget* parent)
@@ -87,7 +121,7 @@ void HostWindow::syncWebViews() {
         const bool shown = window && view.window() == window.get() && effectivelyVisible(view);
         if (shown && !covered(view, *window)) {
             if (widget->parentWidget() != this) widget->setParent(this);
-            const ui::Rect frame = view.convertRect(view.bounds(), nullptr);
+            const ui::Rect frame = shownRectInWindow(view);
             const QRect geometry = QRectF(frame.x() * scale_, frame.y() * scale_,
                                           frame.width() * scale_, frame.height() * scale_)
                                        .toAlignedRect();
@@ -214,7 +248,8 @@ void HostWindow::keyPressEvent(QKeyEvent* event) {
                 QWidget::keyPressEvent(event);
                 return;
             }
-            field->insertText(text.toStdString());
+            const QString typed = keysOfPad(*field, text);
+            if (!typed.isEmpty()) field->insertText(typed.toStdString());
         }
     }
     refresh();
@@ -222,8 +257,10 @@ void HostWindow::keyPressEvent(QKeyEvent* event) {
 
 void HostWindow::inputMethodEvent(QInputMethodEvent* event) {
     // Chinese arrives here from the input method, a committed word at a time.
-    if (auto field = focusedField(); field && !event->commitString().isEmpty())
-        field->insertText(event->commitString().toStdString());
+    if (auto field = focusedField(); field && !event->commitString().isEmpty()) {
+        const QString typed = keysOfPad(*field, event->commitString());
+        if (!typed.isEmpty()) field->insertText(typed.toStdString());
+    }
     event->accept();
     refresh();
 }

@@ -108,6 +108,28 @@ TEST_F(HostWindowTest, KeysAndInputMethodTextGoToTheFocusedField) {
     EXPECT_EQ(watcher->returns, 1);
 }
 
+TEST_F(HostWindowTest, ANumberPadFieldTakesOnlyWhatItsPadHas) {
+    struct Case {
+        ui::TextField::KeyboardType pad;
+        const char* typed;
+        std::string expected;
+    };
+    const Case cases[] = {{ui::TextField::KeyboardType::NumberPad, "1a3-5北", "135"},
+                          {ui::TextField::KeyboardType::PhonePad, "+86 138*#", "+86138*#"},
+                          {ui::TextField::KeyboardType::DecimalPad, "12.5元", "12.5"},
+                          {ui::TextField::KeyboardType::Default, "a1 北", "a1 北"}};
+    for (const auto& c : cases) {
+        auto field = ui::TextField::create({20, 200, 335, 40});
+        field->setKeyboardType(c.pad);
+        window_->addSubview(field);
+        click({100, 220});
+        ASSERT_TRUE(field->isFirstResponder());
+        for (QChar ch : QString::fromUtf8(c.typed)) key(Qt::Key_unknown, QString(ch));
+        EXPECT_EQ(field->text(), c.expected) << c.typed;
+        field->removeFromSuperview();
+    }
+}
+
 TEST_F(HostWindowTest, TheWheelScrollsTheScrollViewUnderThePointer) {
     auto scroll = ui::ScrollView::create({0, 100, 375, 200});
     scroll->setContentSize({375, 1000});

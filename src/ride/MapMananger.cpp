@@ -1,0 +1,181 @@
+#include "src/ride/MapMananger.h"
+
+#include "platform/base/Log.h"
+#include "platform/base/Settings.h"
+#include "platform/sdk/MapServices.h"
+
+namespace {
+
+// The part of a name after its first "市" (a city's name before the place's own), else all.
+std::string withoutCityPrefix(const std::string& name) {
+    const auto at = name.find("市");
+    return at == std::string::npos ? name : name.substr(at + std::string("市").size());
+}
+
+// The province, else the city: the field the city filter compares.
+const std::string& regionOf(const std::string& province, const std::string& city) {
+    return province.empty() ? city : province;
+}
+
+// The service takes single-precision positions. Not inlined: GCC 12's vectoriser drops a
+// paired double-float-double round trip at -O2.
+[[gnu::noinline]] double singlePrecision(double value) {
+    return static_cast<double>(static_cast<float>(value));
+}
+
+}  // namespace
+
+std::shared_ptr<MapMananger> MapMananger::create() {
+    auto manager = std::make_shared<MapMananger>();
+    manager->init();
+    return manager;
+}
+
+void MapMananger::init() {
+    sdk::MapServices::sharedServices().setApiKey(base::Settings::shared().text("mapKey"));
+    searchAPI_ = sdk::MapSearchClient::create();
+    searchAPI_->setDelegate(weak_from_this());
+    searchAPI_->setLanguage(0);
+}
+
+// Requests ---------------------------------------------------------------------------------------
+
+void MapMananger::AntiCompilationWithLocation(sdk::MapCoordinate location,
+                                              ReGeocodeBlock completion) {
+    reGeocodeCompletionBlock_ = std::move(completion);
+    AntiCompilationWithLocation(location);
+}
+
+void MapMananger::AntiCompilationWithLocation(sdk::MapCoordinate location) {
+    auto request = std::make_shared<sdk::ReGeocodeRequest>();
+    request->location.latitude = singlePrecision(location.latitude);
+    request->location.longitude = singlePrecision(location.longitude);
+    request->radius = 100;
+    request->requireExtension = true;
+    searchAPI_->reGeocodeSearch(request);
+}
+
+void MapMananger::CompilationWithAddress(const std::string& address, GeocodeBlock completion,
+                                         ErrorBlock error) {
+    geocodeCompletionBlock_ = std::move(completion);
+    errorBlock_ = std::move(error);
+    auto request = std::make_shared<sdk::GeocodeRequest>();
+    request->address = address;
+    request->city = userCity.value_or("");
+    searchAPI_->geocodeSearch(request);
+}
+
+void MapMananger::POIKeywordsSearchWithString(const std::string& keywords,
+                                              PlacesBlock completion, ErrorBlock error) {
+    poiKeyWordsSearchBlock_ = std::move(completion);
+    errorBlock_ = std::move(error);
+    POIKeywordsSearchWithString(keywords);
+}
+
+void MapMananger::POIKeywordsSearchWithString(const std::string& keywords) {
+    poiKeywork_ = std::make_shared<sdk::PlaceKeywordsRequest>();
+    poiKeywork_->requireExtension = true;
+    poiKeywork_->keywords = keywords;
+    if (userCity && !userCity->empty()) poiKeywork_->city = *userCity;
+    searchAPI_->placeKeywordsSearch(poiKeywork_);
+}
+
+void MapMananger::POIAroundSearchWithString(const std::string&, sdk::MapCoordinate location,
+                                            long radius, PlacesBlock completion) {
+    poiAroundSerachBlock_ = std::move(completion);
+    poiAround_ = std::make_shared<sdk::PlaceAroundRequest>();
+    poiAround_->keywords = kAroundKeywords;
+    poiAround_->location = location;
+    poiAround_->radius = radius == 0 ? 3000 : static_cast<int>(radius);
+    if (searchType) poiAround_->types = *searchType;
+    searchAPI_->placeAroundSearch(poiAround_);
+}
+
+void MapMananger::AMapDrivingRouteSearchWithStrategy(long strategy, sdk::MapCoordinate origin,
+                                                     sdk::MapCoordinate destination,
+                                                     RouteBlock completion) {
+    drivingRouteSearchBlock_ = std::move(completion);
+    driverRoute_ = std::make_shared<sdk::DrivingRouteRequest>();
+    driverRoute_->origin = origin;
+    driverRoute_->destination = destination;
+    driverRoute_->strategy = static_cast<int>(strategy);
+    driverRoute_->requireExtension = true;
+    searchAPI_->drivingRouteSearch(driverRoute_);
+}
+
+// Answers ----------------------------------------------------------------------------------------
+
+void MapMananger::onReGeocodeSearchDone(const std::shared_ptr<const sdk::ReGeocodeRequest>&,
+                                        const sdk::ReGeocodeResponse& response) {
+    if (!response.regeocode || !response.regeocode->addressComponent) return;
+    const auto& component = *response.regeocode->addressComponent;
+    const auto& pois = response.regeocode->pois;
+    auto place = std::make_shared<MapModel>();
+    if (!pois.empty()) {
+        place->mName = withoutCityPrefix(pois.front().name);
+        place->mLatitude = static_cast<float>(pois.front().location.latitude);
+        place->mLongitude = static_cast<float>(pois.front().location.longitude);
+    }
+    place->mAddress = component.city + component.district + component.township +
+                      component.neighborhood + component.building;
+    place->mCity = regionOf(component.province, component.city);
+    if (reGeocodeCompletionBlock_) reGeocodeCompletionBlock_(place);
+}
+
+void MapMananger::onGeocodeSearchDone(const std::shared_ptr<const sdk::GeocodeRequest>&,
+                                      const sdk::GeocodeResponse& response) {
+    if (response.geocodes.empty()) return;
+    if (geocodeCompletionBlock_) geocodeCompletionBlock_(response.geocodes.front().location);
+}
+
+void MapMananger::onPlaceSearchDone(const std::shared_ptr<const sdk::MapSearchRequest>& request,
+                                    const sdk::PlaceSearchResponse& response) {
+    arrayResult_->clear();
+    if (response.pois.empty()) {
+        if (errorBlock_) errorBlock_("搜索无结果");
+        return;
+    }
+    const bool keyword = request && request->kind() == sdk::MapSearchRequest::Kind::PlaceKeywords;
+    // An unset city is the empty text, which no non-empty region contains.
+    const std::string city = userCity.value_or("");
+    for (const auto& place : response.pois) {
+        if (keyword) {
+            const std::string& region = regionOf(place.province, place.city);
+            const bool inCity =
+                region == city || (!city.empty() && region.find(city) != std::string::npos);
+            if (!inCity) continue;
+        }
+        saveModelToRrrayWith(place);
+    }
+    // Each screen uses one kind of place search, so it only ever hears its own answers.
+    if (poiKeyWordsSearchBlock_) poiKeyWordsSearchBlock_(arrayResult_);
+    if (poiAroundSerachBlock_) poiAroundSerachBlock_(arrayResult_);
+}
+
+void MapMananger::saveModelToRrrayWith(const sdk::MapSearchPlace& place) {
+    if (place.name.empty() || place.address.empty()) return;
+    auto model = std::make_shared<MapModel>();
+    model->mCity = place.city;
+    model->mName = place.name;
+    model->mLatitude = static_cast<float>(place.location.latitude);
+    model->mLongitude = static_cast<float>(place.location.longitude);
+    model->mAddress = place.district + place.address;
+    arrayResult_->push_back(model);
+}
+
+void MapMananger::onRouteSearchDone(const std::shared_ptr<const sdk::DrivingRouteRequest>&,
+                                    const sdk::DrivingRouteResponse& response) {
+    if (!response.route || response.route->paths.empty()) return;
+    const auto& path = response.route->paths.front();
+    auto route = std::make_shared<RouteModel>();
+    route->rAllDistance = path.distance;
+    route->rAllDuration = path.duration;
+    for (const auto& step : path.steps) route->rInstructionArray.push_back(step.instruction);
+    if (drivingRouteSearchBlock_) drivingRouteSearchBlock_(route);
+}
+
+void MapMananger::searchRequestDidFail(const std::shared_ptr<const sdk::MapSearchRequest>&,
+                                       const std::string& error) {
+    base::log("error：", error);
+}
+

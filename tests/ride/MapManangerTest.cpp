@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "src/ride/MapMananger.h"
+#include "tests/support/FakeMapSearchClient.h"
+#include "tests/support/UiTest.h"
+
+namespace {
+
+sdk::MapSearchPlace place(std::string name, std::string address, std::string province,
+                          std::string city, std::string district = "中山区") {
+    sdk::MapSearchPlace p;
+    p.name = std::move(name);
+    p.address = std::move(address);
+    p.province = std::move(province);
+    p.city = std::move(city);
+    p.district = std::move(district);
+    p.location = {30.5810, 114.2980};
+    return p;
+}
+
+class MapManangerTest : public test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        registry = FakeMapSearchClient::install();
+        manager = MapMananger::create();
+        client = registry->last();
+    }
+    void TearDown() override {
+        FakeMapSearchClient::uninstall();
+        UiTest::TearDown();
+    }
+    std::shared_ptr<FakeMapSearchClient::Registry> registry;
+    std::shared_ptr<MapMananger> manager;
+    std::shared_ptr<FakeMapSearchClient> client;
+};
+
+TEST_F(MapManangerTest, ReverseGeocodingNamesThePlaceWithoutItsCity) {
+    struct Case {
+        std::string poiName;
+        std::string expected;
+    } cases[] = {
+        {"青澜市火车站", "火车站"},
+        {"东湖公园", "东湖公园"},
+        {"青澜市白河市大厦", "白河市大厦"},  // cut after the first only
+    };
+    for (const auto& c : cases) {
+        std::shared_ptr<MapModel> got;
+        manager->AntiCompilationWithLocation({30.5810123456, 114.2980123456},
+                                             [&](const std::shared_ptr<MapModel>& p) { got = p; });
+        ASSERT_FALSE(client->reGeocodes.empty());
+        const auto& request = client->reGeocodes.back();
+        EXPECT_EQ(request->radius, 100);
+        EXPECT_TRUE(request->requireExtension);
+        EXPECT_EQ(request->location.latitude, static_cast<double>(30.5810123456f));  // single precision
+        sdk::ReGeocodeResponse response;
+        response.regeocode.emplace();
+        response.regeocode->addressComponent =
+            sdk::MapSearchAddressComponent{"江宁省", "青澜市", "中山区", "府前街道", "府前社区", "市民广场"};
+        response.regeocode->pois.push_back(place(c.poiName, "站前路1号", "江宁省", "青澜市"));
+        client->answer(request, response);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->mName, c.expected);
+        EXPECT_EQ(got->mAddress, "青澜市中山区府前街道府前社区市民广场");
+        EXPECT_EQ(got->mCity, "江宁省");  // the province when there is one
+    }
+}
+
+TEST_F(MapManangerTest, ReverseGeocodingWithoutAnAddressDeliversNothing) {
+    int calls = 0;
+    manager->AntiCompilationWithLocation({0, 0}, [&](const std::shared_ptr<MapModel>&) { ++calls; });
+    client->answer(client->reGeocodes.back(), sdk::ReGeocodeResponse{});
+    sdk::ReGeocodeResponse noComponent;
+    noComponent.regeocode.emplace();
+    client->answer(client->reGeocodes.back(), noComponent);
+    EXPECT_EQ(calls, 0);
+    // With an address but no places: no name, position 0; the city falls back to the city.
+    sdk::ReGeocodeResponse bare;
+    bare.regeocode.emplace();
+    bare.regeocode->addressComponent = sdk::MapSearchAddressComponent{"", "青澜市", "", "", "", ""};
+    std::shared_ptr<MapModel> got;
+    manager->AntiCompilationWithLocation({0, 0}, [&](const std::shared_ptr<MapModel>& p) { got = p; });
+    client->answer(client->reGeocodes.back(), bare);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->mName, "");
+    EXPECT_EQ(got->mCity, "青澜市");
+    EXPECT_EQ(got->mLatitude, 0.0f);
+}
+
+TEST_F(MapManangerTest, KeywordSearchKeepsThePlacesOfTheUsersRegion) {
+    sdk::PlaceSearchResponse response;
+    response.pois = {place("青澜大厦", "解放路200号", "江宁省", "青澜市"),
+                     place("白河大厦", "人民路100号", "北川省", "白河市"),
+                     place("直辖大厦", "长街1号", "", "江宁省会"),
+                     place("无省无市大厦", "某路1号", "", "")};
+    struct Case {
+        std::optional<std::string> userCity;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {std::string("江宁省"), {"青澜大厦", "直辖大厦"}},  // equal, or containing the city
+        {std::string("北川"), {"白河大厦"}},
+        {std::nullopt, {"无省无市大厦"}},  // unset: only a place without any region passes
+    };
+    for (const auto& c : cases) {
+        manager->userCity = c.userCity;
+        std::vector<std::string> names;
+        manager->POIKeywordsSearchWithString(
+            "大厦",
+            [&](const std::shared_ptr<MapModelList>& list) {
+                for (const auto& p : *list) names.push_back(p->mName);
+            },
+            [](const std::string&) {});
+        const auto& request = client->keywordSearches.back();
+        EXPECT_EQ(request->city, c.userCity.value_or(""));
+        client->answer(request, response);
+        EXPECT_EQ(names, c.kept);
+    }
+}
+
+TEST_F(MapManangerTest, BothPlaceSearchesShareOneListAndSkipPlacesWithoutAddress) {
+    std::shared_ptr<MapModelList> aroundList;
+    manager->POIAroundSearchWithString("ignored", {30.58, 114.29}, 0,
+                                       [&](const std::shared_ptr<MapModelList>& l) {
+                                           aroundList = l;
+                                       });
+    const auto& around = client->aroundSearches.back();
+    EXPECT_EQ(around->radius, 3000);
+    EXPECT_EQ(around->keywords, MapMananger::kAroundKeywords);
+    sdk::PlaceSearchResponse response;
+    response.pois = {place("东湖公园", "湖滨路12号", "江宁省", "青澜市", "东湖区"),
+                     place("解放路菜市场", "", "江宁省", "青澜市"),
+                     place("", "无名路1号", "江宁省", "青澜市")};
+    client->answer(around, response);
+    ASSERT_TRUE(aroundList);
+    ASSERT_EQ(aroundList->size(), 1u);
+    EXPECT_EQ((*aroundList)[0]->mAddress, "东湖区湖滨路12号");
+    EXPECT_EQ((*aroundList)[0]->mCity, "青澜市");
+
+    // The next answer of either kind empties and refills the same list.
+    std::string error;
+    manager->userCity = "江宁省";
+    manager->POIKeywordsSearchWithString(
+        "公园", [](const std::shared_ptr<MapModelList>&) {},
+        [&](const std::string& e) { error = e; });
+    client->answer(client->keywordSearches.back(), sdk::PlaceSearchResponse{});
+    EXPECT_EQ(error, "搜索无结果");
+    EXPECT_TRUE(aroundList->empty());
+}
+
+TEST_F(MapManangerTest, FailuresAreOnlyLoggedAndRoutesNeedAPath) {
+    int calls = 0;
+    manager->AntiCompilationWithLocation({1, 1}, [&](const std::shared_ptr<MapModel>&) { ++calls; });
+    manager->POIKeywordsSearchWithString(
+        "x", [&](const std::shared_ptr<MapModelList>&) { ++calls; },
+        [&](const std::string&) { ++calls; });
+    std::shared_ptr<RouteModel> route;
+    manager->AMapDrivingRouteSearchWithStrategy(2, {30.58, 114.29}, {30.59, 114.31},
+                                                [&](const std::shared_ptr<RouteModel>& r) {
+                                                    route = r;
+                                                    ++calls;
+                                                });
+    for (const auto& request : client->all) client->fail(request, "no network");
+    EXPECT_EQ(calls, 0);
+
+    EXPECT_EQ(client->routes.back()->strategy, 2);
+    client->answer(client->routes.back(), sdk::DrivingRouteResponse{});
+    EXPECT_EQ(calls, 0);
+    sdk::DrivingRouteResponse response;
+    response.route.emplace();
+    response.route->paths.push_back({5200, 900, 2, {{"向东出发", "", 100, 10}, {"到达终点", "", 0, 0}}});
+    client->answer(client->routes.back(), response);
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->rAllDistance, 5200);
+    EXPECT_EQ(route->rAllDuration, 900);
+    EXPECT_EQ(route->rInstructionArray, (std::vector<std::string>{"向东出发", "到达终点"}));
+}
+
+}  // namespace

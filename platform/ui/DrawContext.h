@@ -9,7 +9,10 @@
 namespace ui {
 
 // One recorded drawing step. The host's painter replays a view's list in the view's own
-// coordinates: Save/Restore push and pop the clip, Clip intersects it with the path.
+// coordinates: Save/Restore push and pop the clip, Clip intersects it with the path. Strokes end
+// flat at their end points (no cap added beyond them) with mitred joins, as a drawing context's
+// defaults are: the star control fills part of a star with one thick stroke that must stop at its
+// end point.
 struct DrawOp {
     enum class Kind { Save, Restore, Clip, Fill, Stroke, Clear, Image };
     Kind kind;

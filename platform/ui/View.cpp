@@ -240,7 +240,10 @@ void View::setNeedsLayout() {
 void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
+        auto vc = viewController_.lock();
+        if (vc) vc->viewWillLayoutSubviews();
         layoutSubviews();
+        if (vc) vc->viewDidLayoutSubviews();
     }
     subtreeNeedsLayout_ = false;
     // A copy: layout may add or remove subviews.

@@ -42,7 +42,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     virtual void viewDidAppear(bool animated) {}
     virtual void viewWillDisappear(bool animated) {}
     virtual void viewDidDisappear(bool animated) {}
+    // Around each layout pass of the view.
     virtual void viewWillLayoutSubviews() {}
+    virtual void viewDidLayoutSubviews() {}
     virtual void didReceiveMemoryWarning() {}
 
     // Touches that the view did not handle reach its controller; the default hands them to the

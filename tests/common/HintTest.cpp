@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Log.h"
+#include "src/app/BaseViewController.h"
 #include "src/common/Hint.h"
 #include "src/common/KWBAlertHUDView.h"
 #include "tests/support/UiTest.h"
@@ -55,6 +56,21 @@ TEST_F(HintTest, ToastSitsFiftyPointsAboveTheBottomAndHidesItself) {
     EXPECT_FALSE(toast->isUserInteractionEnabled());
     advance(Hint::kToastSeconds + ui::ProgressHUD::kFadeDuration);
     EXPECT_EQ(toast->superview(), nullptr);
+}
+
+TEST_F(HintTest, BusyIndicatorIsKeptPerScreenAndHiddenInPlace) {
+    auto screen = std::make_shared<BaseViewController>();
+    show(screen);
+    screen->hideHud();  // nothing shown yet: nothing happens
+    screen->showHudInView(screen->view(), "加载中...");
+    auto first = screen->HUD();
+    screen->showHudInView(screen->view(), "加载中...");
+    ASSERT_NE(screen->HUD(), first);
+    screen->hideHud();
+    advance(1);
+    EXPECT_TRUE(screen->HUD()->isHidden());
+    EXPECT_EQ(screen->HUD()->superview(), screen->view());
+    EXPECT_FALSE(first->isHidden());  // the first one is no longer referenced and stays
 }
 
 TEST_F(HintTest, BoxSizesToItsTextAndOnlyOneStaysPerView) {

@@ -6,6 +6,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SimpleTextMeasurer.h"
@@ -30,6 +31,9 @@ class UiTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        // Alerts are kept while shown: one left open must not reach the next test.
+        for (const auto& alert : ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
         if (window) window->setRootViewController(nullptr);
         window.reset();
         ui::Application::sharedApplication().reset();

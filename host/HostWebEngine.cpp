@@ -108,7 +108,10 @@ std::string HostWebEngine::evaluateJavaScript(const std::string& script) {
 }
 
 void HostWebEngine::takeSnapshot() {
-    if (widget_ && widget_->isVisible()) snapshot_ = widget_->grab().toImage();
+    if (!widget_ || !widget_->isVisible()) return;
+    // The page is drawn by the engine's own child widget (the view's focus proxy).
+    QWidget* surface = widget_->focusProxy() ? widget_->focusProxy() : widget_.data();
+    snapshot_ = surface->grab().toImage();
 }
 
 }  // namespace host

@@ -40,14 +40,6 @@ bool effectivelyVisible(const ui::View& view) {
     return true;
 }
 
-// Whether a screen, an alert or a sheet lies over the view: the window's subviews are screens
-// then overlays, the last one on top.
-bool covered(const ui::View& view, const ui::Window& window) {
-    const ui::View* top = &view;
-    while (top->superview() && top->superview().get() != &window) top = top->superview().get();
-    return window.subviews().empty() || window.subviews().back().get() != top;
-}
-
 // Where the view is drawn now in window points: its frames as animations show them, so a page
 // slides with its screen.
 ui::Rect shownRectInWindow(const ui::View& view) {
@@ -58,6 +50,24 @@ ui::Rect shownRectInWindow(const ui::View& view) {
         origin = origin + ui::Point{frame.x() - parentBounds.x(), frame.y() - parentBounds.y()};
     }
     return {origin, view.presentationFrame().size};
+}
+
+// Whether anything drawn after the view (a HUD, a hint, an alert, another screen) lies over it:
+// the real page is a widget above all the painting, so it must step aside then.
+bool covered(const ui::View& view, const ui::Window& window) {
+    const ui::Rect shown = shownRectInWindow(view);
+    for (const ui::View* v = &view; v && v != &window; v = v->superview().get()) {
+        auto parent = v->superview();
+        if (!parent) break;
+        const auto& siblings = parent->subviews();
+        auto it = std::find_if(siblings.begin(), siblings.end(),
+                               [v](const auto& s) { return s.get() == v; });
+        for (++it; it < siblings.end(); ++it)
+            if (!(*it)->isHidden() && (*it)->alpha() >= 0.01 &&
+                shownRectInWindow(**it).intersects(shown))
+                return true;
+    }
+    return false;
 }
 
 // The keys a phone's pad has: a desktop keyboard must not type letters into a phone number.

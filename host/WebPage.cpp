@@ -152,6 +152,11 @@ bool WebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QStr
     return false;
 }
 
+QStringList WebPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) {
+    // The phone's web view offers no file picker here, and the engine's own dialog would block.
+    return {};
+}
+
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                        int line, const QString& source) {
     if (message.startsWith(marker_)) {

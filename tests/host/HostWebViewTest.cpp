@@ -10,6 +10,7 @@
 #include "host/HostTextMeasurer.h"
 #include "host/HostWindow.h"
 #include "host/RunLoopDriver.h"
+#include "host/Screenshot.h"
 #include "host/WebProfile.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -133,10 +134,30 @@ TEST_F(HostWebViewTest, LinksReachTheDelegateWithTheirExactText) {
 TEST_F(HostWebViewTest, ThePageSitsOverItsWebViewAndHidesUnderAnAlert) {
     ASSERT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }, 5000));
     EXPECT_EQ(engine().widget()->geometry(), QRect(0, 128, 750, 1206));
+    hosttest::settle(500);  // the page's first frame
     auto alert = ui::AlertView::create("", "请稍候", {}, "确定");
     alert->show();
     ASSERT_TRUE(hosttest::waitFor([&] { return !engine().widget()->isVisible(); }, 5000));
+    // Meanwhile the window paints the page's last picture in its place.
+    const QImage& snapshot = engine().snapshot();
+    ASSERT_EQ(snapshot.size(), QSize(750, 1206));
+    int ink = 0;  // the links' text
+    for (int y = 0; y < snapshot.height(); y += 2)
+        for (int x = 0; x < snapshot.width(); x += 2) ink += qGray(snapshot.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 50);
+    host::Screenshot::save(host_->renderFrame(),
+                           std::string(TAXI_PICTURES_DIR) + "/host/web-page-under-alert.png");
     alert->dismissWithClickedButtonIndex(0, false);
+    ASSERT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }, 5000));
+    // A loading overlay inside the screen covers the page too; one beside it does not.
+    auto beside = ui::View::create({0, 0, 375, 64});
+    window_->addSubview(beside);
+    hosttest::settle(100);
+    EXPECT_TRUE(engine().widget()->isVisible());
+    auto overlay = ui::View::create({100, 300, 175, 100});
+    window_->addSubview(overlay);
+    ASSERT_TRUE(hosttest::waitFor([&] { return !engine().widget()->isVisible(); }, 5000));
+    overlay->setHidden(true);
     EXPECT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }, 5000));
 }
 

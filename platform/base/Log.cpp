@@ -11,17 +11,23 @@ namespace base {
 
 namespace {
 
+// Never destroyed: a background thread (a download that outlives its screen) may still log
+// while the process exits.
 std::mutex& logMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::mutex& writeMutex() {
+    static auto* m = new std::mutex;
+    return *m;
 }
 Log::Sink& sinkSlot() {
-    static Log::Sink sink;
-    return sink;
+    static auto* sink = new Log::Sink;
+    return *sink;
 }
 std::set<std::string>& secrets() {
-    static std::set<std::string> s;
-    return s;
+    static auto* s = new std::set<std::string>;
+    return *s;
 }
 
 constexpr std::string_view kSecretKeys[] = {"token", "valcode", "yanzheng"};
@@ -126,8 +132,7 @@ std::string Log::redact(std::string_view line) {
 void Log::write(std::string_view line) {
     const auto text = redact(line);
     // One line at a time, to stderr or the sink, so a test's sink needs no lock of its own.
-    static std::mutex writeMutex;
-    std::lock_guard writing(writeMutex);
+    std::lock_guard writing(writeMutex());
     Sink sink;
     {
         std::lock_guard lock(logMutex());

@@ -25,7 +25,8 @@ bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate,
                          const ApplicationDelegate::Options& options) {
     delegate_ = std::move(delegate);
     if (!delegate_) return false;
-    const bool ok = delegate_->didFinishLaunchingWithOptions(*this, options);
+    const bool willOk = delegate_->willFinishLaunchingWithOptions(*this, options);
+    const bool ok = delegate_->didFinishLaunchingWithOptions(*this, options) && willOk;
     delegate_->applicationDidBecomeActive(*this);
     return ok;
 }
@@ -36,6 +37,11 @@ bool Application::openURLOnApp(const std::string& url, const std::string& source
 
 void Application::receiveRemoteNotification(const nlohmann::ordered_json& userInfo) {
     if (delegate_) delegate_->didReceiveRemoteNotification(*this, userInfo);
+}
+
+void Application::receiveRemoteNotification(const nlohmann::ordered_json& userInfo,
+                                            ApplicationDelegate::FetchCompletion completion) {
+    if (delegate_) delegate_->didReceiveRemoteNotification(*this, userInfo, std::move(completion));
 }
 
 void Application::registerForRemoteNotifications() {

@@ -33,6 +33,8 @@ class Application {
     // A URL opened on this app from outside (a payment app returning).
     bool openURLOnApp(const std::string& url, const std::string& sourceApplication = {});
     void receiveRemoteNotification(const nlohmann::ordered_json& userInfo);
+    void receiveRemoteNotification(const nlohmann::ordered_json& userInfo,
+                                   ApplicationDelegate::FetchCompletion completion);
     void registerForRemoteNotifications();
     bool isRegisteredForRemoteNotifications() const { return registeredForRemote_; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ class ApplicationDelegate {
 
     virtual std::shared_ptr<Window> window() const { return nullptr; }
 
+    // Launch comes in two steps: will-finish (before the first screen), then did-finish.
+    virtual bool willFinishLaunchingWithOptions(Application&, const Options&) { return true; }
     virtual bool didFinishLaunchingWithOptions(Application&, const Options&) { return true; }
     virtual void applicationWillResignActive(Application&) {}
     virtual void applicationDidEnterBackground(Application&) {}
@@ -41,6 +44,14 @@ class ApplicationDelegate {
     virtual void didFailToRegisterForRemoteNotificationsWithError(Application&,
                                                                   const std::string&) {}
     virtual void didReceiveRemoteNotification(Application&, const nlohmann::ordered_json&) {}
+    // A notification that may start a background fetch: the delegate reports the fetch finished
+    // once, with 0 new data, 1 no data or 2 failed. By default the plain call, then "no data".
+    using FetchCompletion = std::function<void(int result)>;
+    virtual void didReceiveRemoteNotification(Application& app, const nlohmann::ordered_json& userInfo,
+                                              FetchCompletion completion) {
+        didReceiveRemoteNotification(app, userInfo);
+        if (completion) completion(1);
+    }
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ public:
     void setupWithOption(const base::Json& launchOptions) override {
         setupOptions.push_back(launchOptions);
         calls.push_back("setupWithOption");
+        if (onSetup) onSetup();
     }
     void registerDeviceToken(const base::Bytes& deviceToken) override {
         deviceTokens.push_back(deviceToken);
@@ -36,4 +38,6 @@ public:
     std::vector<base::Bytes> deviceTokens;
     std::vector<base::Json> remoteNotifications;
     std::vector<std::string> calls;
+    // Runs when the app sets the client up (to see what the app had done by then).
+    std::function<void()> onSetup;
 };

@@ -1,0 +1,45 @@
+#include "src/account/WebViewController.h"
+
+#include <cctype>
+
+#include "platform/ui/NavigationController.h"
+#include "src/app/BaseNavViewController.h"
+#include "src/app/HomeScreen.h"
+
+namespace account {
+
+bool WebViewController::isWebAddress(const std::string& address) {
+    std::string scheme;
+    for (char c : address) {
+        if (c == ':') break;
+        scheme.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return (scheme == "http" || scheme == "https") && address.size() > scheme.size() + 3 &&
+           address.compare(scheme.size(), 3, "://") == 0;
+}
+
+void WebViewController::viewDidLoad() {
+    app::BaseChildViewController::viewDidLoad();
+    initBackNavigationItem();
+    const auto size = view()->frame().size;
+    webContentView = ui::WebView::create({0, 0, size.width, size.height - 64});
+    webContentView->setDelegate(std::dynamic_pointer_cast<WebViewController>(shared_from_this()));
+    view()->addSubview(webContentView);
+    if (URLString && isWebAddress(*URLString)) webContentView->loadRequest(*URLString);
+}
+
+void WebViewController::webViewDidFinishLoad(ui::WebView& webView) {
+    setTitle(webView.pageTitle());  // the page's document.title
+}
+
+void WebViewController::backButtonClickedAction() {
+    if (webContentView && webContentView->canGoBack()) {
+        webContentView->goBack();
+    } else if (shouldPopToRoot) {
+        presentViewController(std::make_shared<app::BaseNavViewController>(app::makeHomeScreen()), true);
+    } else if (auto nav = navigationController()) {
+        nav->popViewController(true);
+    }
+}
+
+}  // namespace account

@@ -1,0 +1,137 @@
+#include "src/app/GudeViewController.h"
+
+#include "platform/base/Log.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "src/account/WebViewController.h"
+#include "src/app/BaseNavViewController.h"
+#include "src/app/HomeScreen.h"
+#include "src/network/HTTPRequestManager.h"
+#include "src/network/SafeReaders.h"
+
+namespace app {
+
+namespace {
+// A launch image larger than this is not an advertisement we want to wait for.
+constexpr std::size_t kMaxImageBytes = 4 << 20;
+constexpr double kImageTimeout = 30;
+}  // namespace
+
+void GudeViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    auto self = std::static_pointer_cast<GudeViewController>(shared_from_this());
+    std::weak_ptr<GudeViewController> weak = self;
+
+    iv = ui::ImageView::create(ui::Screen::bounds());
+    iv->setUserInteractionEnabled(true);
+    iv->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
+        if (auto s = weak.lock()) s->tapView();
+    }));
+    view()->addSubview(iv);
+
+    btnTiaoGuo = ui::Button::create(ui::Button::Type::Custom,
+                                    {view()->frame().width() - 60, 15, 60, 40});
+    btnTiaoGuo->setTitle("跳过");
+    btnTiaoGuo->setTitleColor(ui::Color::white());
+    btnTiaoGuo->titleLabel()->setFont(ui::Font::system(14));
+    btnTiaoGuo->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
+        if (auto s = weak.lock()) s->clickbt();
+    });
+    view()->addSubview(btnTiaoGuo);
+
+    auto stored = GetImageFromLocal();
+    iv->setImage(stored ? stored : ui::Image::named("gudeimage"));
+    netRequest();
+}
+
+void GudeViewController::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    if (!LocalHaveImage()) clickbt();
+}
+
+void GudeViewController::netRequest() {
+    auto self = std::static_pointer_cast<GudeViewController>(shared_from_this());
+    HTTPRequestManager::sharedHTTPRequestManager().LaunchImageWithParams(
+        {{"type", "8"}},
+        [self](const Answer& answer) {
+            const base::Json list = safeArray(answer.json(), "data");
+            if (list.empty()) return;
+            const base::Json& first = list[0];
+            const auto value = [&first](const char* key) {
+                const base::Json* v = jsonValue(first, key);
+                return v ? *v : base::Json();
+            };
+            self->createView(value("img"), value("pt"), value("link"));
+        },
+        [self](const Answer& answer) { self->showHint(answer.text()); });
+}
+
+void GudeViewController::createView(const base::Json& img, const base::Json& pt,
+                                    const base::Json& link) {
+    if (img.is_null() || pt.is_null() || link.is_null()) return;
+    if (auto stored = GetImageFromLocal()) {
+        iv->setImage(stored);
+    } else {
+        downloadImage(safeString(&img));
+    }
+    // Only a web address is ever opened; anything else leaves the page without one.
+    const std::string address = safeString(&link);
+    if (account::WebViewController::isWebAddress(address)) url = address;
+    std::weak_ptr<GudeViewController> weak = std::static_pointer_cast<GudeViewController>(shared_from_this());
+    timer.startOneShot(static_cast<double>(safeInteger(&pt, 0)), [weak] {
+        if (auto self = weak.lock()) self->clickbt();
+    });
+}
+
+void GudeViewController::downloadImage(const std::string& address) {
+    if (!account::WebViewController::isWebAddress(address)) return;
+    std::weak_ptr<ui::ImageView> target = iv;
+    net::HttpClient::shared().send(net::HttpRequest::get(address, kImageTimeout, kMaxImageBytes),
+                                   [target](net::HttpResponse response) {
+                                       auto view = target.lock();
+                                       if (!view || response.status != 200) return;
+                                       auto image = ui::Image::decode(base::Bytes(
+                                           response.body.begin(), response.body.end()));
+                                       if (image) view->setImage(image);
+                                   });
+}
+
+void GudeViewController::clickbt() {
+    timer.stop();
+    presentOnce(makeHomeScreen());
+}
+
+void GudeViewController::tapView() {
+    timer.stop();
+    auto web = std::make_shared<account::WebViewController>();
+    web->URLString = url;
+    web->shouldPopToRoot = true;
+    presentOnce(web);
+}
+
+void GudeViewController::presentOnce(const std::shared_ptr<ui::ViewController>& root) {
+    if (movedOn_) return;
+    movedOn_ = true;
+    nav = std::make_shared<BaseNavViewController>(root);
+    presentViewController(nav, true);
+}
+
+bool GudeViewController::LocalHaveImage() { return storedImage() != nullptr; }
+
+std::shared_ptr<const ui::Image> GudeViewController::GetImageFromLocal() {
+    auto image = storedImage();
+    if (!image) base::log("未从本地获得图片");
+    return image;
+}
+
+std::shared_ptr<const ui::Image> GudeViewController::storedImage() {
+    const auto bytes = base::UserDefaults::standard().dataForKey(HTTPRequestManager::kLaunchImageKey);
+    return bytes ? ui::Image::decode(*bytes) : nullptr;
+}
+
+}  // namespace app

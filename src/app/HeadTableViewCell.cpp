@@ -1,0 +1,58 @@
+#include "src/app/HeadTableViewCell.h"
+
+#include <cstdio>
+
+#include "platform/base/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+
+namespace app {
+
+HeadTableViewCell::HeadTableViewCell(const std::string& reuseIdentifier)
+    : ui::TableViewCell(Style::Default, reuseIdentifier) {}
+
+std::shared_ptr<HeadTableViewCell> HeadTableViewCell::create(const std::string& reuseIdentifier) {
+    auto cell = std::make_shared<HeadTableViewCell>(reuseIdentifier);
+    cell->build();
+    return cell;
+}
+
+void HeadTableViewCell::build() {
+    imgView = ui::Button::create(ui::Button::Type::Custom);
+    imgView->setUserInteractionEnabled(false);
+    imgView->setBackgroundImage(ui::Image::named("bguser.png"));
+    imgView->setImage(ui::Image::named("people.png"));
+    imgView->setImageEdgeInsets({10, 10, 10, 10});
+    contentView()->addSubview(imgView);
+    lbl = ui::Label::create();
+    lbl->setTextColor(ui::Color::black());
+    lbl->setFont(ui::Font::system(14));
+    lbl->setTextAlignment(ui::TextAlignment::Left);
+    lbl->setText("打车");
+    contentView()->addSubview(lbl);
+    ivNext = ui::ImageView::withImage(ui::Image::named("next.png"));
+    contentView()->addSubview(ivNext);
+    lineView = ui::View::create();
+    lineView->setBackgroundColor(ui::Color::rgb255(34, 34, 49, 0.3));
+    contentView()->addSubview(lineView);
+}
+
+void HeadTableViewCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const double W = ui::Screen::width();
+    const double K = frame().width();
+    const double side = W * 40 / 375;
+    imgView->setFrame({20, W * 70 / 375 * 0.5 + 10, side, side});
+    const double middle = imgView->frame().midY();
+    lbl->setFrame({imgView->frame().maxX() + 10, middle - 10, K - 60, 20});
+    ivNext->setFrame({K - 30, middle - 10, 10, 20});
+    lineView->setFrame({0, W * 110 / 375 - 0.5, K, 0.5});
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", W * 70 / 375);
+    base::log(text);
+}
+
+}  // namespace app

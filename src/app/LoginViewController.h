@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/base/Json.h"
+#include "platform/base/Timer.h"
+#include "platform/ui/TextField.h"
+#include "src/app/BaseChildViewController.h"
+#include "src/app/CheckIsAgreeProtocolView.h"
+
+namespace ui {
+class Button;
+}
+
+namespace app {
+
+// Sign-in by mobile number and SMS code, always the root of its own navigation flow presented
+// over the current screen. Appearing, it signs the passenger out until a sign-in succeeds. A
+// passenger without a nickname goes on to the nickname step, which finishes the sign-in.
+class LoginViewController : public BaseChildViewController,
+                            public ui::TextFieldDelegate,
+                            public CheckIsAgreeProtocolViewDelegate {
+public:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void YZButtonClickAction();
+    void OKButtonClickAction();
+    // One second of the SMS-code countdown.
+    void changeButtonTitle();
+    // Sends the sign-in request for the sign-in address, the SMS-code request for any other.
+    void netRequest(const std::string& url, const base::Json& params);
+    void backButtonClickedAction() override;
+    void isSelected(bool selected) override;
+
+    void textFieldDidBeginEditing(ui::TextField& field) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+    bool textFieldShouldChangeCharacters(ui::TextField& field, std::size_t location,
+                                         std::size_t length, const std::string& replacement) override;
+    void touchesBegan(const std::vector<ui::Touch>& touches) override;
+
+    // The screen the nickname step is handed (see NameViewController::viewController).
+    std::shared_ptr<ui::ViewController> VC;
+
+    std::shared_ptr<ui::TextField> textTel;
+    std::shared_ptr<ui::TextField> textyz;
+    std::shared_ptr<ui::Button> btnyz;
+    std::shared_ptr<ui::Button> btnOK;
+    std::shared_ptr<CheckIsAgreeProtocolView> agreement;
+    base::Timer timer;
+    int time = 0;
+    bool isSelect = false;
+
+private:
+    void initViews();
+    void stopCountdown();
+    void endEditingOfFields();
+};
+
+}  // namespace app

@@ -78,6 +78,11 @@ std::shared_ptr<ui::ViewController> AppFixture::topScreen() const {
 
 bool AppFixture::isShowing(const std::string& text) const { return test::findByText(window, text) != nullptr; }
 
+void AppFixture::restart() {
+    restartApp();
+    delegate = AppDelegate::shared();
+}
+
 void AppFixture::signIn(const std::string& name) {
     auto user = std::make_shared<ZRLoginEntity>();
     user->userId = NumberValue(25);

@@ -38,6 +38,8 @@ protected:
     std::shared_ptr<ui::ViewController> topScreen() const;
     // The alert or toast texts shown now.
     bool isShowing(const std::string& text) const;
+    // As after a restart of the app: the stores read again, a fresh app delegate.
+    void restart();
     // Signs a passenger in through the stores, as a finished sign-in would.
     void signIn(const std::string& name);
 

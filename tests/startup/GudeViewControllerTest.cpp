@@ -157,7 +157,7 @@ TEST_F(GudeViewControllerTest, ANewImageShowsOneStartLaterAndAFailedOneIsForgott
     ASSERT_TRUE(waitOnThreads([&] { return storedImage(); }));
 
     backend.script("/images/launch.png", FakeAnswer::serverError(404));
-    restartDefaults();
+    restart();
     start();  // the next start: the stored image, and its download now fails
     EXPECT_NE(gude->iv->image(), ui::Image::named("gudeimage"));
     EXPECT_EQ(gude->iv->image()->size(), ui::Size(64, 96));

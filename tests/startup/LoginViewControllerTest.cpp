@@ -235,8 +235,7 @@ TEST_F(LoginViewControllerTest, APassengerWithoutANicknameGoesOnToTheNicknameSte
     ASSERT_TRUE(waitUntil([&] { return ZRLoginDefault::onLogining(); }));
     EXPECT_EQ(backend.lastRequestTo(kNickname)->field("nickname"), "小王");
     EXPECT_FALSE(flowIsOpen());
-    restartDefaults();  // and it is stored
-    delegate->userEn.reset();
+    restart();  // and it is stored
     auto user = ZRLoginDefault::currentUser();
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->userName, "小王");
@@ -266,8 +265,7 @@ TEST_F(LoginViewControllerTest, TheNicknamePageOfTheAccountReturnsToIt) {
 
     test::tap(name->btnOK);
     ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == account; }));
-    restartDefaults();
-    delegate->userEn.reset();
+    restart();
     EXPECT_EQ(ZRLoginDefault::currentUser()->userName, "老张");
 }
 

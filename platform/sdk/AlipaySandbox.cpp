@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/sdk/AppUrl.h"
 #include "platform/base/SharedInstance.h"
+#include "platform/sdk/AppUrl.h"
 
 namespace sdk {
 
@@ -15,7 +15,9 @@ constexpr std::array<const char*, 5> kStatuses = {"9000", "8000", "4000", "6001"
 std::shared_ptr<AlipaySdk> AlipaySdk::shared() {
     return sharedAlipaySdk.get([] { return std::make_shared<AlipaySandbox>(); });
 }
-void AlipaySdk::setShared(std::shared_ptr<AlipaySdk> sdk) { sharedAlipaySdk.set(std::move(sdk)); }
+void AlipaySdk::setShared(std::shared_ptr<AlipaySdk> sdk) {
+    sharedAlipaySdk.set(std::move(sdk));
+}
 
 std::optional<base::Json> AlipaySandbox::resultFromURL(const std::string& url) {
     const auto parsed = AppUrl::parse(url);

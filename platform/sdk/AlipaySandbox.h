@@ -10,7 +10,7 @@ namespace sdk {
 // The sandbox library. A result arrives as "<scheme>://safepay/?resultStatus=9000&memo=...
 // &result=..."; another host, or a status that is not one of the five, carries no result.
 class AlipaySandbox final : public AlipaySdk {
-public:
+  public:
     void processOrderWithPaymentResult(const std::string& url, Completion completion) override;
 
     static std::optional<base::Json> resultFromURL(const std::string& url);

@@ -12,7 +12,7 @@ namespace sdk {
 // address with the app's own scheme; the library reads the result from it. (The pay call comes
 // with the payment work.)
 class AlipaySdk {
-public:
+  public:
     // The result dictionary: "resultStatus" (9000 paid, 8000 being processed, 4000 failed,
     // 6001 cancelled, 6002 network error, as text), "memo", "result".
     using Completion = std::function<void(const base::Json& resultDic)>;

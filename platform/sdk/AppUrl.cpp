@@ -61,7 +61,8 @@ std::optional<AppUrl> AppUrl::parse(const std::string& text) {
         if (!pair.empty()) {
             const auto eq = pair.find('=');
             const std::string key = percentDecode(pair.substr(0, eq));
-            const std::string value = eq == std::string::npos ? "" : percentDecode(pair.substr(eq + 1));
+            const std::string value =
+                eq == std::string::npos ? "" : percentDecode(pair.substr(eq + 1));
             url.items.emplace(key, value);  // the first of a repeated key counts
         }
         start = amp + 1;

@@ -2,8 +2,8 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
-#include "platform/sdk/PushSandboxClient.h"
 #include "platform/base/SharedInstance.h"
+#include "platform/sdk/PushSandboxClient.h"
 
 namespace sdk {
 
@@ -14,7 +14,9 @@ base::SharedInstance<PushClient> sharedPushClient;
 std::shared_ptr<PushClient> PushClient::shared() {
     return sharedPushClient.get([] { return std::make_shared<PushSandboxClient>(); });
 }
-void PushClient::setShared(std::shared_ptr<PushClient> client) { sharedPushClient.set(std::move(client)); }
+void PushClient::setShared(std::shared_ptr<PushClient> client) {
+    sharedPushClient.set(std::move(client));
+}
 
 void PushClient::postCustomMessage(const std::string& content, const base::Json& extras) {
     base::Json userInfo = base::Json::object();

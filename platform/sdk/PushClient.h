@@ -13,7 +13,7 @@ namespace sdk {
 // posted on the default notification center as kNetworkDidReceiveMessageNotification, with
 // the user info {"content": text, "extras": dictionary}, on the main thread.
 class PushClient {
-public:
+  public:
     static constexpr const char* kNetworkDidReceiveMessageNotification =
         "PushNetworkDidReceiveMessageNotification";
 
@@ -25,7 +25,8 @@ public:
     static std::shared_ptr<PushClient> shared();
     static void setShared(std::shared_ptr<PushClient> client);
 
-    virtual void registerForRemoteNotificationTypes(unsigned types, const base::Json& categories) = 0;
+    virtual void registerForRemoteNotificationTypes(unsigned types,
+                                                    const base::Json& categories) = 0;
     virtual void setupWithOption(const base::Json& launchOptions) = 0;
     virtual void registerDeviceToken(const base::Bytes& deviceToken) = 0;
     virtual void handleRemoteNotification(const base::Json& userInfo) = 0;

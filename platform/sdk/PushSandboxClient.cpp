@@ -179,7 +179,8 @@ bool PushSandboxClient::pollOnce() {
 
 bool PushSandboxClient::waitBeforeRetry(double seconds) {
     std::unique_lock lock(mutex_);
-    stopped_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stop_.load(); });
+    stopped_.wait_for(lock, std::chrono::duration<double>(seconds),
+                      [this] { return stop_.load(); });
     return !stop_;
 }
 

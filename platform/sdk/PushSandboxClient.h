@@ -16,7 +16,7 @@ namespace sdk {
 // Each message is posted to the app on the main run loop. An empty endpoint means no push
 // service: the client stays unregistered and quiet.
 class PushSandboxClient final : public PushClient {
-public:
+  public:
     PushSandboxClient();
     explicit PushSandboxClient(std::string endpoint);
     ~PushSandboxClient() override;
@@ -29,7 +29,7 @@ public:
 
     unsigned notificationTypes() const { return types_; }
 
-private:
+  private:
     void run();
     bool registerWithService();
     bool pollOnce();

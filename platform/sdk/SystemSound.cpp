@@ -12,6 +12,8 @@ base::SharedInstance<SystemSound> sharedSystemSound;
 std::shared_ptr<SystemSound> SystemSound::shared() {
     return sharedSystemSound.get([] { return std::make_shared<SystemSoundPlayer>(); });
 }
-void SystemSound::setShared(std::shared_ptr<SystemSound> sound) { sharedSystemSound.set(std::move(sound)); }
+void SystemSound::setShared(std::shared_ptr<SystemSound> sound) {
+    sharedSystemSound.set(std::move(sound));
+}
 
 }  // namespace sdk

@@ -11,7 +11,7 @@ namespace sdk {
 // one completion, and is played any number of times; the completion runs on the main run loop
 // each time a play finishes.
 class SystemSound {
-public:
+  public:
     using SoundID = std::uint32_t;  // 0 is no sound
 
     virtual ~SystemSound() = default;

@@ -102,6 +102,8 @@ void SystemSoundPlayer::finished(SoundID sound, int play) {
     if (it != sounds_.end()) it->second.waits.erase(play);
 }
 
-void SystemSoundPlayer::dispose(SoundID sound) { sounds_.erase(sound); }
+void SystemSoundPlayer::dispose(SoundID sound) {
+    sounds_.erase(sound);
+}
 
 }  // namespace sdk

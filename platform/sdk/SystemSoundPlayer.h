@@ -14,10 +14,11 @@ namespace sdk {
 // without one (tests, a terminal) it only waits the sound's length on the run loop, so the
 // completion comes at the same moment either way.
 class SystemSoundPlayer final : public SystemSound {
-public:
+  public:
     // Installed by the host: plays `path` and calls `finished` on the main run loop when it
     // ends; gives false when there is no audio output, and the player falls back to waiting.
-    using AudioOutput = std::function<bool(const std::string& path, std::function<void()> finished)>;
+    using AudioOutput =
+        std::function<bool(const std::string& path, std::function<void()> finished)>;
     static void setAudioOutput(AudioOutput output);
 
     // Seconds of sound in a RIFF/WAVE file; `fallback` for anything else.
@@ -28,7 +29,7 @@ public:
     void play(SoundID sound) override;
     void dispose(SoundID sound) override;
 
-private:
+  private:
     struct Sound {
         std::string path;
         double duration = 0;

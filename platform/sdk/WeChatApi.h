@@ -14,7 +14,7 @@ struct WeChatResponse {
 };
 
 class WeChatApiDelegate {
-public:
+  public:
     virtual ~WeChatApiDelegate() = default;
     virtual void onResp(const WeChatResponse& response) = 0;
 };
@@ -22,7 +22,7 @@ public:
 // The WeChat client library: the app registers its application id, and WeChat answers by
 // opening an address whose scheme is that id. (The pay request comes with the payment work.)
 class WeChatApi {
-public:
+  public:
     virtual ~WeChatApi() = default;
 
     static std::shared_ptr<WeChatApi> shared();
@@ -31,7 +31,8 @@ public:
     virtual bool registerApp(const std::string& appId) = 0;
     // Reads the response carried by `url` and hands it to `delegate` before returning. False
     // when the address is not a WeChat response for the registered id.
-    virtual bool handleOpenURL(const std::string& url, std::weak_ptr<WeChatApiDelegate> delegate) = 0;
+    virtual bool handleOpenURL(const std::string& url,
+                               std::weak_ptr<WeChatApiDelegate> delegate) = 0;
 };
 
 }  // namespace sdk

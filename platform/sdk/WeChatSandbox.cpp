@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 
-#include "platform/sdk/AppUrl.h"
 #include "platform/base/SharedInstance.h"
+#include "platform/sdk/AppUrl.h"
 
 namespace sdk {
 
@@ -24,7 +24,9 @@ base::SharedInstance<WeChatApi> sharedWeChatApi;
 std::shared_ptr<WeChatApi> WeChatApi::shared() {
     return sharedWeChatApi.get([] { return std::make_shared<WeChatSandbox>(); });
 }
-void WeChatApi::setShared(std::shared_ptr<WeChatApi> api) { sharedWeChatApi.set(std::move(api)); }
+void WeChatApi::setShared(std::shared_ptr<WeChatApi> api) {
+    sharedWeChatApi.set(std::move(api));
+}
 
 bool WeChatSandbox::registerApp(const std::string& appId) {
     if (appId.empty()) return false;
@@ -50,14 +52,17 @@ std::optional<WeChatResponse> WeChatSandbox::responseFromURL(const std::string& 
     const auto ret = parsed->items.find("ret");
     if (ret == parsed->items.end()) return std::nullopt;
     const std::string& code = ret->second;
-    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), response.errCode);
-    if (error != std::errc() || end != code.data() + code.size() || code.empty()) return std::nullopt;
+    const auto [end, error] =
+        std::from_chars(code.data(), code.data() + code.size(), response.errCode);
+    if (error != std::errc() || end != code.data() + code.size() || code.empty())
+        return std::nullopt;
     if (const auto text = parsed->items.find("errStr"); text != parsed->items.end())
         response.errStr = text->second;
     return response;
 }
 
-bool WeChatSandbox::handleOpenURL(const std::string& url, std::weak_ptr<WeChatApiDelegate> delegate) {
+bool WeChatSandbox::handleOpenURL(const std::string& url,
+                                  std::weak_ptr<WeChatApiDelegate> delegate) {
     const auto response = responseFromURL(url, appId_);
     if (!response) return false;
     if (auto target = delegate.lock()) target->onResp(*response);

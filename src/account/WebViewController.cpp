@@ -6,8 +6,6 @@
 #include "src/app/BaseNavViewController.h"
 #include "src/app/HomeScreen.h"
 
-namespace account {
-
 bool WebViewController::isWebAddress(const std::string& address) {
     std::string scheme;
     for (char c : address) {
@@ -19,7 +17,7 @@ bool WebViewController::isWebAddress(const std::string& address) {
 }
 
 void WebViewController::viewDidLoad() {
-    app::BaseChildViewController::viewDidLoad();
+    BaseChildViewController::viewDidLoad();
     initBackNavigationItem();
     const auto size = view()->frame().size;
     webContentView = ui::WebView::create({0, 0, size.width, size.height - 64});
@@ -36,10 +34,8 @@ void WebViewController::backButtonClickedAction() {
     if (webContentView && webContentView->canGoBack()) {
         webContentView->goBack();
     } else if (shouldPopToRoot) {
-        presentViewController(std::make_shared<app::BaseNavViewController>(app::makeHomeScreen()), true);
+        presentViewController(std::make_shared<BaseNavViewController>(makeHomeScreen()), true);
     } else if (auto nav = navigationController()) {
         nav->popViewController(true);
     }
 }
-
-}  // namespace account

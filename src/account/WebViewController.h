@@ -7,14 +7,12 @@
 #include "platform/ui/WebView.h"
 #include "src/app/BaseChildViewController.h"
 
-namespace account {
-
 // A server web page in a pushed screen (the launch advertisement's link, the fare rules). The
 // page's own title becomes the screen's title once it has loaded; the back button goes back in
 // the page's history first. Opened as the root of the flow presented over the launch screen
 // (`shouldPopToRoot`), its last back step brings up the home screen instead of popping.
-class WebViewController : public app::BaseChildViewController, public ui::WebViewDelegate {
-public:
+class WebViewController : public BaseChildViewController, public ui::WebViewDelegate {
+  public:
     void viewDidLoad() override;
     void backButtonClickedAction() override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
@@ -27,5 +25,3 @@ public:
     bool shouldPopToRoot = false;
     std::shared_ptr<ui::WebView> webContentView;
 };
-
-}  // namespace account

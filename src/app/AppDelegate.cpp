@@ -1,8 +1,8 @@
 #include "src/app/AppDelegate.h"
 
 #include "platform/base/Log.h"
-#include "platform/base/SharedInstance.h"
 #include "platform/base/Settings.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/sdk/AlipaySdk.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/AppUrl.h"
@@ -42,7 +42,9 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
     return sharedDelegate.get([] { return std::make_shared<AppDelegate>(); });
 }
 
-void AppDelegate::setShared(std::shared_ptr<AppDelegate> delegate) { sharedDelegate.set(std::move(delegate)); }
+void AppDelegate::setShared(std::shared_ptr<AppDelegate> delegate) {
+    sharedDelegate.set(std::move(delegate));
+}
 
 // --- Launch ---------------------------------------------------------------------------------
 
@@ -72,13 +74,14 @@ void AppDelegate::configureAPIKey() {
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const Options& options) {
-    app::BaseViewController::setLoginScreenFactory([] { return std::make_shared<app::LoginViewController>(); });
+    BaseViewController::setLoginScreenFactory(
+        [] { return std::make_shared<LoginViewController>(); });
     configureAPIKey();
     app.setStatusBarStyle(ui::Application::StatusBarStyle::LightContent);
 
     if (!window_) window_ = ui::Window::create(ui::Screen::bounds());
     window_->setRootViewController(nullptr);
-    window_->setRootViewController(std::make_shared<app::GudeViewController>());
+    window_->setRootViewController(std::make_shared<GudeViewController>());
     window_->setBackgroundColor(ui::Color::white());
     window_->makeKeyAndVisible();
 
@@ -100,12 +103,13 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const Opti
 
 // --- Remote notifications -------------------------------------------------------------------
 
-void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&,
-                                                                   const std::vector<std::uint8_t>& token) {
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(
+    ui::Application&, const std::vector<std::uint8_t>& token) {
     JPushHelper::registerDeviceToken(token);
 }
 
-void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(ui::Application&, const std::string&) {}
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(ui::Application&,
+                                                                   const std::string&) {}
 
 void AppDelegate::didReceiveRemoteNotification(ui::Application&, const base::Json& userInfo) {
     base::log("userInfo:", userInfo.dump());
@@ -150,18 +154,22 @@ void AppDelegate::networkDidReceiveMessage(const base::Notification& notificatio
     const base::Json* found = jsonValue(notification.userInfo, "extras");
     const base::Json extras = found && found->is_object() ? *found : base::Json::object();
     if (content == "司机信息-->乘客") {
-        base::NotificationCenter::defaultCenter().post(kCarHaveOrderNotification, shared_from_this(), extras);
+        base::NotificationCenter::defaultCenter().post(kCarHaveOrderNotification,
+                                                       shared_from_this(), extras);
     } else if (content == "路程金额-->乘客") {
-        base::NotificationCenter::defaultCenter().post(kVIPCarDidUpdatedNotification, shared_from_this(), extras);
+        base::NotificationCenter::defaultCenter().post(kVIPCarDidUpdatedNotification,
+                                                       shared_from_this(), extras);
     }
 }
 
 void AppDelegate::onResp(const sdk::WeChatResponse& response) {
     if (response.kind != sdk::WeChatResponse::Kind::Pay) return;
     if (response.errCode == 0) {
-        base::NotificationCenter::defaultCenter().post(kWeixinPaySuccessedNotification, shared_from_this());
+        base::NotificationCenter::defaultCenter().post(kWeixinPaySuccessedNotification,
+                                                       shared_from_this());
         return;
     }
     base::log("错误，retcode = ", response.errCode, ", retstr = ", response.errStr);
-    base::NotificationCenter::defaultCenter().post(kWeixinPayFailedNotification, shared_from_this());
+    base::NotificationCenter::defaultCenter().post(kWeixinPayFailedNotification,
+                                                   shared_from_this());
 }

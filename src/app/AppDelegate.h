@@ -26,7 +26,7 @@ inline constexpr const char* kWeixinPayFailedNotification = "WeixinPayFailed";
 class AppDelegate : public ui::ApplicationDelegate,
                     public sdk::WeChatApiDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
-public:
+  public:
     // The one delegate of the running app (made on first use).
     static std::shared_ptr<AppDelegate> shared();
     // Replaces it (a test's fresh start).
@@ -45,10 +45,10 @@ public:
     void configureAPIKey();
 
     // Remote notifications.
-    void didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& app,
-                                                         const std::vector<std::uint8_t>& token) override;
+    void didRegisterForRemoteNotificationsWithDeviceToken(
+        ui::Application& app, const std::vector<std::uint8_t>& token) override;
     void didFailToRegisterForRemoteNotificationsWithError(ui::Application& app,
-                                                         const std::string& error) override;
+                                                          const std::string& error) override;
     void didReceiveRemoteNotification(ui::Application& app, const base::Json& userInfo) override;
     void didReceiveRemoteNotification(ui::Application& app, const base::Json& userInfo,
                                       ui::ApplicationDelegate::FetchCompletion completion) override;
@@ -62,7 +62,7 @@ public:
     void networkDidReceiveMessage(const base::Notification& notification);
     void onResp(const sdk::WeChatResponse& response) override;
 
-private:
+  private:
     bool isWeChatURL(const std::string& url) const;
 
     std::shared_ptr<ui::Window> window_;

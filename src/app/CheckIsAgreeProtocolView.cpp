@@ -4,8 +4,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
-namespace app {
-
 CheckIsAgreeProtocolView::CheckIsAgreeProtocolView(ui::Rect frame) : ui::View(frame) {}
 
 std::shared_ptr<CheckIsAgreeProtocolView> CheckIsAgreeProtocolView::create(ui::Rect frame) {
@@ -44,5 +42,3 @@ void CheckIsAgreeProtocolView::boxTapped() {
     btn->setImage(ui::Image::named(btn->isSelected() ? "check_on.png" : "check_off.png"));
     if (auto target = delegate.lock()) target->isSelected(btn->isSelected());
 }
-
-}  // namespace app

@@ -9,11 +9,9 @@ class Button;
 class Label;
 }  // namespace ui
 
-namespace app {
-
 // Told when the passenger checks or unchecks the agreement box.
 class CheckIsAgreeProtocolViewDelegate {
-public:
+  public:
     virtual ~CheckIsAgreeProtocolViewDelegate() = default;
     virtual void isSelected(bool selected) = 0;
 };
@@ -21,7 +19,7 @@ public:
 // The sign-in screen's agreement line: a check box (checked from the start), "阅读并同意" and
 // the agreement's name, which takes no taps.
 class CheckIsAgreeProtocolView : public ui::View {
-public:
+  public:
     explicit CheckIsAgreeProtocolView(ui::Rect frame);
     static std::shared_ptr<CheckIsAgreeProtocolView> create(ui::Rect frame);
 
@@ -30,9 +28,7 @@ public:
     std::shared_ptr<ui::Label> lblLink;
     std::weak_ptr<CheckIsAgreeProtocolViewDelegate> delegate;
 
-private:
+  private:
     void build();
     void boxTapped();
 };
-
-}  // namespace app

@@ -14,8 +14,6 @@
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/SafeReaders.h"
 
-namespace app {
-
 namespace {
 // A launch image larger than this is not an advertisement we want to wait for.
 constexpr std::size_t kMaxImageBytes = 4 << 20;
@@ -34,8 +32,8 @@ void GudeViewController::viewDidLoad() {
     }));
     view()->addSubview(iv);
 
-    btnTiaoGuo = ui::Button::create(ui::Button::Type::Custom,
-                                    {view()->frame().width() - 60, 15, 60, 40});
+    btnTiaoGuo =
+        ui::Button::create(ui::Button::Type::Custom, {view()->frame().width() - 60, 15, 60, 40});
     btnTiaoGuo->setTitle("跳过");
     btnTiaoGuo->setTitleColor(ui::Color::white());
     btnTiaoGuo->titleLabel()->setFont(ui::Font::system(14));
@@ -81,24 +79,25 @@ void GudeViewController::createView(const base::Json& img, const base::Json& pt,
     }
     // Only a web address is ever opened; anything else leaves the page without one.
     const std::string address = safeString(&link);
-    if (account::WebViewController::isWebAddress(address)) url = address;
-    std::weak_ptr<GudeViewController> weak = std::static_pointer_cast<GudeViewController>(shared_from_this());
+    if (WebViewController::isWebAddress(address)) url = address;
+    std::weak_ptr<GudeViewController> weak =
+        std::static_pointer_cast<GudeViewController>(shared_from_this());
     timer.startOneShot(static_cast<double>(safeInteger(&pt, 0)), [weak] {
         if (auto self = weak.lock()) self->clickbt();
     });
 }
 
 void GudeViewController::downloadImage(const std::string& address) {
-    if (!account::WebViewController::isWebAddress(address)) return;
+    if (!WebViewController::isWebAddress(address)) return;
     std::weak_ptr<ui::ImageView> target = iv;
-    net::HttpClient::shared().send(net::HttpRequest::get(address, kImageTimeout, kMaxImageBytes),
-                                   [target](net::HttpResponse response) {
-                                       auto view = target.lock();
-                                       if (!view || response.status != 200) return;
-                                       auto image = ui::Image::decode(base::Bytes(
-                                           response.body.begin(), response.body.end()));
-                                       if (image) view->setImage(image);
-                                   });
+    net::HttpClient::shared().send(
+        net::HttpRequest::get(address, kImageTimeout, kMaxImageBytes),
+        [target](net::HttpResponse response) {
+            auto view = target.lock();
+            if (!view || response.status != 200) return;
+            auto image = ui::Image::decode(base::Bytes(response.body.begin(), response.body.end()));
+            if (image) view->setImage(image);
+        });
 }
 
 void GudeViewController::clickbt() {
@@ -108,7 +107,7 @@ void GudeViewController::clickbt() {
 
 void GudeViewController::tapView() {
     timer.stop();
-    auto web = std::make_shared<account::WebViewController>();
+    auto web = std::make_shared<WebViewController>();
     web->URLString = url;
     web->shouldPopToRoot = true;
     presentOnce(web);
@@ -121,7 +120,9 @@ void GudeViewController::presentOnce(const std::shared_ptr<ui::ViewController>& 
     presentViewController(nav, true);
 }
 
-bool GudeViewController::LocalHaveImage() { return storedImage() != nullptr; }
+bool GudeViewController::LocalHaveImage() {
+    return storedImage() != nullptr;
+}
 
 std::shared_ptr<const ui::Image> GudeViewController::GetImageFromLocal() {
     auto image = storedImage();
@@ -130,8 +131,7 @@ std::shared_ptr<const ui::Image> GudeViewController::GetImageFromLocal() {
 }
 
 std::shared_ptr<const ui::Image> GudeViewController::storedImage() {
-    const auto bytes = base::UserDefaults::standard().dataForKey(HTTPRequestManager::kLaunchImageKey);
+    const auto bytes =
+        base::UserDefaults::standard().dataForKey(HTTPRequestManager::kLaunchImageKey);
     return bytes ? ui::Image::decode(*bytes) : nullptr;
 }
-
-}  // namespace app

@@ -14,16 +14,15 @@ class Image;
 class ImageView;
 }  // namespace ui
 
-namespace app {
-
 class BaseNavViewController;
+
 // The launch advertisement, the window's root for the whole run. It shows the advertisement
 // image stored at the previous start (else the package's launch image), asks for the current
 // advertisement, and moves on to the home screen (a navigation controller presented over it)
 // when the advertisement's time is up, on "跳过", or at once when no image is stored. A tap on
 // the image opens the advertisement's link instead. It presents one of the two, once.
 class GudeViewController : public BaseViewController {
-public:
+  public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
@@ -46,7 +45,7 @@ public:
     base::Timer timer;
     std::shared_ptr<BaseNavViewController> nav;
 
-private:
+  private:
     // Presents `root` in a new navigation controller, unless something was presented already.
     void presentOnce(const std::shared_ptr<ui::ViewController>& root);
     void downloadImage(const std::string& address);
@@ -54,5 +53,3 @@ private:
 
     bool movedOn_ = false;
 };
-
-}  // namespace app

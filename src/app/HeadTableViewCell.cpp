@@ -9,8 +9,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
-namespace app {
-
 HeadTableViewCell::HeadTableViewCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(Style::Default, reuseIdentifier) {}
 
@@ -54,5 +52,3 @@ void HeadTableViewCell::layoutSubviews() {
     std::snprintf(text, sizeof text, "%.2f", W * 70 / 375);
     base::log(text);
 }
-
-}  // namespace app

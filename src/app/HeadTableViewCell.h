@@ -11,11 +11,9 @@ class ImageView;
 class Label;
 }  // namespace ui
 
-namespace app {
-
 // The side menu's head row: the passenger's avatar picture, nickname and an arrow.
 class HeadTableViewCell : public ui::TableViewCell {
-public:
+  public:
     explicit HeadTableViewCell(const std::string& reuseIdentifier);
     static std::shared_ptr<HeadTableViewCell> create(const std::string& reuseIdentifier);
 
@@ -26,8 +24,6 @@ public:
     std::shared_ptr<ui::ImageView> ivNext;
     std::shared_ptr<ui::View> lineView;
 
-private:
+  private:
     void build();
 };
-
-}  // namespace app

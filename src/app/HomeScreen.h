@@ -6,10 +6,6 @@ namespace ui {
 class ViewController;
 }
 
-namespace app {
-
 // The home screen that moving on from the launch advertisement shows, as the root of the app's
 // navigation controller.
 std::shared_ptr<ui::ViewController> makeHomeScreen();
-
-}  // namespace app

@@ -5,8 +5,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
-namespace app {
-
 using Attr = ui::ConstraintMaker::Attr;
 
 LeftTableViewCell::LeftTableViewCell(const std::string& reuseIdentifier)
@@ -58,5 +56,3 @@ void LeftTableViewCell::build() {
         make.height().equalTo(0.5);
     });
 }
-
-}  // namespace app

@@ -10,12 +10,10 @@ class ImageView;
 class Label;
 }  // namespace ui
 
-namespace app {
-
 // A row of the side menu (also used by the home screen's address header): icon, title, arrow
 // and a faint line along the top. The title reads "正在获取地址..." until its owner sets one.
 class LeftTableViewCell : public ui::TableViewCell {
-public:
+  public:
     explicit LeftTableViewCell(const std::string& reuseIdentifier);
     static std::shared_ptr<LeftTableViewCell> create(const std::string& reuseIdentifier);
 
@@ -25,8 +23,6 @@ public:
     std::shared_ptr<ui::View> lineView;
     std::shared_ptr<ui::View> selectView;
 
-private:
+  private:
     void build();
 };
-
-}  // namespace app

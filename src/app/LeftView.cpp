@@ -16,8 +16,6 @@
 #include "src/network/NetworkService.h"
 #include "src/network/SafeReaders.h"
 
-namespace app {
-
 namespace {
 constexpr int kRowCount = 7;
 constexpr const char* kHeadCell = "HeadViewCell";
@@ -62,9 +60,10 @@ void LeftView::initViews() {
     tapBackView = ui::View::create({table->frame().maxX(), 0, remove_x, F.height()});
     tapBackView->setBackgroundColor(ui::Color::clear());
     addSubview(tapBackView);
-    tapBackView->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto s = weak.lock()) s->tapView();
-    }));
+    tapBackView->addGestureRecognizer(
+        ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
+            if (auto s = weak.lock()) s->tapView();
+        }));
     tapBackView->addGestureRecognizer(ui::SwipeGestureRecognizer::create(
         [weak](ui::GestureRecognizer&) {
             if (auto s = weak.lock()) s->swipeView();
@@ -76,16 +75,20 @@ void LeftView::initViews() {
 
 // --- Rows -----------------------------------------------------------------------------------
 
-int LeftView::numberOfRows(ui::TableView&, int) { return kRowCount; }
+int LeftView::numberOfRows(ui::TableView&, int) {
+    return kRowCount;
+}
 
 double LeftView::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
     const double W = ui::Screen::width();
     return indexPath.row == 0 ? W * 110 / 375 : W * 55 / 375;
 }
 
-std::shared_ptr<ui::TableViewCell> LeftView::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+std::shared_ptr<ui::TableViewCell> LeftView::cellForRow(ui::TableView& tableView,
+                                                        ui::IndexPath indexPath) {
     if (indexPath.row == 0) {
-        auto cell = std::dynamic_pointer_cast<HeadTableViewCell>(tableView.dequeueReusableCell(kHeadCell));
+        auto cell =
+            std::dynamic_pointer_cast<HeadTableViewCell>(tableView.dequeueReusableCell(kHeadCell));
         if (!cell) {
             cell = HeadTableViewCell::create(kHeadCell);
             cell->setBackgroundColor(ui::Color::clear());
@@ -100,7 +103,8 @@ std::shared_ptr<ui::TableViewCell> LeftView::cellForRow(ui::TableView& tableView
         base::log(user ? user->userId.text() : std::string(), " ", name);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<LeftTableViewCell>(tableView.dequeueReusableCell(kRowCell));
+    auto cell =
+        std::dynamic_pointer_cast<LeftTableViewCell>(tableView.dequeueReusableCell(kRowCell));
     if (!cell) {
         cell = LeftTableViewCell::create(kRowCell);
         cell->setBackgroundColor(ui::Color::clear());
@@ -136,7 +140,8 @@ void LeftView::swipeView() {
 void LeftView::netRequest(const std::string& url, const base::Json& params) {
     auto self = std::static_pointer_cast<LeftView>(shared_from_this());
     NetworkService::sharedService().postHTTPRequestWithURLString(
-        url, params, [self, url](const base::Json& answer) {
+        url, params,
+        [self, url](const base::Json& answer) {
             if (answer.is_object()) base::log(url, " ", answer.dump());
             self->bannersArrived(answer);
         },
@@ -152,8 +157,6 @@ void LeftView::bannersArrived(const base::Json& answer) {
     // so that the links stay in step with the banners.
     for (const auto& banner : arrayImage) {
         const std::string link = safeString(banner, "link");
-        arrayLink.push_back(account::WebViewController::isWebAddress(link) ? link : std::string());
+        arrayLink.push_back(WebViewController::isWebAddress(link) ? link : std::string());
     }
 }
-
-}  // namespace app

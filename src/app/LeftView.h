@@ -7,13 +7,11 @@
 #include "platform/base/Json.h"
 #include "platform/ui/TableView.h"
 
-namespace app {
-
 class LeftView;
 
 // The host of the side menu (the home screen).
 class LeftViewDelegate {
-public:
+  public:
     virtual ~LeftViewDelegate() = default;
     // A row was tapped: 0 the passenger's head row, 1 to 6 the pages.
     virtual void ClickTableViewCellAction(int row) = 0;
@@ -27,7 +25,7 @@ public:
 // of the pages: it reports the tapped row to its delegate. When made it asks the server for the
 // banner list and keeps it.
 class LeftView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
+  public:
     explicit LeftView(ui::Rect frame);
     // The host passes (-W, 0, W, H) and slides the menu to (0, 0, W, H) to show it.
     static std::shared_ptr<LeftView> create(ui::Rect frame);
@@ -38,7 +36,8 @@ public:
 
     int numberOfSections(ui::TableView&) override { return 1; }
     int numberOfRows(ui::TableView&, int section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                  ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
 
@@ -52,7 +51,7 @@ public:
     const std::vector<std::string>& bannerLinks() const { return arrayLink; }
     double removeX() const { return remove_x; }
 
-private:
+  private:
     void initViews();
     void bannersArrived(const base::Json& answer);
 
@@ -61,5 +60,3 @@ private:
     std::vector<std::string> arrayLink;
     double remove_x = 0;
 };
-
-}  // namespace app

@@ -2,8 +2,8 @@
 
 #include "platform/base/Log.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Utf16.h"
@@ -14,8 +14,6 @@
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/SafeReaders.h"
-
-namespace app {
 
 namespace {
 
@@ -43,7 +41,9 @@ std::shared_ptr<ui::Label> label(ui::Rect frame, const std::string& text) {
     return view;
 }
 
-bool isPhoneLength(const std::string& text) { return ui::utf16::length(text) == kPhoneLength; }
+bool isPhoneLength(const std::string& text) {
+    return ui::utf16::length(text) == kPhoneLength;
+}
 
 }  // namespace
 
@@ -144,8 +144,9 @@ void LoginViewController::YZButtonClickAction() {
     auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
     timer.startRepeating(1, [self] { self->changeButtonTitle(); });
 
-    const base::Json params = {{"phone", textTel->text()},
-                               {"token", GetToken::getToken(GetToken::smsAppConstant()).value_or("")}};
+    const base::Json params = {
+        {"phone", textTel->text()},
+        {"token", GetToken::getToken(GetToken::smsAppConstant()).value_or("")}};
     netRequest(HTTPRequestManager::urlForPath(kSendCodePath), params);
 }
 
@@ -159,13 +160,14 @@ void LoginViewController::changeButtonTitle() {
     }
 }
 
-void LoginViewController::stopCountdown() { timer.stop(); }
+void LoginViewController::stopCountdown() {
+    timer.stop();
+}
 
 void LoginViewController::OKButtonClickAction() {
     const std::string registrationId = JPushHelper::registrationID();
-    const base::Json params = {{"phone", textTel->text()},
-                               {"valcode", textyz->text()},
-                               {"decode", registrationId}};
+    const base::Json params = {
+        {"phone", textTel->text()}, {"valcode", textyz->text()}, {"decode", registrationId}};
     base::log("registrationID:", registrationId);
     if (textyz->text().empty() || !isPhoneLength(textTel->text())) {
         showHint("请输入正确的验证码或手机号", kToastOffset);
@@ -178,9 +180,13 @@ void LoginViewController::OKButtonClickAction() {
     netRequest(HTTPRequestManager::urlForPath(kLoginPath), params);
 }
 
-void LoginViewController::backButtonClickedAction() { dismissViewController(true); }
+void LoginViewController::backButtonClickedAction() {
+    dismissViewController(true);
+}
 
-void LoginViewController::isSelected(bool selected) { isSelect = selected; }
+void LoginViewController::isSelected(bool selected) {
+    isSelect = selected;
+}
 
 // --- Requests and answers -------------------------------------------------------------------
 
@@ -204,7 +210,9 @@ void LoginViewController::netRequest(const std::string& url, const base::Json& p
                 name->entity = user;
                 if (auto nav = self->navigationController()) nav->pushViewController(name, true);
             },
-            [self](const Answer& answer) { self->showAlertHudInView(self->view(), answer.text()); });
+            [self](const Answer& answer) {
+                self->showAlertHudInView(self->view(), answer.text());
+            });
         return;
     }
     manager.verificationCodeWithParams(
@@ -245,11 +253,11 @@ bool LoginViewController::textFieldShouldChangeCharacters(ui::TextField&, std::s
     return true;
 }
 
-void LoginViewController::touchesBegan(const std::vector<ui::Touch>&) { endEditingOfFields(); }
+void LoginViewController::touchesBegan(const std::vector<ui::Touch>&) {
+    endEditingOfFields();
+}
 
 void LoginViewController::endEditingOfFields() {
     if (textTel) textTel->resignFirstResponder();
     if (textyz) textyz->resignFirstResponder();
 }
-
-}  // namespace app

@@ -13,15 +13,13 @@ namespace ui {
 class Button;
 }
 
-namespace app {
-
 // Sign-in by mobile number and SMS code, always the root of its own navigation flow presented
 // over the current screen. Appearing, it signs the passenger out until a sign-in succeeds. A
 // passenger without a nickname goes on to the nickname step, which finishes the sign-in.
 class LoginViewController : public BaseChildViewController,
                             public ui::TextFieldDelegate,
                             public CheckIsAgreeProtocolViewDelegate {
-public:
+  public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -38,7 +36,8 @@ public:
     void textFieldDidBeginEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
     bool textFieldShouldChangeCharacters(ui::TextField& field, std::size_t location,
-                                         std::size_t length, const std::string& replacement) override;
+                                         std::size_t length,
+                                         const std::string& replacement) override;
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
 
     // The screen the nickname step is handed (see NameViewController::viewController).
@@ -53,10 +52,8 @@ public:
     int time = 0;
     bool isSelect = false;
 
-private:
+  private:
     void initViews();
     void stopCountdown();
     void endEditingOfFields();
 };
-
-}  // namespace app

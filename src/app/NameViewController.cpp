@@ -9,8 +9,6 @@
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 
-namespace app {
-
 namespace {
 constexpr const char* kNicknamePath = "passenger_v_1_2/user/addNickname";
 }  // namespace
@@ -35,7 +33,8 @@ void NameViewController::viewDidLoad() {
     btnOK->setTitleColor(ui::Color::white());
     btnOK->titleLabel()->setFont(ui::Font::system(16));
     btnOK->titleLabel()->setTextAlignment(ui::TextAlignment::Right);
-    std::weak_ptr<NameViewController> weak = std::static_pointer_cast<NameViewController>(shared_from_this());
+    std::weak_ptr<NameViewController> weak =
+        std::static_pointer_cast<NameViewController>(shared_from_this());
     btnOK->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
         if (auto s = weak.lock()) s->OKButtonClickAction();
     });
@@ -85,5 +84,3 @@ void NameViewController::netRequest(const std::string&, const base::Json& params
         },
         [self](const Answer& answer) { self->showAlertHudInView(self->view(), answer.text()); });
 }
-
-}  // namespace app

@@ -12,13 +12,11 @@ class Button;
 }
 class ZRLoginEntity;
 
-namespace app {
-
 // Sets the passenger's nickname on the server and stores it. The last step of a first sign-in
 // (with `viewController` set: saving closes the whole sign-in flow, and there is no way back),
 // or a page of the account screen (saving returns to it).
 class NameViewController : public BaseChildViewController, public ui::TextFieldDelegate {
-public:
+  public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
@@ -33,5 +31,3 @@ public:
     std::shared_ptr<ui::TextField> textName;
     std::shared_ptr<ui::Button> btnOK;
 };
-
-}  // namespace app

@@ -13,7 +13,7 @@
 namespace {
 
 class AppDelegateTest : public AppFixture {
-protected:
+  protected:
     // Every post of the four notifications, in order.
     void recordNotifications() {
         for (const char* name : {kCarHaveOrderNotification, kVIPCarDidUpdatedNotification,
@@ -37,7 +37,7 @@ TEST_F(AppDelegateTest, StartsInOrder) {
     push->onSetup = [&] {
         soundBeforeSetup = sound->played.size() == 1;
         advertisementBeforeSetup =
-            std::dynamic_pointer_cast<app::GudeViewController>(window->rootViewController()) != nullptr;
+            std::dynamic_pointer_cast<GudeViewController>(window->rootViewController()) != nullptr;
     };
     launch({{"launch", "by hand"}});
 
@@ -48,10 +48,12 @@ TEST_F(AppDelegateTest, StartsInOrder) {
     EXPECT_EQ(sdk::Analytics::appKey(), base::Settings::shared().text("analyticsKey"));
     EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(),
               ui::Application::StatusBarStyle::LightContent);
-    EXPECT_EQ(push->calls, (std::vector<std::string>{"registerForRemoteNotificationTypes", "setupWithOption"}));
+    EXPECT_EQ(push->calls,
+              (std::vector<std::string>{"registerForRemoteNotificationTypes", "setupWithOption"}));
     EXPECT_EQ(push->registeredTypes, std::vector<unsigned>{7});
     EXPECT_EQ(push->setupOptions.at(0)["launch"], "by hand");
-    EXPECT_EQ(wechat->registeredIds, std::vector<std::string>{base::Settings::shared().text("wechatAppId")});
+    EXPECT_EQ(wechat->registeredIds,
+              std::vector<std::string>{base::Settings::shared().text("wechatAppId")});
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 
     sound->finishPlays();
@@ -68,7 +70,7 @@ TEST_F(AppDelegateTest, AnEmptyMapKeyIsToldButStartUpGoesOn) {
     EXPECT_EQ(alerts[0]->title(), "提示");
     EXPECT_EQ(alerts[0]->message(), "apiKey为空，请检查key是否正确设置。");
     EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "OK");
-    EXPECT_TRUE(std::dynamic_pointer_cast<app::GudeViewController>(window->rootViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<GudeViewController>(window->rootViewController()));
     EXPECT_EQ(push->setupOptions.size(), 1u);
 }
 
@@ -121,10 +123,8 @@ TEST_F(AppDelegateTest, BackgroundNotificationSetsTheBadgeAndFinishesTheFetchOnc
         long badge;
     };
     const Case cases[] = {
-        {{{"aps", {{"badge", 3}}}}, 2},
-        {{{"aps", {{"badge", "5"}}}}, 4},
-        {{{"aps", {{"alert", "hi"}}}}, -1},
-        {{{"aps", "broken"}}, -1},
+        {{{"aps", {{"badge", 3}}}}, 2},     {{{"aps", {{"badge", "5"}}}}, 4},
+        {{{"aps", {{"alert", "hi"}}}}, -1}, {{{"aps", "broken"}}, -1},
         {base::Json::array(), -1},
     };
     for (const auto& c : cases) {

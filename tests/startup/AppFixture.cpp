@@ -4,10 +4,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScriptedWebEngine.h"
 #include "platform/ui/SimpleTextMeasurer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
-#include "platform/ui/ScriptedWebEngine.h"
 #include "src/app/AppDelegate.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
@@ -72,11 +72,14 @@ std::shared_ptr<ui::ViewController> AppFixture::topScreen() const {
     auto root = window->rootViewController();
     if (!root) return nullptr;
     auto top = root->topPresented();
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(top)) return nav->topViewController();
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(top))
+        return nav->topViewController();
     return top;
 }
 
-bool AppFixture::isShowing(const std::string& text) const { return test::findByText(window, text) != nullptr; }
+bool AppFixture::isShowing(const std::string& text) const {
+    return test::findByText(window, text) != nullptr;
+}
 
 void AppFixture::restart() {
     restartApp();

@@ -20,7 +20,7 @@ class ViewController;
 // The app around its screens: the fake back-end, the stores and the virtual clock of
 // BackendEnvironment, a 375 x 667 key window, and the outside services replaced by doubles.
 class AppFixture : public ::testing::Test, public testsupport::BackendEnvironment {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -23,22 +23,25 @@ using fake::FakeAnswer;
 constexpr const char* kAdvertising = "passenger_v_1_2/index/advertising";
 
 class GudeViewControllerTest : public AppFixture {
-protected:
+  protected:
     // An advertisement image stored at an earlier start.
     void storeImage() {
         const auto png = ui::Image::filled(ui::Color::rgb(1, 0, 0))->encodePNG();
         base::UserDefaults::standard().setData(HTTPRequestManager::kLaunchImageKey, png);
     }
     void answerWith(const base::Json& entry) {
-        backend.script(kAdvertising, FakeAnswer::json({{"flag", 1}, {"data", base::Json::array({entry})}}));
+        backend.script(kAdvertising,
+                       FakeAnswer::json({{"flag", 1}, {"data", base::Json::array({entry})}}));
     }
-    std::shared_ptr<app::GudeViewController> start() {
-        gude = std::make_shared<app::GudeViewController>();
+    std::shared_ptr<GudeViewController> start() {
+        gude = std::make_shared<GudeViewController>();
         show(gude);
         return gude;
     }
     static bool storedImage() {
-        return base::UserDefaults::standard().dataForKey(HTTPRequestManager::kLaunchImageKey).has_value();
+        return base::UserDefaults::standard()
+            .dataForKey(HTTPRequestManager::kLaunchImageKey)
+            .has_value();
     }
     // The image cache runs on a thread of its own and tells the main loop nothing: turn the loop
     // (for the answer) and look again now and then.
@@ -52,11 +55,12 @@ protected:
 
     // What the advertisement presented: its flow's root, or none.
     std::shared_ptr<ui::ViewController> presentedRoot() const {
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(gude->presentedViewController());
+        auto nav =
+            std::dynamic_pointer_cast<ui::NavigationController>(gude->presentedViewController());
         return nav ? nav->viewControllers().front() : nullptr;
     }
 
-    std::shared_ptr<app::GudeViewController> gude;
+    std::shared_ptr<GudeViewController> gude;
 };
 
 TEST_F(GudeViewControllerTest, FirstStartMovesOnAtOnceAndTheLaterAnswerChangesNothing) {
@@ -68,7 +72,8 @@ TEST_F(GudeViewControllerTest, FirstStartMovesOnAtOnceAndTheLaterAnswerChangesNo
     const auto first = gude->presentedViewController();
     const auto home = presentedRoot();
 
-    ASSERT_TRUE(waitUntil([&] { return gude->timer.isRunning(); }));  // "pt" 3 of the sandbox answer
+    ASSERT_TRUE(
+        waitUntil([&] { return gude->timer.isRunning(); }));  // "pt" 3 of the sandbox answer
     advanceUi(10);
     EXPECT_EQ(gude->presentedViewController(), first);
     EXPECT_EQ(presentedRoot(), home);
@@ -76,7 +81,9 @@ TEST_F(GudeViewControllerTest, FirstStartMovesOnAtOnceAndTheLaterAnswerChangesNo
 
 TEST_F(GudeViewControllerTest, StoredImageShowsForTheAnswersTimeThenMovesOn) {
     storeImage();
-    answerWith({{"img", backend.urlFor("/images/launch.png")}, {"pt", "5"}, {"link", backend.urlFor("/xxx/web/ad.html")}});
+    answerWith({{"img", backend.urlFor("/images/launch.png")},
+                {"pt", "5"},
+                {"link", backend.urlFor("/xxx/web/ad.html")}});
     start();
     EXPECT_NE(gude->iv->image(), ui::Image::named("gudeimage"));
     EXPECT_EQ(gude->presentedViewController(), nullptr);
@@ -105,11 +112,12 @@ TEST_F(GudeViewControllerTest, SkipMovesOnAtOnceAndTheTimerAfterwardsDoesNothing
 
 TEST_F(GudeViewControllerTest, TapBeforeTheAnswerOpensAnEmptyPageThatLeadsHome) {
     storeImage();
-    backend.script(kAdvertising, FakeAnswer::json({{"flag", 1}, {"data", base::Json::array()}}).after(2));
+    backend.script(kAdvertising,
+                   FakeAnswer::json({{"flag", 1}, {"data", base::Json::array()}}).after(2));
     start();
     ASSERT_TRUE(test::tap(gude->iv));
     advanceUi(1);
-    auto web = std::dynamic_pointer_cast<account::WebViewController>(presentedRoot());
+    auto web = std::dynamic_pointer_cast<WebViewController>(presentedRoot());
     ASSERT_NE(web, nullptr);
     EXPECT_FALSE(web->URLString.has_value());
     EXPECT_TRUE(web->shouldPopToRoot);
@@ -146,9 +154,9 @@ TEST_F(GudeViewControllerTest, OnlyWebAddressesFromTheServerAreOpened) {
     EXPECT_FALSE(gude->url.has_value());
     EXPECT_EQ(gude->iv->image(), ui::Image::named("gudeimage"));
 
-    auto web = std::make_shared<account::WebViewController>();
+    auto web = std::make_shared<WebViewController>();
     web->URLString = "javascript:alert(1)";
-    show(std::make_shared<app::BaseNavViewController>(web));
+    show(std::make_shared<BaseNavViewController>(web));
     EXPECT_EQ(web->webContentView->currentURL(), "");
 }
 

@@ -14,10 +14,6 @@
 
 namespace {
 
-using app::HeadTableViewCell;
-using app::LeftTableViewCell;
-using app::LeftView;
-using app::LeftViewDelegate;
 using fake::FakeAnswer;
 
 constexpr const char* kAdvertising = "passenger_v_1_2/index/advertising";
@@ -31,7 +27,7 @@ struct Host : LeftViewDelegate {
 };
 
 class LeftViewTest : public AppFixture {
-protected:
+  protected:
     std::shared_ptr<LeftView> open() {
         const auto size = ui::Screen::bounds().size;
         menu = LeftView::create({-size.width, 0, size.width, size.height});
@@ -45,13 +41,16 @@ protected:
     std::shared_ptr<LeftView> menu;
 };
 
-double round2(double v) { return std::round(v * 100) / 100; }
+double round2(double v) {
+    return std::round(v * 100) / 100;
+}
 
 TEST_F(LeftViewTest, SevenRowsSizedByTheScreenWidth) {
     struct Case {
         double width, head, row, table, strip;
     };
-    for (const Case c : {Case{375, 110, 55, 291.67, 83.33}, Case{320, 93.87, 46.93, 248.89, 71.11}}) {
+    for (const Case c :
+         {Case{375, 110, 55, 291.67, 83.33}, Case{320, 93.87, 46.93, 248.89, 71.11}}) {
         ui::Screen::setSize({c.width, 568});
         open();
         auto& table = *menu->table;
@@ -111,10 +110,12 @@ TEST_F(LeftViewTest, TheDimmedStripClosesOnATapOrALeftSwipe) {
 
 TEST_F(LeftViewTest, KeepsTheBannerListWithWebLinksOnly) {
     backend.script(kAdvertising,
-                   FakeAnswer::json({{"flag", "1"},
-                                     {"data", base::Json::array({{{"img", "http://a/1.png"}, {"link", "https://a/1"}},
-                                                                 {{"img", "http://a/2.png"}, {"link", "javascript:alert(1)"}},
-                                                                 {{"img", "http://a/3.png"}}})}}));
+                   FakeAnswer::json(
+                       {{"flag", "1"},
+                        {"data", base::Json::array(
+                                     {{{"img", "http://a/1.png"}, {"link", "https://a/1"}},
+                                      {{"img", "http://a/2.png"}, {"link", "javascript:alert(1)"}},
+                                      {{"img", "http://a/3.png"}}})}}));
     open();
     ASSERT_TRUE(waitUntil([&] { return menu->bannerLinks().size() == 3; }));
     EXPECT_EQ(menu->bannerLinks(), (std::vector<std::string>{"https://a/1", "", ""}));
@@ -124,7 +125,8 @@ TEST_F(LeftViewTest, KeepsTheBannerListWithWebLinksOnly) {
 }
 
 TEST_F(LeftViewTest, AFailedOrRefusedBannerListLeavesItEmpty) {
-    for (const FakeAnswer& answer : {FakeAnswer::serverError(), FakeAnswer::json({{"flag", 0}, {"data", {1}}})}) {
+    for (const FakeAnswer& answer :
+         {FakeAnswer::serverError(), FakeAnswer::json({{"flag", 0}, {"data", {1}}})}) {
         backend.scriptOnce(kAdvertising, answer);
         open();
         ASSERT_TRUE(waitUntil([&] { return backend.requestCount(kAdvertising) > 0; }));

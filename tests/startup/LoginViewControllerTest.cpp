@@ -6,13 +6,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
+#include "src/app/AppDelegate.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/BaseViewController.h"
 #include "src/app/LoginViewController.h"
 #include "src/app/NameViewController.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
-#include "src/app/AppDelegate.h"
 #include "tests/startup/AppFixture.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
@@ -28,14 +28,14 @@ constexpr const char* kNickname = "passenger_v_1_2/user/addNickname";
 const ui::Color kGreen = ui::Color::rgb(0.133, 0.659, 0.173);
 
 class LoginViewControllerTest : public AppFixture {
-protected:
+  protected:
     void SetUp() override {
         AppFixture::SetUp();
-        home = std::make_shared<app::BaseViewController>();
-        show(std::make_shared<app::BaseNavViewController>(home));
-        login = std::make_shared<app::LoginViewController>();
+        home = std::make_shared<BaseViewController>();
+        show(std::make_shared<BaseNavViewController>(home));
+        login = std::make_shared<LoginViewController>();
         login->VC = home;
-        home->presentViewController(std::make_shared<app::BaseNavViewController>(login), true);
+        home->presentViewController(std::make_shared<BaseNavViewController>(login), true);
         advanceUi(1);
     }
 
@@ -54,19 +54,21 @@ protected:
         loop->runUntil([] { return false; }, 0.2);
         advanceUi(1);
     }
-    bool flowIsOpen() const { return window->rootViewController()->presentedViewController() != nullptr; }
+    bool flowIsOpen() const {
+        return window->rootViewController()->presentedViewController() != nullptr;
+    }
 
-    std::shared_ptr<app::BaseViewController> home;
-    std::shared_ptr<app::LoginViewController> login;
+    std::shared_ptr<BaseViewController> home;
+    std::shared_ptr<LoginViewController> login;
 };
 
 TEST_F(LoginViewControllerTest, AppearingSignsOutAndTheBackButtonLeavesSignedOut) {
     signIn("张先生");
-    auto again = std::make_shared<app::LoginViewController>();
+    auto again = std::make_shared<LoginViewController>();
     home->dismissViewController(false);
     advanceUi(1);
     ASSERT_TRUE(ZRLoginDefault::onLogining());
-    home->presentViewController(std::make_shared<app::BaseNavViewController>(again), true);
+    home->presentViewController(std::make_shared<BaseNavViewController>(again), true);
     advanceUi(1);
     EXPECT_FALSE(ZRLoginDefault::onLogining());
     EXPECT_EQ(again->title(), "一键登录");
@@ -102,8 +104,11 @@ TEST_F(LoginViewControllerTest, ElevenCharactersOfAnyKindPassBothButtons) {
         const char* phone;
         bool accepted;
     };
-    const Case cases[] = {{"1380013800", false}, {"138001380000", false}, {"13800138000", true},
-                          {"abcdefghijk", true}, {"一二三四五六七八九十壹", true}};
+    const Case cases[] = {{"1380013800", false},
+                          {"138001380000", false},
+                          {"13800138000", true},
+                          {"abcdefghijk", true},
+                          {"一二三四五六七八九十壹", true}};
     for (const auto& c : cases) {
         login->textTel->setText(c.phone);
         login->textyz->setText("");
@@ -171,7 +176,7 @@ TEST_F(LoginViewControllerTest, TheCountdownRunsSixtySecondsAndResetsAtOnceOnFai
 TEST_F(LoginViewControllerTest, TheCountdownOutlivesTheDismissedFlowSafely) {
     test::type(login->textTel, "13800138000");
     test::tap(login->btnyz);
-    std::weak_ptr<app::LoginViewController> screen = login;
+    std::weak_ptr<LoginViewController> screen = login;
     login->backButtonClickedAction();
     login.reset();
     advanceUi(1);
@@ -213,7 +218,7 @@ TEST_F(LoginViewControllerTest, AWrongCodeShowsTheServersText) {
 
 TEST_F(LoginViewControllerTest, APassengerWithoutANicknameGoesOnToTheNicknameStep) {
     signInWith(fake::kPhoneWithoutNickname, fake::kSandboxSmsCode);
-    auto name = std::dynamic_pointer_cast<app::NameViewController>(topScreen());
+    auto name = std::dynamic_pointer_cast<NameViewController>(topScreen());
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->viewController, home);
     EXPECT_FALSE(ZRLoginDefault::onLogining());
@@ -245,10 +250,10 @@ TEST_F(LoginViewControllerTest, TheNicknamePageOfTheAccountReturnsToIt) {
     signIn("张先生");
     home->dismissViewController(false);
     advanceUi(1);
-    auto account = std::make_shared<app::BaseViewController>();
-    auto nav = std::make_shared<app::BaseNavViewController>(account);
+    auto account = std::make_shared<BaseViewController>();
+    auto nav = std::make_shared<BaseNavViewController>(account);
     show(nav);
-    auto name = std::make_shared<app::NameViewController>();
+    auto name = std::make_shared<NameViewController>();
     name->entity = ZRLoginDefault::currentUser();
     nav->pushViewController(name, true);
     advanceUi(1);

@@ -13,7 +13,8 @@ struct Recorder : sdk::WeChatApiDelegate {
 };
 
 TEST(AppUrl, SplitsAndDecodes) {
-    const auto url = sdk::AppUrl::parse("HGVAKC80604://safepay/x?memo=%E6%94%AF%E4%BB%98+ok&a=1&a=2#f");
+    const auto url =
+        sdk::AppUrl::parse("HGVAKC80604://safepay/x?memo=%E6%94%AF%E4%BB%98+ok&a=1&a=2#f");
     ASSERT_TRUE(url);
     EXPECT_EQ(url->scheme, "hgvakc80604");
     EXPECT_EQ(url->host, "safepay");
@@ -35,7 +36,8 @@ TEST(WeChatSandbox, ReadsOnlyResponsesForTheRegisteredId) {
     using K = sdk::WeChatResponse::Kind;
     const Case cases[] = {
         {"wxsandbox0001://pay/?returnKey=&ret=0", true, K::Pay, 0, ""},
-        {"WXSANDBOX0001://pay/?ret=-2&errStr=%E7%94%A8%E6%88%B7%E5%8F%96%E6%B6%88", true, K::Pay, -2, "用户取消"},
+        {"WXSANDBOX0001://pay/?ret=-2&errStr=%E7%94%A8%E6%88%B7%E5%8F%96%E6%B6%88", true, K::Pay,
+         -2, "用户取消"},
         {"wxsandbox0001://oauth?code=abc&ret=0", true, K::Auth, 0, ""},
         {"wxsandbox0001://sendmessage/?ret=-1", true, K::SendMessage, -1, ""},
         {"wxother://pay/?ret=0", false, K::Pay, 0, ""},

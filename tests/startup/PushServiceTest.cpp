@@ -12,9 +12,10 @@
 namespace {
 
 class PushServiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        base::RunLoop::setMain(std::make_shared<base::RunLoop>(std::make_shared<base::VirtualClock>()));
+        base::RunLoop::setMain(
+            std::make_shared<base::RunLoop>(std::make_shared<base::VirtualClock>()));
         ASSERT_TRUE(backend.start());
         observation = base::NotificationCenter::defaultCenter().observe(
             sdk::PushClient::kNetworkDidReceiveMessageNotification,
@@ -22,7 +23,9 @@ protected:
     }
     void TearDown() override { base::RunLoop::setMain(nullptr); }
 
-    bool waitFor(const std::function<bool()>& done) { return base::RunLoop::main().runUntil(done, 10); }
+    bool waitFor(const std::function<bool()>& done) {
+        return base::RunLoop::main().runUntil(done, 10);
+    }
 
     fake::FakeBackend backend;
     base::NotificationCenter::Observation observation;

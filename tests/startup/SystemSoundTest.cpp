@@ -10,7 +10,7 @@ namespace {
 const std::string kChime = std::string(TAXI_SOURCE_DIR) + "/resources/order72830.mp3";
 
 class SystemSoundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clock = std::make_shared<base::VirtualClock>();
         base::RunLoop::setMain(std::make_shared<base::RunLoop>(clock));
@@ -24,7 +24,8 @@ protected:
 
 TEST_F(SystemSoundTest, TheChimeLastsHalfASecond) {
     EXPECT_DOUBLE_EQ(sdk::SystemSoundPlayer::durationOfFile(kChime, -1), 0.5);
-    EXPECT_DOUBLE_EQ(sdk::SystemSoundPlayer::durationOfFile(TAXI_SOURCE_DIR "/CMakeLists.txt", -1), -1);
+    EXPECT_DOUBLE_EQ(sdk::SystemSoundPlayer::durationOfFile(TAXI_SOURCE_DIR "/CMakeLists.txt", -1),
+                     -1);
 }
 
 TEST_F(SystemSoundTest, HeadlessCompletionComesAfterTheSoundsLength) {
@@ -47,12 +48,13 @@ TEST_F(SystemSoundTest, TheHostPlaysWhenItHasAnAudioOutput) {
     std::vector<std::string> played;
     std::function<void()> finish;
     bool hasOutput = true;
-    sdk::SystemSoundPlayer::setAudioOutput([&](const std::string& path, std::function<void()> done) {
-        if (!hasOutput) return false;
-        played.push_back(path);
-        finish = std::move(done);
-        return true;
-    });
+    sdk::SystemSoundPlayer::setAudioOutput(
+        [&](const std::string& path, std::function<void()> done) {
+            if (!hasOutput) return false;
+            played.push_back(path);
+            finish = std::move(done);
+            return true;
+        });
     sdk::SystemSoundPlayer player;
     const auto sound = player.createSystemSound(kChime);
     int finished = 0;

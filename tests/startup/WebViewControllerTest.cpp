@@ -12,17 +12,17 @@
 namespace {
 
 class WebViewControllerTest : public AppFixture {
-protected:
+  protected:
     void SetUp() override {
         AppFixture::SetUp();
         ui::ScriptedWebEngine::addPage("http://pages.test/rules", {"计价规则", "", nullptr});
         ui::ScriptedWebEngine::addPage("http://pages.test/more", {"更多", "", nullptr});
     }
-    std::shared_ptr<ui::ScriptedWebEngine> engine(const account::WebViewController& web) {
+    std::shared_ptr<ui::ScriptedWebEngine> engine(const WebViewController& web) {
         return std::dynamic_pointer_cast<ui::ScriptedWebEngine>(web.webContentView->engine());
     }
-    std::shared_ptr<account::WebViewController> page(const std::string& url, bool popToRoot) {
-        auto web = std::make_shared<account::WebViewController>();
+    std::shared_ptr<WebViewController> page(const std::string& url, bool popToRoot) {
+        auto web = std::make_shared<WebViewController>();
         web->URLString = url;
         web->shouldPopToRoot = popToRoot;
         return web;
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(WebViewControllerTest, TakesThePageTitleOnceLoaded) {
     auto web = page("http://pages.test/rules", false);
-    auto nav = std::make_shared<app::BaseNavViewController>(web);
+    auto nav = std::make_shared<BaseNavViewController>(web);
     web->view();
     EXPECT_EQ(web->title(), "");  // no title before the page has loaded
     show(nav);
@@ -42,8 +42,8 @@ TEST_F(WebViewControllerTest, TakesThePageTitleOnceLoaded) {
 }
 
 TEST_F(WebViewControllerTest, BackGoesBackInThePageThenPops) {
-    auto root = std::make_shared<app::BaseViewController>();
-    auto nav = std::make_shared<app::BaseNavViewController>(root);
+    auto root = std::make_shared<BaseViewController>();
+    auto nav = std::make_shared<BaseNavViewController>(root);
     show(nav);
     auto web = page("http://pages.test/rules", false);
     nav->pushViewController(web, true);
@@ -61,10 +61,10 @@ TEST_F(WebViewControllerTest, BackGoesBackInThePageThenPops) {
 }
 
 TEST_F(WebViewControllerTest, FromTheAdvertisementTheLastBackStepBringsUpTheHomeScreen) {
-    auto root = std::make_shared<app::BaseViewController>();
+    auto root = std::make_shared<BaseViewController>();
     show(root);
     auto web = page("http://pages.test/rules", true);
-    root->presentViewController(std::make_shared<app::BaseNavViewController>(web), true);
+    root->presentViewController(std::make_shared<BaseNavViewController>(web), true);
     advanceUi(1);
     web->backButtonClickedAction();
     advanceUi(1);
@@ -77,11 +77,16 @@ TEST_F(WebViewControllerTest, OnlyWebAddressesAreLoaded) {
         const char* address;
         bool web;
     };
-    const Case cases[] = {{"http://a.test/x", true},   {"HTTPS://a.test", true},  {"javascript:alert(1)", false},
-                          {"file:///etc/passwd", false}, {"payto://42", false},    {"http:/a", false},
-                          {"", false},                   {"httpx://a.test", false}};
+    const Case cases[] = {{"http://a.test/x", true},
+                          {"HTTPS://a.test", true},
+                          {"javascript:alert(1)", false},
+                          {"file:///etc/passwd", false},
+                          {"payto://42", false},
+                          {"http:/a", false},
+                          {"", false},
+                          {"httpx://a.test", false}};
     for (const auto& c : cases)
-        EXPECT_EQ(account::WebViewController::isWebAddress(c.address), c.web) << c.address;
+        EXPECT_EQ(WebViewController::isWebAddress(c.address), c.web) << c.address;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 // Push client double: records what the app hands it and lets a test deliver custom messages
 // directly, without a push service.
 class FakePushClient final : public sdk::PushClient {
-public:
+  public:
     void registerForRemoteNotificationTypes(unsigned types, const base::Json& categories) override {
         registeredTypes.push_back(types);
         calls.push_back("registerForRemoteNotificationTypes");

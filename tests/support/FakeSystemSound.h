@@ -9,7 +9,7 @@
 
 // System sound double: records the sounds made and played; a test finishes the plays.
 class FakeSystemSound final : public sdk::SystemSound {
-public:
+  public:
     SoundID createSystemSound(const std::string& path) override {
         created.push_back(path);
         return SoundID(created.size());
@@ -25,7 +25,8 @@ public:
         auto plays = std::move(played);
         played.clear();
         for (SoundID sound : plays)
-            if (auto it = completions.find(sound); it != completions.end() && it->second) it->second();
+            if (auto it = completions.find(sound); it != completions.end() && it->second)
+                it->second();
     }
 
     std::vector<std::string> created;

@@ -8,12 +8,13 @@
 // WeChat library double: records the registered ids and the handled addresses, reads responses
 // as the sandbox does, and can deliver a response of any kind to the last delegate.
 class FakeWeChatApi final : public sdk::WeChatApi {
-public:
+  public:
     bool registerApp(const std::string& appId) override {
         registeredIds.push_back(appId);
         return !appId.empty();
     }
-    bool handleOpenURL(const std::string& url, std::weak_ptr<sdk::WeChatApiDelegate> delegate) override {
+    bool handleOpenURL(const std::string& url,
+                       std::weak_ptr<sdk::WeChatApiDelegate> delegate) override {
         handledUrls.push_back(url);
         lastDelegate = delegate;
         const auto response = sdk::WeChatSandbox::responseFromURL(

@@ -41,11 +41,12 @@ void installAccountRoutes(FakeBackend& backend) {
     if (!signIn || !setNickname) return;
 
     // The passenger with a nickname exists from the start.
-    const FakeAnswer seeded = signIn(formRequest(kLogin, {{"phone", kPhoneWithNickname}, {"valcode", kSandboxSmsCode}}));
+    const FakeAnswer seeded =
+        signIn(formRequest(kLogin, {{"phone", kPhoneWithNickname}, {"valcode", kSandboxSmsCode}}));
     const Json seededAnswer = Json::parse(seeded.body, nullptr, false);
     if (seededAnswer.is_object() && seededAnswer.contains("uid"))
-        setNickname(formRequest(kNickname, {{"uid", seededAnswer["uid"].dump()},
-                                            {"nickname", kNicknameOfThatPhone}}));
+        setNickname(formRequest(
+            kNickname, {{"uid", seededAnswer["uid"].dump()}, {"nickname", kNicknameOfThatPhone}}));
 
     const auto sendCode = backend.handlerFor(kSendCode);
     backend.route(kSendCode, [codes, sendCode](const FakeRequest& r) {

@@ -75,7 +75,8 @@ void installPushRoutes(FakeBackend& backend) {
         const long long after = afterOf(r);
         std::unique_lock lock(state->mutex);
         auto it = state->queues.find(rid);
-        if (it == state->queues.end()) return FakeAnswer::json({{"error", "unknown registration id"}}, 404);
+        if (it == state->queues.end())
+            return FakeAnswer::json({{"error", "unknown registration id"}}, 404);
         auto& queue = it->second;
         // Messages up to `after` were delivered: the client has them.
         while (!queue.empty() && queue.front()["id"].get<long long>() <= after) queue.pop_front();
@@ -89,8 +90,12 @@ void installPushRoutes(FakeBackend& backend) {
         Json message = Json::parse(r.body, nullptr, false);
         const std::string kind = r.field("kind");
         if (kind == "driver") {
-            message = driverMessage({{"phone", "13900000000"}, {"name", "王师傅"}, {"license_plate", "京A12345"},
-                                     {"type", 1}, {"haopin", 4}, {"oc", 128}});
+            message = driverMessage({{"phone", "13900000000"},
+                                     {"name", "王师傅"},
+                                     {"license_plate", "京A12345"},
+                                     {"type", 1},
+                                     {"haopin", 4},
+                                     {"oc", 128}});
         } else if (kind == "fare") {
             message = fareMessage(r.has("sum") ? r.field("sum") : "23.50");
         }
@@ -100,7 +105,8 @@ void installPushRoutes(FakeBackend& backend) {
                                     ? message["rid"].get<std::string>()
                                     : r.field("rid");
         message.erase("rid");
-        if (!message.contains("extras") || !message["extras"].is_object()) message["extras"] = Json::object();
+        if (!message.contains("extras") || !message["extras"].is_object())
+            message["extras"] = Json::object();
         state->queue(message, rid);
         return FakeAnswer::json({{"flag", 1}});
     });

@@ -10,6 +10,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/TextField.h"
 
 namespace host {
@@ -219,6 +220,8 @@ void ViewPainter::paintBody(QPainter& painter, ui::View& view, const QRectF& bou
         paintLabel(painter, *label, bounds);
     } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
         paintImageView(painter, *imageView, bounds);
+    } else if (auto* dots = dynamic_cast<ui::PageControl*>(&view)) {
+        paintPageControl(painter, *dots);
     } else if (auto* field = dynamic_cast<ui::TextField*>(&view)) {
         paintTextField(painter, *field, bounds);
     } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
@@ -372,6 +375,20 @@ void ViewPainter::paintTextField(QPainter& painter, const ui::TextField& field,
     painter.restore();
 }
 
+void ViewPainter::paintPageControl(QPainter& painter, const ui::PageControl& control) {
+    if (!control.showsDots()) return;
+    const auto dots = control.dotRects();
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        const bool current = static_cast<int>(i) == control.currentPage();
+        painter.setBrush(toQColor(current ? control.currentPageIndicatorTintColor()
+                                          : control.pageIndicatorTintColor()));
+        painter.drawEllipse(toQRect(dots[i]));
+    }
+    painter.restore();
+}
+
 void ViewPainter::paintImageView(QPainter& painter, ui::ImageView& imageView,
                                  const QRectF& bounds) {
     if (auto image = imageView.displayedImage())
@@ -443,6 +460,7 @@ void ViewPainter::paintDisplayList(QPainter& painter, ui::View& view, const QRec
             case ui::DrawOp::Kind::Stroke: {
                 QPen pen(toQColor(op.color), op.lineWidth);
                 pen.setJoinStyle(Qt::MiterJoin);
+                pen.setCapStyle(Qt::FlatCap);  // a stroke stops at its end point
                 p.strokePath(toQPath(op.path), pen);
                 break;
             }

@@ -20,6 +20,7 @@ class Label;
 class ImageView;
 class Button;
 class NavigationBar;
+class PageControl;
 class TextField;
 }  // namespace ui
 
@@ -59,6 +60,7 @@ class ViewPainter {
                          const QPainterPath& shape);
     void paintLabel(QPainter& painter, const ui::Label& label, const QRectF& bounds);
     void paintTextField(QPainter& painter, const ui::TextField& field, const QRectF& bounds);
+    void paintPageControl(QPainter& painter, const ui::PageControl& control);
     void paintImageView(QPainter& painter, ui::ImageView& imageView, const QRectF& bounds);
     void paintImage(QPainter& painter, const ui::ImagePtr& image, const QRectF& bounds,
                     ui::ContentMode mode, const ui::View& tintSource);

@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -206,6 +207,33 @@ TEST_F(ViewPainterTest, RecordedDrawingIsReplayed) {
     const QImage image = paint();
     EXPECT_TRUE(near(at(image, 270, 620), kRed));
     EXPECT_TRUE(near(at(image, 251, 601), ui::Color::white()));
+}
+
+TEST_F(ViewPainterTest, StrokesStopAtTheirEndsAndPageDotsShowTheCurrentPage) {
+    auto drawn = ui::View::create({20, 20, 100, 40});
+    drawn->setBackgroundColor(std::nullopt);
+    drawn->setDrawHandler([](ui::DrawContext& context, const ui::Rect&) {
+        context.setStrokeColor(kBlue);
+        context.setLineWidth(10);
+        context.beginPath();
+        context.moveTo({20, 20});
+        context.lineTo({80, 20});
+        context.strokePath();
+    });
+    auto dots = ui::PageControl::create({150, 20, 100, 20});
+    dots->setNumberOfPages(3);
+    dots->setCurrentPage(1);
+    dots->setPageIndicatorTintColor(ui::Color::gray(0.8));
+    dots->setCurrentPageIndicatorTintColor(kThemeGreen);
+    window_->addSubview(drawn);
+    window_->addSubview(dots);
+    const QImage image = paint();
+    EXPECT_TRUE(near(at(image, 70, 40), kBlue));
+    EXPECT_TRUE(near(at(image, 37, 40), ui::Color::white()));  // no square cap past the end
+    const auto rects = dots->dotRects();
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_TRUE(near(at(image, 150 + rects[1].midX(), 20 + rects[1].midY()), kThemeGreen));
+    EXPECT_TRUE(near(at(image, 150 + rects[0].midX(), 20 + rects[0].midY()), ui::Color::gray(0.8)));
 }
 
 TEST_F(ViewPainterTest, PictureOfTheWindowIsWrittenUnderTheBuildFolder) {

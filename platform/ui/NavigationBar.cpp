@@ -30,11 +30,16 @@ void NavigationBar::setTitleTextAttributes(const Color& color, const Font& font)
     setNeedsLayout();
 }
 
-void NavigationBar::showItem(NavigationItem* item, std::shared_ptr<BarButtonItem> backItem) {
+void NavigationBar::showItem(std::shared_ptr<NavigationItem> item,
+                             std::shared_ptr<BarButtonItem> backItem) {
     if (item_ && item_ != item) item_->setChangeHandler(nullptr);
-    item_ = item;
+    item_ = std::move(item);
     backItem_ = std::move(backItem);
-    if (item_) item_->setChangeHandler([this] { rebuild(); });
+    std::weak_ptr<View> weak = weak_from_this();
+    if (item_)
+        item_->setChangeHandler([weak] {
+            if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) bar->rebuild();
+        });
     rebuild();
 }
 

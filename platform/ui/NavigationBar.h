@@ -36,8 +36,8 @@ class NavigationBar : public View {
 
     // The item shown (the top screen's); `backItem` is shown in the left slot when the item has
     // no left items of its own and does not hide the back button.
-    void showItem(NavigationItem* item, std::shared_ptr<BarButtonItem> backItem);
-    NavigationItem* item() const { return item_; }
+    void showItem(std::shared_ptr<NavigationItem> item, std::shared_ptr<BarButtonItem> backItem);
+    NavigationItem* item() const { return item_.get(); }
     std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
     // The views of the items shown now, left slot then right slot.
     std::vector<std::shared_ptr<View>> itemViews() const;
@@ -54,7 +54,7 @@ class NavigationBar : public View {
     bool translucent_ = true;
     Color titleColor_ = Color::black();
     Font titleFont_ = Font::boldSystem(17);
-    NavigationItem* item_ = nullptr;
+    std::shared_ptr<NavigationItem> item_;
     std::shared_ptr<BarButtonItem> backItem_;
     std::shared_ptr<Label> titleLabel_;
     std::vector<std::shared_ptr<View>> shown_;  // item views and title view we added

@@ -69,8 +69,13 @@ void NavigationController::loadView() {
     setView(container);
     barBackground_ = View::create();
     bar_ = NavigationBar::create();
-    bar_->setAppearanceHandler(
-        [this] { barBackground_->setBackgroundColor(bar_->backgroundColor()); });
+    std::weak_ptr<View> background = barBackground_;
+    std::weak_ptr<View> bar = bar_;
+    bar_->setAppearanceHandler([background, bar] {
+        auto b = background.lock();
+        auto n = bar.lock();
+        if (b && n) b->setBackgroundColor(n->backgroundColor());
+    });
     barBackground_->setBackgroundColor(bar_->backgroundColor());
     barBackground_->setUserInteractionEnabled(false);
     container->addSubview(barBackground_);
@@ -114,7 +119,8 @@ void NavigationController::layoutContainer() {
 void NavigationController::showTopItem() {
     if (!bar_) return;
     auto top = topViewController();
-    bar_->showItem(top ? &top->navigationItem() : nullptr, stack_.size() > 1 ? backItem_ : nullptr);
+    if (top) top->navigationItem();  // made on first use
+    bar_->showItem(top ? top->navigationItem_ : nullptr, stack_.size() > 1 ? backItem_ : nullptr);
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {

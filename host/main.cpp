@@ -17,6 +17,7 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "src/app/AppDelegate.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ int main(int argc, char** argv) {
         });
 
     ui::Application& application = ui::Application::sharedApplication();
-    // The app's start-up class goes here: std::make_shared<AppDelegate>().
-    std::shared_ptr<ui::ApplicationDelegate> delegate = std::make_shared<ui::ApplicationDelegate>();
+    // The app's start-up class: the one AppDelegate the screens reach through AppDelegate::shared().
+    std::shared_ptr<ui::ApplicationDelegate> delegate = AppDelegate::shared();
     application.launch(delegate);
     std::shared_ptr<ui::Window> emptyWindow;
     if (!application.mainWindow()) {

@@ -5,6 +5,7 @@
 #include "platform/base/SharedInstance.h"
 #include "platform/sdk/AlipaySdk.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/sdk/MapServices.h"
 #include "platform/sdk/AppUrl.h"
 #include "platform/sdk/PushClient.h"
 #include "platform/sdk/SystemSound.h"
@@ -71,6 +72,8 @@ void AppDelegate::configureAPIKey() {
         ui::AlertView::create("提示", "apiKey为空，请检查key是否正确设置。", {}, "OK")->show();
     }
     sdk::Analytics::startWithAppkey(settings.text("analyticsKey"));
+    // One key serves the map view, the position client and the map search.
+    sdk::MapServices::sharedServices().setApiKey(mapKey);
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const Options& options) {

@@ -4,6 +4,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Settings.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/sdk/MapServices.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "src/app/AppDelegate.h"
@@ -46,6 +47,7 @@ TEST_F(AppDelegateTest, StartsInOrder) {
     EXPECT_TRUE(soundBeforeSetup);
     EXPECT_TRUE(advertisementBeforeSetup);
     EXPECT_EQ(sdk::Analytics::appKey(), base::Settings::shared().text("analyticsKey"));
+    EXPECT_EQ(sdk::MapServices::sharedServices().apiKey(), base::Settings::shared().text("mapKey"));
     EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(),
               ui::Application::StatusBarStyle::LightContent);
     EXPECT_EQ(push->calls,

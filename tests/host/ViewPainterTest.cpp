@@ -6,6 +6,8 @@
 
 #include "host/HostTextMeasurer.h"
 #include "host/Screenshot.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -234,6 +236,36 @@ TEST_F(ViewPainterTest, StrokesStopAtTheirEndsAndPageDotsShowTheCurrentPage) {
     ASSERT_EQ(rects.size(), 3u);
     EXPECT_TRUE(near(at(image, 150 + rects[1].midX(), 20 + rects[1].midY()), kThemeGreen));
     EXPECT_TRUE(near(at(image, 150 + rects[0].midX(), 20 + rects[0].midY()), ui::Color::gray(0.8)));
+}
+
+TEST_F(ViewPainterTest, AnimatedViewIsPaintedWhereItIsNow) {
+    auto clock = std::make_shared<base::VirtualClock>();
+    base::RunLoop::setMain(std::make_shared<base::RunLoop>(clock));
+    auto moving = box({0, 300, 50, 50}, kRed);
+    window_->addSubview(moving);
+    ui::Animation::animate(1.0, [&] { moving->setFrame({200, 300, 50, 50}); });
+    clock->set(0.5);  // half the time, half the way (eased in and out)
+    QImage image = paint();
+    EXPECT_TRUE(near(at(image, 120, 325), kRed));
+    EXPECT_TRUE(near(at(image, 20, 325), ui::Color::white()));
+    EXPECT_TRUE(near(at(image, 220, 325), ui::Color::white()));
+    clock->set(1.0);
+    image = paint();
+    EXPECT_TRUE(near(at(image, 220, 325), kRed));
+    EXPECT_TRUE(near(at(image, 120, 325), ui::Color::white()));
+    base::RunLoop::setMain(nullptr);
+}
+
+TEST_F(ViewPainterTest, ShadowFallsBelowTheView) {
+    auto card = box({100, 300, 100, 50}, ui::Color::white());
+    card->layer().shadowOpacity = 0.6;
+    card->layer().shadowOffset = {0, 4};
+    card->layer().shadowRadius = 3;
+    window_->addSubview(card);
+    const QImage image = paint();
+    EXPECT_LT(qGray(at(image, 150, 352).rgb()), 245);  // just under the bottom edge
+    EXPECT_TRUE(near(at(image, 150, 340), ui::Color::white()));
+    EXPECT_TRUE(near(at(image, 150, 370), ui::Color::white()));
 }
 
 TEST_F(ViewPainterTest, PictureOfTheWindowIsWrittenUnderTheBuildFolder) {

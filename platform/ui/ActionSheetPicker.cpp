@@ -90,14 +90,14 @@ void ActionSheetPicker::layoutSubviews() {
 
 void ActionSheetPicker::done() {
     if (!visible_) return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (delegate_) delegate_->actionSheetPickerDidSucceed(*this, origin_.lock());
     dismiss();
 }
 
 void ActionSheetPicker::cancel() {
     if (!visible_) return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (delegate_) delegate_->actionSheetPickerDidCancel(*this, origin_.lock());
     dismiss();
 }

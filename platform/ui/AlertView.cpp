@@ -99,7 +99,7 @@ void AlertView::show() {
 
 void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
     if (!visible_) return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto d = delegate_.lock();
     if (d) d->alertViewWillDismissWithButtonIndex(*this, index);
     visible_ = false;
@@ -110,7 +110,7 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
 
 void AlertView::buttonTapped(int index) {
     if (!visible_) return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (auto d = delegate_.lock()) d->alertViewClickedButtonAtIndex(*this, index);
     if (onClick_) onClick_(*this, index);
     dismissWithClickedButtonIndex(index, true);

@@ -56,7 +56,7 @@ bool Control::hasTargets(Event event) const {
 
 void Control::sendActions(Event event) {
     // Copies: an action may remove targets or drop the last reference to this control.
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     std::vector<Action> actions;
     for (const auto& t : targets_)
         if (t.event == event && t.action) actions.push_back(t.action);

@@ -55,7 +55,7 @@ void PickerView::pickRow(int row, int component) {
         numberOfRowsInComponent(component) == 0)
         return;
     selectRow(row, component);
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (auto d = delegate_.lock())
         d->didSelectRow(*this, selectedRowInComponent(component), component);
 }

@@ -88,7 +88,7 @@ void ProgressHUD::hide(bool animated, double afterDelay) {
 }
 
 void ProgressHUD::finishHide() {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     setHidden(true);
     spinner_->stopRepeatingRotation();
     if (removeOnHide_) removeFromSuperview();

@@ -49,7 +49,7 @@ void ScrollView::setContentOffset(Point p, bool animated) {
 
 void ScrollView::dragBy(Point fingerDelta) {
     if (!scrollEnabled_) return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto d = delegate_.lock();
     if (d) d->scrollViewWillBeginDragging(*this);
     Point target{contentOffset().x - fingerDelta.x, contentOffset().y - fingerDelta.y};

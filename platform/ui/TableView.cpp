@@ -240,7 +240,7 @@ void TableView::cellTapped(TableViewCell& cell) {
     if (!allowsSelection_) return;
     auto ip = indexPathForCell(cell);
     if (!ip) return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto d = delegate_.lock();
     if (selected_ && *selected_ != *ip) {
         const IndexPath old = *selected_;

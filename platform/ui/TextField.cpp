@@ -138,7 +138,7 @@ void TextField::layoutSubviews() {
 bool TextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!window() || !canBecomeFirstResponder()) return false;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto d = delegate_.lock();
     if (d && !d->textFieldShouldBeginEditing(*this)) return false;
     if (!Control::becomeFirstResponder()) return false;
@@ -151,7 +151,7 @@ bool TextField::becomeFirstResponder() {
 
 bool TextField::resignFirstResponder() {
     if (!editing_) return Control::resignFirstResponder();
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto d = delegate_.lock();
     if (d && !d->textFieldShouldEndEditing(*this)) return false;
     Control::resignFirstResponder();
@@ -164,7 +164,7 @@ bool TextField::resignFirstResponder() {
 
 bool TextField::offerChange(std::size_t location, std::size_t length,
                             const std::string& replacement) {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (auto d = delegate_.lock();
         d && !d->textFieldShouldChangeCharacters(*this, location, length, replacement))
         return false;
@@ -190,7 +190,7 @@ bool TextField::deleteBackward() {
 }
 
 bool TextField::clearText() {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return false;
     const std::string old = text_;
     text_.clear();
@@ -202,7 +202,7 @@ bool TextField::clearText() {
 }
 
 bool TextField::pressReturn() {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto d = delegate_.lock();
     const bool allowed = !d || d->textFieldShouldReturn(*this);
     if (allowed) sendActions(Event::EditingDidEndOnExit);

@@ -499,7 +499,7 @@ void GestureRecognizer::touchMoved(const Touch& t) {
 
 void GestureRecognizer::recognize() {
     state_ = State::Recognized;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (action_) action_(*this);
 }
 

@@ -107,7 +107,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     if (!appearing && appearance_ == Appearance::Disappeared) return;
     appearance_ = target;
     lastAnimated_ = animated;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (appearing) {
         view();
         viewWillAppear(animated);
@@ -118,7 +118,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
 }
 
 void ViewController::endAppearanceTransition() {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (appearance_ == Appearance::Appearing) {
         appearance_ = Appearance::Appeared;
         viewDidAppear(lastAnimated_);

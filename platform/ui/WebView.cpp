@@ -63,35 +63,35 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
 }
 
 bool WebView::shouldStartLoad(const std::string& url, Navigation kind) {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto d = delegate_.lock();
     return !d || d->webViewShouldStartLoad(*this, url, kind);
 }
 
 void WebView::didStartLoad() {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     progress_ = 0;
     if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
 }
 
 void WebView::didProgress(double fraction) {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     progress_ = fraction;
     if (auto d = delegate_.lock()) d->webViewDidProgress(*this, fraction);
 }
 
 void WebView::didFinishLoad() {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (auto d = delegate_.lock()) d->webViewDidFinishLoad(*this);
 }
 
 void WebView::didFailLoad(const std::string& error) {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (auto d = delegate_.lock()) d->webViewDidFailLoad(*this, error);
 }
 
 void WebView::runAlert(const std::string& message) {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (dialogs().alert) {
         dialogs().alert(*this, message);
     } else {
@@ -100,7 +100,7 @@ void WebView::runAlert(const std::string& message) {
 }
 
 bool WebView::runConfirm(const std::string& message) {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     return dialogs().confirm ? dialogs().confirm(*this, message) : false;
 }
 

@@ -1,0 +1,697 @@
+#include "src/ride/HomePageViewController.h"
+
+#include <algorithm>
+
+#include "platform/base/Format.h"
+#include "platform/base/Log.h"
+#include "platform/base/Settings.h"
+#include "platform/sdk/PositionPermission.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ConstraintMaker.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "src/app/BaseNavViewController.h"
+#include "src/app/LoginViewController.h"
+#include "src/model/NumberValue.h"
+#include "src/model/ZRLoginDefault.h"
+#include "src/network/GetToken.h"
+#include "src/network/HTTPRequestManager.h"
+#include "src/network/SafeReaders.h"
+#include "src/ride/BannerImageLoader.h"
+
+namespace {
+
+const ui::Color kGreen = ui::Color::rgb(0.133, 0.659, 0.173);
+const ui::Color kBarGrey = ui::Color::rgb255(244, 244, 244);
+
+// A coordinate of a car entry: a number, or the text of one.
+double degreesOf(const base::Json& car, const char* key) {
+    return NumberValue(safeNumber(car, key)).doubleValue();
+}
+
+}  // namespace
+
+HomePageViewController::HomePageViewController() { setTitle("72830打车"); }
+
+std::shared_ptr<HomePageViewController> HomePageViewController::create() {
+    return std::make_shared<HomePageViewController>();
+}
+
+std::shared_ptr<HomePageViewController> HomePageViewController::self() {
+    return std::static_pointer_cast<HomePageViewController>(shared_from_this());
+}
+
+// Set-up -----------------------------------------------------------------------------------------
+
+void HomePageViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    setLogPageViewName("首页");
+    view()->setBackgroundColor(ui::Color::white());
+    bannerImgUrl.clear();
+    bannerImgLink.clear();
+    _mapManager = MapMananger::create();
+
+    initMapView();
+    initShowAddressView();
+    initChooseCarButton();
+    initUseCar();
+    initLeftView();
+    initBannerView();
+    carType = 0;
+
+    refreshPassenger(true);
+    netRequest(addressOf(kAdvertisingPath), base::Json{{"type", "4"}});
+}
+
+void HomePageViewController::initMapView() {
+    mapView = ZRMapView::sharedZRMapView();
+    const ui::Rect bounds = view()->bounds();
+    mapView->setFrame({0, 0, bounds.width(), bounds.height() - 128});
+    view()->addSubview(mapView);
+    sdk::PositionPermission::requestAlwaysAuthorization();
+}
+
+void HomePageViewController::initShowAddressView() {
+    headerView = HeaderShowAddressView::initWithFrame();
+    headerView->num = 1;
+    headerView->delegate = self();
+    headerView->setBackgroundColor(ui::Color::white());
+    view()->addSubview(headerView);
+    headerView->makeConstraints([](ui::ConstraintMaker& make) {
+        make.left().top().right().equalToSuperview();
+        make.height().equalTo(48);
+    });
+}
+
+void HomePageViewController::initChooseCarButton() {
+    dacheTypeSelectView = JNDacheTypeSelectView::initWithTitles(
+        {"约租车", "出租车", "代驾"}, {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
+    dacheTypeSelectView->delegate = self();
+    dacheTypeSelectView->setBackgroundColor(kBarGrey);
+    dacheTypeSelectView->setSeparatorLength(80);
+    view()->addSubview(dacheTypeSelectView);
+    dacheTypeSelectView->makeConstraints([](ui::ConstraintMaker& make) {
+        make.left().right().equalToSuperview();
+        make.bottom().equalToSuperview().offset(-65);
+        make.height().equalTo(75);
+    });
+}
+
+void HomePageViewController::initUseCar() {
+    homePageFooterView = ZRHomaPageFooterView::create();
+    homePageFooterView->delegate = self();
+    homePageFooterView->setBackgroundColor(kBarGrey);
+    view()->addSubview(homePageFooterView);
+    homePageFooterView->makeConstraints([](ui::ConstraintMaker& make) {
+        make.left().right().bottom().equalToSuperview();
+        make.height().equalTo(65);
+    });
+}
+
+void HomePageViewController::initTBtnDTZ() {
+    if (!btnDTZ) {
+        shouldUpdateDTZ = true;
+        btnDTZ = CurrentLocationButton::create();
+        std::weak_ptr<HomePageViewController> weak = self();
+        btnDTZ->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
+            if (auto me = weak.lock()) me->clickbtnDTZ();
+        });
+        btnDTZ->setImageEdgeInsets({});
+        view()->addSubview(btnDTZ);
+    }
+    // The pointer's tip rests on the map's centre.
+    btnDTZ->remakeConstraints([&](ui::ConstraintMaker& make) {
+        make.centerX().equalToSuperview();
+        make.centerY().equalTo(mapView).offset(-29);
+        make.size(120, 58);
+    });
+}
+
+// Appearing and disappearing ----------------------------------------------------------------------
+
+void HomePageViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+    isLogin();
+    headerView->table->reloadData();
+
+    auto user = ZRLoginDefault::currentUser();
+    if (userCity && user) user->userLocation = userCity;
+    if (user) refreshPassenger(false);
+
+    if (mapView) {
+        mapView->delegate = self();
+        view()->insertSubview(mapView, 0);
+        mapView->remakeConstraints([](ui::ConstraintMaker& make) {
+            make.top().left().right().equalToSuperview();
+            make.bottom().equalToSuperview().offset(-140);
+        });
+        mapView->initMapView();
+        mapView->showCurrentUserLoctionButtonWithCenterPostion(
+            {22.5, view()->bounds().height() - 160.5});
+    }
+    if (!carAnnotations.empty()) mapView->addAnnotations(carAnnotations);
+
+    initTBtnDTZ();
+
+    if (isSetStartAddress) {
+        isSetStartAddress = false;
+        shouldUpdateDTZ = false;
+        const auto& places = *headerView->array;
+        if (!places.empty() && places[0]) {
+            btnDTZ->currentAddress = places[0];
+            mapView->mapView->setCenterCoordinate(
+                {places[0]->mLatitude, places[0]->mLongitude}, false);
+        }
+    }
+
+    std::weak_ptr<HomePageViewController> weak = self();
+    pollTimer_.startRepeating(kPollSeconds, [weak] {
+        if (auto me = weak.lock()) me->timer();
+    });
+}
+
+void HomePageViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    hideBannerOverlay();
+    mapView->removeAnnotations(nearPOIAnnotations);
+    mapView->removeAnnotations(carAnnotations);
+    mapView->delegate.reset();
+    if (btnDTZ) btnDTZ->removeFromSuperview();
+    btnDTZ.reset();
+    pollTimer_.stop();
+}
+
+// The car poll ------------------------------------------------------------------------------------
+
+std::string HomePageViewController::addressOf(const std::string& path) const {
+    return base::Settings::shared().serverBase() + "/xxx/index.php/" + path;
+}
+
+void HomePageViewController::timer() {
+    const auto place = btnDTZ ? btnDTZ->currentAddress : nullptr;
+    base::Json fields = base::Json::object();
+    fields["fPLat"] = base::Format::printfF(place ? place->mLatitude : 0);
+    fields["fPLon"] = base::Format::printfF(place ? place->mLongitude : 0);
+    netRequest(addressOf(kNearbyCarsPath), fields);
+}
+
+void HomePageViewController::netRequest(const std::string& url, const base::Json& params) {
+    auto& manager = HTTPRequestManager::sharedHTTPRequestManager();
+    auto me = self();
+    if (url == addressOf(kNearbyCarsPath)) {
+        // One request at a time: a tick while one is out sends nothing.
+        if (isUpdatingCarLocation) return;
+        isUpdatingCarLocation = true;
+        manager.carLocationWithParams(
+            params,
+            [me](const Answer& answer) {
+                me->isUpdatingCarLocation = false;
+                me->CarPositionNearEntity = answer.record<VehiclePositioNearEntity>();
+                me->initCarAnnotation(me->CarPositionNearEntity);
+            },
+            [me](const Answer& answer) {
+                me->isUpdatingCarLocation = false;
+                me->showHintLogin(answer.text());
+            });
+    } else if (url == addressOf(kUserInfoPath)) {
+        manager.userMessageWithParams(
+            params,
+            [me](const Answer& answer) {
+                me->passengerRefreshed(answer.record<ZRLoginEntity>());
+            },
+            [me](const Answer& answer) { me->showHintLogin(answer.text()); });
+    } else if (url == addressOf(kAdvertisingPath)) {
+        manager.LaunchImageWithParams(
+            params,
+            [me](const Answer& answer) {
+                if (me->bannerBgView) me->bannerBgView->setHidden(false);
+                me->getBannerSuccess(answer.json());
+            },
+            [me](const Answer& answer) { me->showHint(answer.text()); });
+    }
+}
+
+void HomePageViewController::initCarAnnotation(
+    const std::shared_ptr<VehiclePositioNearEntity>& entity) {
+    const base::Json* cars = nullptr;
+    long tag = 0;
+    if (entity) {
+        switch (carType) {
+            case 0: cars = &entity->taxiArray, tag = JNCustomAnnotation::kNearTaxi; break;
+            case 1: cars = &entity->zhuanArray, tag = JNCustomAnnotation::kNearVIPCar; break;
+            case 2:
+                cars = &entity->daijiaArray, tag = JNCustomAnnotation::kNearDesignatedDriver;
+                break;
+            default: break;
+        }
+    }
+    std::vector<std::shared_ptr<JNCustomAnnotation>> made;
+    if (cars && cars->is_array()) {
+        made.reserve(cars->size());
+        for (const auto& car : *cars) {
+            if (!car.is_object()) continue;
+            made.push_back(JNCustomAnnotation::create(
+                {degreesOf(car, "latitude"), degreesOf(car, "longitude")}, tag));
+        }
+    }
+    if (!carAnnotations.empty()) mapView->removeAnnotations(carAnnotations);
+    carAnnotations = std::move(made);
+    if (!carAnnotations.empty()) mapView->addAnnotations(carAnnotations);
+}
+
+// The map -----------------------------------------------------------------------------------------
+
+void HomePageViewController::zrMapViewDidChangedRegion(ZRMapView&, bool shouldGetNearPOIs) {
+    const sdk::MapCoordinate center = mapView->mapView->centerCoordinate();
+    std::weak_ptr<HomePageViewController> weak = self();
+    _mapManager->AntiCompilationWithLocation(center, [weak, center](
+                                                         const std::shared_ptr<MapModel>& place) {
+        auto me = weak.lock();
+        if (!me) return;
+        // The pin's place is the map's centre, not the point the geocoder named.
+        place->mLatitude = static_cast<float>(center.latitude);
+        place->mLongitude = static_cast<float>(center.longitude);
+        if (me->shouldUpdateDTZ) {
+            me->userCity = place->mCity;
+            if (auto user = ZRLoginDefault::currentUser()) user->userLocation = me->userCity;
+            if (me->btnDTZ) me->btnDTZ->currentAddress = place;
+            me->loadHeadViewData();
+        } else {
+            me->shouldUpdateDTZ = true;
+        }
+    });
+    if (!shouldGetNearPOIs) return;
+    _mapManager->POIAroundSearchWithString(
+        "", center, 3000, [weak](const std::shared_ptr<MapModelList>& places) {
+            auto me = weak.lock();
+            if (!me || !places || places->empty()) return;
+            me->mapView->removeAnnotations(me->nearPOIAnnotations);
+            const std::size_t count = std::min<std::size_t>(3, places->size());
+            me->nearPOIs.assign(places->begin(), places->begin() + count);
+            me->nearPOIAnnotations.clear();
+            for (const auto& place : me->nearPOIs) {
+                auto marker = JNCustomAnnotation::create({place->mLatitude, place->mLongitude},
+                                                         JNCustomAnnotation::kNearPOI);
+                marker->object = place;
+                me->nearPOIAnnotations.push_back(marker);
+            }
+            me->mapView->addAnnotations(me->nearPOIAnnotations);
+        });
+}
+
+void HomePageViewController::zrMapView(ZRMapView&, const std::shared_ptr<MapModel>& nearPOI) {
+    if (btnDTZ) btnDTZ->currentAddress = nearPOI;
+    // The geocoding of the centring that follows would name the point, not the place.
+    shouldUpdateDTZ = false;
+    loadHeadViewData();
+}
+
+void HomePageViewController::jnDacheTypeSelectView(JNDacheTypeSelectView&, long index) {
+    double zoom = 14;
+    switch (index) {
+        case 0: carType = 1, zoom = 15; break;
+        case 1: carType = 0, zoom = 16; break;
+        default: carType = 2, zoom = 14; break;
+    }
+    mapView->mapView->setZoomLevel(zoom, true);
+    initCarAnnotation(CarPositionNearEntity);
+}
+
+// The header and the place list --------------------------------------------------------------------
+
+void HomePageViewController::loadHeadViewData() {
+    AntiCompilationWithLocationResult(btnDTZ ? btnDTZ->currentAddress : nullptr);
+}
+
+void HomePageViewController::AntiCompilationWithLocationResult(
+    const std::shared_ptr<MapModel>& place) {
+    if (!place) return;
+    auto& places = *headerView->array;
+    if (places.empty()) {
+        places.push_back(place);
+    } else if (!place->mName.empty()) {
+        places[0] = place;
+    }
+    if (isLogin()) {
+        if (auto user = ZRLoginDefault::currentUser()) user->userLocation = place->mCity;
+    } else {
+        userCity = place->mCity;
+    }
+    headerView->table->reloadData();
+}
+
+void HomePageViewController::clickbtnDTZ() { loadHeadViewData(); }
+
+void HomePageViewController::clickHeaderShowAddressViewCell(int) {
+    isSetStartAddress = true;
+    pushPlaceSearchPage(1000, true);
+}
+
+void HomePageViewController::senBeginWhenPop(const std::shared_ptr<MapModel>& start) {
+    if (!start) return;
+    auto& places = *headerView->array;
+    if (places.empty()) {
+        places.push_back(start);
+    } else {
+        places[0] = start;
+    }
+    headerView->table->reloadData();
+}
+
+void HomePageViewController::updateArray(const std::shared_ptr<MapModel>& destination) {
+    auto& places = *headerView->array;
+    // The destination is index 1; without a start there is no index to put it at.
+    if (places.empty()) return;
+    if (places.size() == 1) {
+        places.push_back(destination);
+    } else {
+        places[1] = destination;
+    }
+}
+
+void HomePageViewController::ClickHomePageFooterViewWhickButton(
+    const std::shared_ptr<ui::Button>& button) {
+    const auto& places = *headerView->array;
+    switch (button ? button->tag() : 0) {
+        case 2:
+            if (places.empty()) {
+                showHint(kNoStart);
+                return;
+            }
+            if (!ZRLoginDefault::onLogining()) {
+                rightItemClick();
+                return;
+            }
+            pushPlaceSearchPage(2000, false);
+            return;
+        case 1: {
+            const std::string name = places.empty() || !places[0] ? "" : places[0]->mName;
+            if (places.empty() || name == "正在获取地址..." || name.empty()) {
+                showHint(kNoStart);
+                return;
+            }
+            if (!ZRLoginDefault::onLogining()) {
+                rightItemClick();
+                return;
+            }
+            if (!Addaddress) openAddressShortcuts();
+            return;
+        }
+        default:
+            ui::Application::sharedApplication().openURL(
+                "tel://" + base::Settings::shared().text("hotline"));
+            return;
+    }
+}
+
+void HomePageViewController::ClickSettingAddressButtonAction(int code) {
+    auto user = ZRLoginDefault::currentUser();
+    if ((code == 10 || code == 11 || code == 12) && user) {
+        const std::optional<std::string>* address[] = {&user->homeAddress, &user->workAddredd,
+                                                       &user->commomAddress};
+        const std::optional<std::string>* latitude[] = {
+            &user->homeAddressLatitude, &user->workAddreddLatitude, &user->commomAddressLatitude};
+        const std::optional<std::string>* longitude[] = {&user->homeAddressLongitude,
+                                                         &user->workAddreddLongitude,
+                                                         &user->commomAddressLongitude};
+        const int k = code - 10;
+        const std::string text = address[k]->value_or("");
+        if (text.empty()) {
+            pushAddressSetter(k);
+        } else if (NumberValue(base::Json(latitude[k]->value_or("0"))).doubleValue() == 0) {
+            showHint("该地址设置失效，请重新设置");
+        } else {
+            auto destination = std::make_shared<MapModel>();
+            destination->mLatitude = static_cast<float>(
+                NumberValue(base::Json(latitude[k]->value_or("0"))).doubleValue());
+            destination->mLongitude = static_cast<float>(
+                NumberValue(base::Json(longitude[k]->value_or("0"))).doubleValue());
+            destination->mName = text;
+            destination->mAddress = text;
+            updateArray(destination);
+            pushConfirmation();
+        }
+    } else if (code == 33) {
+        pushCommonAddresses();
+    }
+    if (Addaddress) {
+        const ui::Rect bounds = view()->bounds();
+        auto panel = Addaddress;
+        ui::Animation::animate(0.5, [&] {
+            panel->setFrame({0, 2 * bounds.height(), bounds.width(), bounds.height()});
+        });
+    }
+    std::weak_ptr<HomePageViewController> weak = self();
+    removePanelTimer_.startOneShot(0.5, [weak] {
+        if (auto me = weak.lock()) me->removeAddAddressView();
+    });
+}
+
+void HomePageViewController::removeAddAddressView() {
+    if (Addaddress) Addaddress->removeFromSuperview();
+    Addaddress.reset();
+}
+
+// Pages that other parts of the app bring. Until they are in the app these do nothing.
+
+void HomePageViewController::pushPlaceSearchPage(int carAddressType, bool asStartChooser) {
+    base::log("place search page not available (", carAddressType, asStartChooser ? ", start" : "",
+              ")");
+}
+void HomePageViewController::openAddressShortcuts() {
+    base::log("address shortcuts not available");
+}
+void HomePageViewController::pushConfirmation() {
+    base::log("order confirmation not available");
+}
+void HomePageViewController::pushAddressSetter(int type) {
+    base::log("address setter not available (", type, ")");
+}
+void HomePageViewController::pushCommonAddresses() {
+    base::log("common addresses not available");
+}
+void HomePageViewController::pushMenuPage(int row) {
+    base::log("menu page not available (", row, ")");
+}
+void HomePageViewController::pushBannerPage(const std::string& link) {
+    base::log("banner page not available (", link, ")");
+}
+
+// The side menu -------------------------------------------------------------------------------------
+
+void HomePageViewController::initLeftView() {
+    const ui::Rect bounds = view()->bounds();
+    _leftView = LeftView::create({-bounds.width(), 0, bounds.width(), bounds.height()});
+    _leftView->delegate = self();
+    _leftView->setUserInteractionEnabled(true);
+    _leftView->setBackgroundColor(ui::Color::clear());
+    if (auto nav = navigationController()) nav->view()->addSubview(_leftView);
+}
+
+void HomePageViewController::leftItemClick(ui::Button& sender) {
+    if (sender.tag() == kUserButtonTag) showLeftView();
+}
+
+void HomePageViewController::showLeftView() {
+    auto nav = navigationController();
+    if (!nav || !_leftView) return;
+    nav->view()->bringSubviewToFront(*_leftView);
+    const ui::Rect bounds = view()->bounds();
+    auto menu = _leftView;
+    ui::Animation::animate(
+        0.25, [&] { menu->setFrame({0, 0, bounds.width(), bounds.height()}); },
+        [menu](bool) { menu->setUserInteractionEnabled(true); });
+    std::weak_ptr<HomePageViewController> weak = self();
+    dimTimer_.startOneShot(0.2, [weak] {
+        if (auto me = weak.lock()) me->changViewAtIndex();
+    });
+}
+
+void HomePageViewController::changViewAtIndex() {
+    if (_leftView && _leftView->tapBackView) {
+        _leftView->tapBackView->setBackgroundColor(ui::Color::rgb255(1, 1, 1, 0.4));
+    }
+}
+
+void HomePageViewController::hideLeftView() {
+    if (!_leftView) return;
+    if (_leftView->tapBackView) _leftView->tapBackView->setBackgroundColor(ui::Color::clear());
+    const ui::Rect bounds = view()->bounds();
+    auto menu = _leftView;
+    ui::Animation::animate(
+        0.3, [&] { menu->setFrame({-bounds.width(), 0, bounds.width(), bounds.height()}); });
+}
+
+void HomePageViewController::tapView() { hideLeftView(); }
+
+void HomePageViewController::ClickTableViewCellAction(int row) {
+    if (row >= 0 && row <= 6) pushMenuPage(row);
+    hideLeftView();
+}
+
+void HomePageViewController::rightItemClick() { presentLogin(); }
+
+void HomePageViewController::presentLogin() {
+    auto login = std::make_shared<LoginViewController>();
+    login->VC = self();
+    presentViewController(BaseNavViewController::create(login), true);
+}
+
+// The passenger refresh ----------------------------------------------------------------------------
+
+void HomePageViewController::refreshPassenger(bool checkUserId) {
+    auto user = ZRLoginDefault::currentUser();
+    if (!user) return;
+    const std::string uid = user->userId.hasValue() ? user->userId.text() : "(null)";
+    if (checkUserId && uid == "(null)") return;
+    base::Json fields = base::Json::object();
+    fields["uid"] = uid;
+    fields["token"] = GetToken::getToken(user->token).value_or("");
+    netRequest(addressOf(kUserInfoPath), fields);
+}
+
+void HomePageViewController::passengerRefreshed(const std::shared_ptr<ZRLoginEntity>& entity) {
+    auto user = ZRLoginDefault::currentUser();
+    if (!entity || !user) return;
+    // In memory only: the stored record is not written.
+    user->userName = entity->userName;
+    user->userFreeMoney = entity->userFreeMoney;
+    user->userGiveMoney = entity->userGiveMoney;
+    user->homeAddress = entity->homeAddress;
+    user->homeAddressLatitude = entity->homeAddressLatitude;
+    user->homeAddressLongitude = entity->homeAddressLongitude;
+    user->workAddredd = entity->workAddredd;
+    user->workAddreddLatitude = entity->workAddreddLatitude;
+    user->workAddreddLongitude = entity->workAddreddLongitude;
+    user->commomAddress = entity->commomAddress;
+    user->commomAddressLatitude = entity->commomAddressLatitude;
+    user->commomAddressLongitude = entity->commomAddressLongitude;
+    user->Preferentialvolume = entity->Preferentialvolume;
+    if (_leftView && _leftView->table) _leftView->table->reloadData();
+}
+
+// The banner overlay -------------------------------------------------------------------------------
+
+void HomePageViewController::initBannerView() {
+    const double width = ui::Screen::width();
+    bannerBgView = ui::View::create(view()->frame());
+    bannerBgView->setBackgroundColor(ui::Color::black().withAlpha(0.6));
+    if (auto nav = navigationController()) nav->view()->addSubview(bannerBgView);
+
+    noBtn = ui::Button::create(ui::Button::Type::Custom, {width - 60, 20, 44, 44});
+    noBtn->setImage(ui::Image::named("bannerno"));
+    noBtn->setImageEdgeInsets({8, 8, 8, 8});
+    std::weak_ptr<HomePageViewController> weak = self();
+    noBtn->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
+        if (auto me = weak.lock()) me->noButtonClick();
+    });
+    bannerBgView->addSubview(noBtn);
+
+    auto line = ui::View::create({width - 39, noBtn->frame().maxY() - 8, 1, 0});
+    line->setBackgroundColor(ui::Color::white());
+    bannerBgView->addSubview(line);
+    ui::Animation::animate(0.7, [&] {
+        line->setFrame({width - 39, noBtn->frame().maxY() - 8, 1, 20});
+    });
+}
+
+void HomePageViewController::getBannerSuccess(const base::Json& answer) {
+    bannerImgUrl.clear();
+    bannerImgLink.clear();
+    for (const auto& entry : safeArray(answer, "data")) {
+        bannerImgUrl.push_back(safeString(entry, "img"));
+        bannerImgLink.push_back(safeString(entry, "link"));
+    }
+    initBannerScrollView(bannerImgUrl);
+}
+
+void HomePageViewController::initBannerScrollView(const std::vector<std::string>& imageUrls) {
+    if (!bannerBgView) return;
+    if (auto overlayParent = bannerBgView->superview()) {
+        overlayParent->bringSubviewToFront(*bannerBgView);
+    }
+    if (bannerScrollView) bannerScrollView->removeFromSuperview();
+    if (bannerPage) bannerPage->removeFromSuperview();
+
+    const double width = ui::Screen::width(), height = ui::Screen::height();
+    const double top = noBtn->frame().maxY() + 12;
+    bannerScrollView = ui::ScrollView::create({20, top, width - 40, height - width * 150 / 375});
+    bannerScrollView->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self()));
+    bannerScrollView->setScrollEnabled(true);
+    bannerScrollView->setPagingEnabled(true);
+    bannerScrollView->setUserInteractionEnabled(true);
+    bannerScrollView->setShowsHorizontalScrollIndicator(false);
+    bannerBgView->addSubview(bannerScrollView);
+    const ui::Size page = bannerScrollView->bounds().size;
+    bannerScrollView->setContentSize({page.width * imageUrls.size(), page.height});
+
+    std::weak_ptr<HomePageViewController> weak = self();
+    for (std::size_t i = 0; i < imageUrls.size(); ++i) {
+        auto image = ui::ImageView::create({i * page.width, 0, page.width, page.height});
+        image->setUserInteractionEnabled(true);
+        image->layer().cornerRadius = 5;
+        image->setClipsToBounds(true);
+        image->setTag(kBannerTagBase + static_cast<int>(i));
+        BannerImageLoader::load(image, imageUrls[i]);
+        image->addGestureRecognizer(ui::TapGestureRecognizer::create(
+            [weak](ui::GestureRecognizer& gesture) {
+                if (auto me = weak.lock()) me->tapBannerIv(gesture);
+            }));
+        bannerScrollView->addSubview(image);
+    }
+
+    const ui::Rect frame = bannerScrollView->frame();
+    bannerPage = ui::PageControl::create({frame.minX(), frame.maxY() - 30, frame.width(), 20});
+    bannerPage->setCurrentPageIndicatorTintColor(kGreen);
+    bannerPage->setNumberOfPages(static_cast<int>(imageUrls.size()));
+    bannerBgView->addSubview(bannerPage);
+}
+
+void HomePageViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (&scrollView != bannerScrollView.get() || !bannerPage) return;
+    const double width = scrollView.bounds().width();
+    if (width <= 0) return;
+    bannerPage->setCurrentPage(static_cast<int>(scrollView.contentOffset().x / width));
+}
+
+void HomePageViewController::hideBannerOverlay() {
+    if (bannerBgView) bannerBgView->setHidden(true);
+    if (bannerScrollView) bannerScrollView->removeFromSuperview();
+}
+
+void HomePageViewController::noButtonClick() { hideBannerOverlay(); }
+
+void HomePageViewController::tapBannerIv(ui::GestureRecognizer& gesture) {
+    hideBannerOverlay();
+    auto tapped = gesture.view();
+    if (!tapped) return;
+    const int index = tapped->tag() - kBannerTagBase;
+    // The link list comes from the same answer, but its length is checked, not assumed.
+    if (index < 0 || index >= static_cast<int>(bannerImgLink.size())) return;
+    pushBannerPage(bannerImgLink[index]);
+}
+
+void HomePageViewController::riItemClick() {
+    if (bannerBgView) bannerBgView->setHidden(false);
+    initBannerScrollView(bannerImgUrl);
+}
+
+// Failures -----------------------------------------------------------------------------------------
+
+void HomePageViewController::showHintLogin(const std::string& text) {
+    if (text == kSignedInElsewhere) {
+        if (alertLogin) return;
+        alertLogin = ui::AlertView::create(text, "", self(), "重新登录");
+        alertLogin->setTag(kLoginAlertTag);
+        alertLogin->show();
+        return;
+    }
+    showHint(text);
+}
+
+void HomePageViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int) {
+    if (alertView.tag() == kLoginAlertTag) presentLogin();
+}
+

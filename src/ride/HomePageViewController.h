@@ -1,0 +1,163 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Json.h"
+#include "platform/base/Timer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "src/app/BaseViewController.h"
+#include "src/app/LeftView.h"
+#include "src/model/VehiclePositioNearEntity.h"
+#include "src/model/ZRLoginEntity.h"
+#include "src/ride/CurrentLocationButton.h"
+#include "src/ride/HeaderShowAddressView.h"
+#include "src/ride/JNCustomAnnotation.h"
+#include "src/ride/JNDacheTypeSelectView.h"
+#include "src/ride/MapMananger.h"
+#include "src/ride/ZRHomaPageFooterView.h"
+#include "src/ride/ZRMapView.h"
+
+// The home screen, root of the app's navigation controller: the shared map with the pick-up
+// pin over its centre, the address header with the start, the service-type selector and the
+// footer. While shown it asks for the cars near the pin every 2 seconds and draws those of the
+// chosen kind; whenever the map settles it geocodes the centre into the pin's place and shows
+// up to three nearby places. It also hosts the side menu, the banner overlay and the
+// passenger refresh.
+class HomePageViewController : public BaseViewController,
+                               public LeftViewDelegate,
+                               public HeaderShowAddressViewDelegate,
+                               public ZRHomaPageFooterViewDelegate,
+                               public ZRMapViewDelegate,
+                               public JNDacheTypeSelectViewDelegate,
+                               public ui::ScrollViewDelegate,
+                               public ui::AlertViewDelegate {
+public:
+    static constexpr double kPollSeconds = 2.0;
+    static constexpr int kBannerTagBase = 232423;
+    static constexpr int kLoginAlertTag = 12324;
+    static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
+    static constexpr const char* kNoStart = "起点未设置";
+    static constexpr const char* kNearbyCarsPath = "passenger_v_1_2/index/getdrivers";
+    static constexpr const char* kUserInfoPath = "passenger_v_1_2/user/getUserInfo";
+    static constexpr const char* kAdvertisingPath = "passenger_v_1_2/index/advertising";
+
+    HomePageViewController();
+    static std::shared_ptr<HomePageViewController> create();
+
+    // Life cycle.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // Set-up.
+    void initMapView();
+    void initShowAddressView();
+    void initChooseCarButton();
+    void initUseCar();
+    void initTBtnDTZ();
+    void initLeftView();
+    void initBannerView();
+
+    // The car poll, the requests and the markers.
+    void timer();
+    void netRequest(const std::string& url, const base::Json& params);
+    void initCarAnnotation(const std::shared_ptr<VehiclePositioNearEntity>& entity);
+
+    // The header, the pin and the place list.
+    void loadHeadViewData();
+    void AntiCompilationWithLocationResult(const std::shared_ptr<MapModel>& place);
+    void clickbtnDTZ();
+    void updateArray(const std::shared_ptr<MapModel>& destination);
+    void senBeginWhenPop(const std::shared_ptr<MapModel>& start);
+    void removeAddAddressView();
+    // The address-shortcut panel's answers.
+    void ClickSettingAddressButtonAction(int code);
+
+    // Delegates.
+    void zrMapViewDidChangedRegion(ZRMapView& mapView, bool shouldGetNearPOIs) override;
+    void zrMapView(ZRMapView& mapView, const std::shared_ptr<MapModel>& nearPOI) override;
+    void jnDacheTypeSelectView(JNDacheTypeSelectView& view, long index) override;
+    void ClickHomePageFooterViewWhickButton(const std::shared_ptr<ui::Button>& button) override;
+    void clickHeaderShowAddressViewCell(int row) override;
+
+    // The side menu.
+    void leftItemClick(ui::Button& sender) override;
+    void rightItemClick() override;
+    void riItemClick() override;
+    void showLeftView();
+    void hideLeftView();
+    void changViewAtIndex();
+    void ClickTableViewCellAction(int row) override;
+    void tapView() override;
+    void leftViewDidTapBannerLink(LeftView& leftView, const std::string& link) override {}
+
+    // The banner overlay.
+    void initBannerScrollView(const std::vector<std::string>& imageUrls);
+    void getBannerSuccess(const base::Json& answer);
+    void tapBannerIv(ui::GestureRecognizer& gesture);
+    void noButtonClick();
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+    // Failures and the re-sign-in alert.
+    void showHintLogin(const std::string& text);
+    void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
+
+    // State the screen keeps (read by tests and by the screens it opens).
+    std::shared_ptr<ZRMapView> mapView;
+    std::shared_ptr<ZRHomaPageFooterView> homePageFooterView;
+    std::shared_ptr<JNDacheTypeSelectView> dacheTypeSelectView;
+    int carType = 0;
+
+    std::shared_ptr<HeaderShowAddressView> headerView;
+    std::shared_ptr<CurrentLocationButton> btnDTZ;
+    bool shouldUpdateDTZ = false;
+    bool isSetStartAddress = false;
+    std::optional<std::string> userCity;
+    bool isUpdatingCarLocation = false;
+    std::shared_ptr<VehiclePositioNearEntity> CarPositionNearEntity;
+    std::vector<std::shared_ptr<JNCustomAnnotation>> carAnnotations;
+    std::vector<std::shared_ptr<MapModel>> nearPOIs;
+    std::vector<std::shared_ptr<JNCustomAnnotation>> nearPOIAnnotations;
+    std::shared_ptr<MapMananger> mapManager() const { return _mapManager; }
+
+    std::shared_ptr<LeftView> leftView() const { return _leftView; }
+    std::shared_ptr<ui::View> bannerBgView;
+    std::shared_ptr<ui::Button> noBtn;
+    std::shared_ptr<ui::ScrollView> bannerScrollView;
+    std::shared_ptr<ui::PageControl> bannerPage;
+    std::vector<std::string> bannerImgUrl;
+    std::vector<std::string> bannerImgLink;
+    std::shared_ptr<ui::AlertView> alertLogin;
+    bool isPolling() const { return pollTimer_.isRunning(); }
+
+private:
+    std::shared_ptr<HomePageViewController> self();
+    std::string addressOf(const std::string& path) const;
+    void refreshPassenger(bool checkUserId);
+    void passengerRefreshed(const std::shared_ptr<ZRLoginEntity>& entity);
+    void hideBannerOverlay();
+    void presentLogin();
+    // Places the pages of other parts of the app open from here.
+    void pushPlaceSearchPage(int carAddressType, bool asStartChooser);
+    void openAddressShortcuts();
+    void pushConfirmation();
+    void pushAddressSetter(int type);
+    void pushCommonAddresses();
+    void pushMenuPage(int row);
+    void pushBannerPage(const std::string& link);
+
+    std::shared_ptr<MapMananger> _mapManager;
+    std::shared_ptr<LeftView> _leftView;
+    std::shared_ptr<ui::View> Addaddress;
+    base::Timer pollTimer_;
+    base::Timer dimTimer_;
+    base::Timer removePanelTimer_;
+};
+

@@ -1,0 +1,111 @@
+#include "tests/ride/HomeScreenFixture.h"
+
+namespace {
+
+using HomeMapTest = HomeScreenFixture;
+
+TEST_F(HomeMapTest, TheFirstFixNamesThePinAndShowsAtMostThreeNearbyPlaces) {
+    showHome();
+    ASSERT_TRUE(closeBanners());
+    step(1);
+    auto client = search();
+    const auto before = client->aroundSearches.size();
+    position->sendFix(30.5812, 114.2978);
+    settle();
+    ASSERT_GT(client->aroundSearches.size(), before);
+    EXPECT_EQ(client->aroundSearches.back()->radius, 3000);
+    client->answer(client->aroundSearches.back(), nearby(5));
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearPOI), 3u);
+    ASSERT_EQ(home->nearPOIs.size(), 3u);
+    EXPECT_EQ(home->nearPOIs[0]->mName, "地点0");
+    // An empty answer keeps the places shown.
+    client->answer(client->aroundSearches.back(), sdk::PlaceSearchResponse{});
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearPOI), 3u);
+
+    client->answer(client->reGeocodes.back(), geocoded("东湖公园"));
+    EXPECT_EQ(headerText(0), "东湖公园");
+    EXPECT_EQ(home->userCity, "江宁省");
+    // A later place without a name does not replace the start, but still is the pin's.
+    client->answer(client->reGeocodes.back(), geocoded(""));
+    EXPECT_EQ(headerText(0), "东湖公园");
+    EXPECT_EQ(home->btnDTZ->currentAddress->mName, "");
+}
+
+TEST_F(HomeMapTest, ANearbyPlaceTapNamesThePinAndTheNextGeocodingIsSkippedOnce) {
+    showHome();
+    ASSERT_TRUE(closeBanners());
+    step(1);
+    position->sendFix(30.5812, 114.2978);
+    settle();
+    auto client = search();
+    client->answer(client->aroundSearches.back(), nearby(2));
+    client->answer(client->reGeocodes.back(), geocoded("人民政府"));
+    const auto& target = home->nearPOIAnnotations.at(1);  // a little off the centre
+    const auto arounds = client->aroundSearches.size();
+    const auto geocodes = client->reGeocodes.size();
+
+    ASSERT_TRUE(test::tap(home->mapView->mapView->viewForMarker(*target)));
+    EXPECT_EQ(headerText(0), "地点1");
+    EXPECT_EQ(home->btnDTZ->currentAddress->mName, "地点1");
+    settle();
+    // The centring's report carries NO: a geocoding (dropped), no nearby search.
+    ASSERT_EQ(client->reGeocodes.size(), geocodes + 1);
+    EXPECT_EQ(client->aroundSearches.size(), arounds);
+    client->answer(client->reGeocodes.back(), geocoded("解放路123号"));
+    EXPECT_EQ(headerText(0), "地点1");
+    EXPECT_TRUE(home->shouldUpdateDTZ);
+    // The next move is an ordinary one again.
+    home->mapView->mapView->setCenterCoordinate({30.58, 114.29});
+    settle();
+    EXPECT_EQ(client->aroundSearches.size(), arounds + 1);
+    client->answer(client->reGeocodes.back(), geocoded("解放路123号"));
+    EXPECT_EQ(headerText(0), "解放路123号");
+}
+
+TEST_F(HomeMapTest, ReturningWithAChosenStartCentresOnItWithOneSkippedReport) {
+    showHome();
+    ASSERT_TRUE(closeBanners());
+    step(1);
+    position->sendFix(30.5812, 114.2978);
+    settle();
+    auto client = search();
+    client->answer(client->reGeocodes.back(), geocoded("人民政府"));
+
+    home->clickHeaderShowAddressViewCell(0);
+    EXPECT_TRUE(home->isSetStartAddress);
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    auto start = place("青澜大厦", 30.5775f, 114.3012f);
+    home->senBeginWhenPop(start);
+    const auto geocodes = client->reGeocodes.size();
+    nav->popViewController(false);
+    settle();
+    step(1);
+    EXPECT_EQ(home->mapView->mapView->centerCoordinate(),
+              (sdk::MapCoordinate{start->mLatitude, start->mLongitude}));
+    EXPECT_FALSE(home->mapView->mapView->isAnimatingCamera());
+    ASSERT_EQ(client->reGeocodes.size(), geocodes + 1);  // exactly one report
+    client->answer(client->reGeocodes.back(), geocoded("解放路123号"));
+    EXPECT_EQ(headerText(0), "青澜大厦");
+    EXPECT_EQ(home->btnDTZ->currentAddress, start);
+
+    ASSERT_TRUE(pollOnce());
+    const auto sent = backend.lastRequestTo(kCars);
+    EXPECT_EQ(sent->field("fPLat"), base::Format::printfF(start->mLatitude));
+    EXPECT_EQ(sent->field("fPLon"), base::Format::printfF(start->mLongitude));
+}
+
+TEST_F(HomeMapTest, TheRealServiceNamesTheCityCentre) {
+    FakeMapSearchClient::uninstall();
+    ZRMapView::setShared(nullptr);
+    sdk::MapServices::sharedServices().setApiKey("sandbox-map-key");
+    showHome();
+    ASSERT_TRUE(closeBanners());
+    step(1);
+    position->sendFix(30.5810, 114.2980);
+    ASSERT_TRUE(waitFor([&] { return headerText(0) == "人民政府"; }));
+    ASSERT_TRUE(waitFor([&] { return home->nearPOIAnnotations.size() == 3; }));
+    EXPECT_EQ(home->userCity, "江宁省");
+}
+
+}  // namespace

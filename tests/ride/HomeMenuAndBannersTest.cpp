@@ -1,0 +1,203 @@
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ImageView.h"
+#include "tests/ride/HomeScreenFixture.h"
+
+namespace {
+
+using HomeMenuAndBannersTest = HomeScreenFixture;
+
+constexpr const char* kAdvertising = "passenger_v_1_2/index/advertising";
+
+std::shared_ptr<ui::ImageView> banner(const std::shared_ptr<HomePageViewController>& home, int i) {
+    if (!home->bannerScrollView) return nullptr;
+    return std::dynamic_pointer_cast<ui::ImageView>(
+        home->bannerScrollView->viewWithTag(HomePageViewController::kBannerTagBase + i));
+}
+
+TEST_F(HomeMenuAndBannersTest, TheBannersArriveAtLoadAndTheGiftButtonShowsThemAgain) {
+    showHome();
+    EXPECT_FALSE(home->bannerBgView->isHidden());  // visible from the start
+    ASSERT_TRUE(waitFor([&] { return home->bannerScrollView != nullptr; }));
+    EXPECT_EQ(backend.lastRequestTo(kAdvertising)->field("type"), "4");
+    ASSERT_EQ(home->bannerImgUrl.size(), 2u);
+    EXPECT_EQ(home->bannerPage->numberOfPages(), 2);
+    ASSERT_TRUE(waitFor([&] { return banner(home, 0)->image() && banner(home, 1)->image(); }));
+
+    home->bannerScrollView->setContentOffset({home->bannerScrollView->bounds().width(), 0});
+    EXPECT_EQ(home->bannerPage->currentPage(), 1);
+    ASSERT_TRUE(test::tap(home->noBtn));
+    EXPECT_TRUE(home->bannerBgView->isHidden());
+    EXPECT_FALSE(home->bannerScrollView->superview());
+
+    home->riItemClick();
+    EXPECT_FALSE(home->bannerBgView->isHidden());
+    EXPECT_EQ(home->bannerPage->currentPage(), 0);
+    EXPECT_EQ(home->bannerImgUrl.size(), 2u);
+    EXPECT_TRUE(banner(home, 1)->image());  // from memory, no new request
+    ASSERT_TRUE(test::tap(banner(home, 0)));
+    EXPECT_TRUE(home->bannerBgView->isHidden());
+    EXPECT_TRUE(logContains(home->bannerImgLink[0]));
+}
+
+TEST_F(HomeMenuAndBannersTest, OnlyHttpBannerAddressesAreFetchedAndTheirSizeIsCapped) {
+    const std::string huge(BannerImageLoader::kMaxBytes + 1024, 'x');
+    backend.route("/images/huge.png", [huge](const fake::FakeRequest&) {
+        return fake::FakeAnswer::raw(huge, "image/png");
+    });
+    const std::string base = backend.baseUrl();
+    backend.script(kAdvertising,
+                   fake::FakeAnswer::json(
+                       {{"flag", 1},
+                        {"data", base::Json::array({{{"img", "file:///etc/passwd"}, {"link", "a"}},
+                                                    {{"img", base + "/images/huge.png"}},
+                                                    {{"img", "ftp://127.0.0.1/x.png"}, {"link", "c"}},
+                                                    {{"img", base + "/images/banner1.png"}}})}}));
+    showHome();
+    ASSERT_TRUE(waitFor([&] { return home->bannerImgUrl.size() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return banner(home, 3)->image() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return backend.requestCount("/images/huge.png") == 1; }));
+    settle();
+    EXPECT_FALSE(banner(home, 0)->image());
+    EXPECT_FALSE(banner(home, 1)->image());  // too large
+    EXPECT_FALSE(banner(home, 2)->image());
+    EXPECT_TRUE(logContains("banner image not fetched: file:///etc/passwd"));
+    // An entry without a link gets the empty text, so the lists stay in step.
+    EXPECT_EQ(home->bannerImgLink, (std::vector<std::string>{"a", "", "c", ""}));
+}
+
+TEST_F(HomeMenuAndBannersTest, ThePassengerIsRefreshedAtLoadAndOnEveryAppearanceInMemory) {
+    signIn();
+    showHome();
+    ASSERT_TRUE(waitFor([&] { return backend.requestCount(kUserInfo) == 2; }));
+    const auto sent = backend.lastRequestTo(kUserInfo);
+    EXPECT_EQ(sent->field("uid"), "25");
+    EXPECT_EQ(sent->field("token").size(), 48u);
+    ASSERT_TRUE(waitFor([&] {
+        return ZRLoginDefault::currentUser()->userFreeMoney.text() == "100.50";
+    }));
+    EXPECT_EQ(ZRLoginDefault::currentUser()->userGiveMoney.text(), "5.00");
+    EXPECT_EQ(ZRLoginDefault::currentUser()->Preferentialvolume.text(), "10");
+
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    nav->popViewController(false);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return backend.requestCount(kUserInfo) == 3; }));
+}
+
+TEST_F(HomeMenuAndBannersTest, WithoutAStoredUserIdTheLoadRefreshIsSkipped) {
+    signIn(false);
+    showHome();
+    ASSERT_TRUE(waitFor([&] { return backend.requestCount(kUserInfo) == 1; }));
+    step(0.5);
+    EXPECT_EQ(backend.requestCount(kUserInfo), 1u);
+}
+
+TEST_F(HomeMenuAndBannersTest, SignedInElsewhereShowsOneAlertThatLeadsToSignIn) {
+    signIn();
+    backend.script(kUserInfo, fake::FakeAnswer::json(
+                                  {{"flag", 0}, {"error", HomePageViewController::kSignedInElsewhere}}));
+    showHome();
+    ASSERT_TRUE(waitFor([&] { return backend.requestCount(kUserInfo) == 2 && home->alertLogin; }));
+    settle();
+    const auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->tag(), HomePageViewController::kLoginAlertTag);
+    EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "重新登录");
+    ASSERT_TRUE(test::tap(alerts[0]->buttonAtIndex(0)));
+    settle();
+    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(presented);
+}
+
+TEST_F(HomeMenuAndBannersTest, TheSideMenuSlidesInDimsAndCloses) {
+    signIn();
+    showHome();
+    ASSERT_TRUE(closeBanners());
+    auto menu = home->leftView();
+    ASSERT_TRUE(menu);
+    const double w = home->view()->bounds().width();
+    EXPECT_EQ(menu->frame().minX(), -w);
+    auto user = ui::Button::create();
+    user->setTag(BaseViewController::kUserButtonTag);
+    home->leftItemClick(*user);
+    step(0.19);
+    EXPECT_NE(menu->tapBackView->backgroundColor(), ui::Color::rgb255(1, 1, 1, 0.4));
+    step(0.1);
+    EXPECT_EQ(menu->frame().minX(), 0);
+    EXPECT_EQ(menu->tapBackView->backgroundColor(), ui::Color::rgb255(1, 1, 1, 0.4));
+    home->ClickTableViewCellAction(9);  // no page: only closes
+    EXPECT_EQ(menu->tapBackView->backgroundColor(), ui::Color::clear());
+    step(0.3);
+    EXPECT_EQ(menu->frame().minX(), -w);
+}
+
+TEST_F(HomeMenuAndBannersTest, TheFooterNeedsAStartAndASignedInPassenger) {
+    std::vector<std::string> opened;
+    ui::Application::sharedApplication().setOpenURLHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    showHome();
+    ASSERT_TRUE(closeBanners());
+    auto footer = home->homePageFooterView;
+    ASSERT_TRUE(test::tap(footer->btnNowUseCar));
+    EXPECT_TRUE(test::findByText(window, HomePageViewController::kNoStart));
+    ASSERT_TRUE(test::tap(footer->btnPhone));
+    EXPECT_EQ(opened, std::vector<std::string>{"tel://4008872830"});
+
+    home->senBeginWhenPop(place("", 30.58f, 114.29f));
+    step(3);  // the hint goes
+    ASSERT_TRUE(test::tap(footer->btnAdd));  // a start without a name is no start here
+    EXPECT_TRUE(test::findByText(window, HomePageViewController::kNoStart));
+    home->senBeginWhenPop(place("青澜大厦", 30.58f, 114.29f));
+    ASSERT_TRUE(test::tap(footer->btnAdd));  // signed out: the sign-in screen
+    settle();
+    EXPECT_TRUE(nav->presentedViewController());
+}
+
+TEST_F(HomeMenuAndBannersTest, ShortcutDestinationsKeepToTheListsIndexes) {
+    signIn();
+    auto user = ZRLoginDefault::currentUser();
+    user->homeAddress = "江宁省青澜市解放路200号";
+    user->homeAddressLatitude = "30.5775";
+    user->homeAddressLongitude = "114.3012";
+    user->workAddredd = "滨江大道18号";
+    user->workAddreddLatitude = "0";
+    showHome();
+    auto& places = *home->headerView->array;
+    home->ClickSettingAddressButtonAction(10);  // no start: nowhere to put a destination
+    EXPECT_TRUE(places.empty());
+    home->senBeginWhenPop(place("人民政府", 30.581f, 114.298f));
+    home->ClickSettingAddressButtonAction(10);
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[1]->mName, "江宁省青澜市解放路200号");
+    EXPECT_FLOAT_EQ(places[1]->mLatitude, 30.5775f);
+    home->ClickSettingAddressButtonAction(10);
+    EXPECT_EQ(places.size(), 2u);  // replaced, not added
+    home->ClickSettingAddressButtonAction(11);
+    EXPECT_TRUE(test::findByText(window, "该地址设置失效，请重新设置"));
+    EXPECT_EQ(places.size(), 2u);
+    // The header shows the start only, in one 48-point row.
+    home->headerView->table->reloadData();
+    window->layoutIfNeeded();
+    EXPECT_EQ(home->headerView->table->numberOfRows(0), 1);
+    EXPECT_EQ(home->headerView->table->rectForRow({0, 0}).height(), 48);
+    EXPECT_EQ(headerText(0), "人民政府");
+}
+
+TEST(HeaderShowAddressViewText, TheDestinationRowDropsTheProvince) {
+    struct Case {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"江宁省青澜市解放路200号", "青澜市解放路200号"},
+        {"青山自治区乌兰市人民路", "乌兰市人民路"},
+        {"江宁省青山自治区路", "青山自治区路"},
+        {"青澜市解放路", "青澜市解放路"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HeaderShowAddressView::destinationText(c.name), c.shown);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "tests/ride/HomeScreenFixture.h"
+
+namespace {
+
+using HomePollTest = HomeScreenFixture;
+
+base::Json carsAnswer() {
+    auto car = [](const char* lat, double lon) {
+        return base::Json{{"latitude", lat}, {"longitude", lon}};
+    };
+    return {{"flag", 1},
+            {"taxi", base::Json::array({car("30.5801", 114.2970), car("30.5822", 114.2990)})},
+            {"zhuan", base::Json::array({car("30.5811", 114.2960), car("30.5815", 114.2965),
+                                         car("30.5830", 114.2999)})}};  // no designated drivers
+}
+
+TEST_F(HomePollTest, PollsEveryTwoSecondsWithThePinsPlaceAndNoSignIn) {
+    showHome();
+    step(1.9);
+    EXPECT_EQ(backend.requestCount(kCars), 0u);
+    step(0.1);
+    ASSERT_TRUE(waitFor([&] { return backend.requestCount(kCars) == 1; }));
+    auto sent = backend.lastRequestTo(kCars);
+    ASSERT_TRUE(sent);
+    // While the pin has no place both are zero, as "%f" writes it; signed out or not, no
+    // user id or token goes with it.
+    EXPECT_EQ(sent->field("fPLat"), "0.000000");
+    EXPECT_EQ(sent->field("fPLon"), "0.000000");
+    EXPECT_FALSE(sent->has("uid"));
+    EXPECT_FALSE(sent->has("token"));
+
+    // The map settled: its centre's place becomes the pin's, and the next poll sends it.
+    position->sendFix(30.5812, 114.2978);
+    ASSERT_FALSE(search()->reGeocodes.empty());
+    search()->answer(search()->reGeocodes.back(), geocoded("青澜市人民政府"));
+    ASSERT_TRUE(home->btnDTZ->currentAddress);
+    EXPECT_EQ(home->btnDTZ->currentAddress->mName, "人民政府");
+    ASSERT_TRUE(waitFor([&] { return !home->isUpdatingCarLocation; }));
+    ASSERT_TRUE(pollOnce());
+    sent = backend.lastRequestTo(kCars);
+    EXPECT_EQ(sent->field("fPLat"), "30.581200");  // the map's centre, not the geocoder's point
+    EXPECT_EQ(sent->field("fPLon"), "114.297798");
+    EXPECT_EQ(headerText(0), "人民政府");
+}
+
+TEST_F(HomePollTest, OneRequestAtATimeAndAFailureWaitsForTheNextTick) {
+    showHome();
+    backend.scriptOnce(kCars, fake::FakeAnswer::json(carsAnswer()).after(0.5));
+    step(2);
+    EXPECT_TRUE(home->isUpdatingCarLocation);
+    step(2);  // a tick while the answer is out sends nothing
+    ASSERT_TRUE(waitFor([&] { return !home->isUpdatingCarLocation; }));
+    EXPECT_EQ(backend.requestCount(kCars), 1u);
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 2u);
+
+    backend.scriptOnce(kCars, fake::FakeAnswer::serverError());
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 2u);  // kept as they were
+    EXPECT_TRUE(logContains("服务器异常，请稍候重试"));                // dropped from the screen
+    backend.script(kCars, fake::FakeAnswer::json({{"flag", 1}, {"taxi", base::Json::array()}}));
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(backend.requestCount(kCars), 3u);
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 0u);
+    EXPECT_TRUE(home->carAnnotations.empty());
+}
+
+TEST_F(HomePollTest, TheTypeSwitchShowsTheLastAnswersCarsAtOnceAndZooms) {
+    showHome();
+    ASSERT_TRUE(closeBanners());
+    auto selector = home->dacheTypeSelectView;
+    auto item = [&](int i) { return selector->viewWithTag(JNDacheTypeSelectView::kButtonTagBase + i); };
+    ASSERT_TRUE(test::tap(item(0)));  // before any answer: nothing to show
+    EXPECT_EQ(home->carType, 1);
+    EXPECT_TRUE(home->carAnnotations.empty());
+
+    backend.script(kCars, fake::FakeAnswer::json(carsAnswer()));
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearVIPCar), 3u);
+    struct Case {
+        int item, carType;
+        double zoom;
+        long tag;
+        std::size_t cars;
+    } cases[] = {
+        {1, 0, 16, JNCustomAnnotation::kNearTaxi, 2},
+        {2, 2, 14, JNCustomAnnotation::kNearDesignatedDriver, 0},
+        {0, 1, 15, JNCustomAnnotation::kNearVIPCar, 3},
+        {0, 1, 15, JNCustomAnnotation::kNearVIPCar, 3},  // the same item again
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test::tap(item(c.item)));
+        EXPECT_EQ(home->carType, c.carType);
+        EXPECT_EQ(home->mapView->mapView->zoomLevel(), c.zoom);
+        EXPECT_EQ(home->carAnnotations.size(), c.cars);
+        EXPECT_EQ(markersWithTag(c.tag), c.cars);
+        EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi) +
+                      markersWithTag(JNCustomAnnotation::kNearVIPCar) +
+                      markersWithTag(JNCustomAnnotation::kNearDesignatedDriver),
+                  c.cars);
+    }
+}
+
+TEST_F(HomePollTest, ThePollStopsWhileAnotherScreenIsShownAndTheCarsComeBack) {
+    showHome();
+    backend.script(kCars, fake::FakeAnswer::json(carsAnswer()));
+    ASSERT_TRUE(pollOnce());
+    ASSERT_EQ(home->carAnnotations.size(), 2u);
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    EXPECT_FALSE(home->isPolling());
+    EXPECT_FALSE(home->btnDTZ);
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 0u);
+    const auto sent = backend.requestCount(kCars);
+    step(6);
+    EXPECT_EQ(backend.requestCount(kCars), sent);
+    nav->popViewController(false);
+    settle();
+    EXPECT_TRUE(home->isPolling());
+    EXPECT_TRUE(home->btnDTZ);
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 2u);
+    EXPECT_EQ(home->mapView->mapView->zoomLevel(), 17);
+}
+
+}  // namespace

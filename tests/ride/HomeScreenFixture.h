@@ -1,0 +1,145 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/base/Format.h"
+#include "platform/sdk/MapServices.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SimpleTextMeasurer.h"
+#include "platform/ui/Window.h"
+#include "src/app/BaseNavViewController.h"
+#include "src/app/LeftTableViewCell.h"
+#include "src/model/ZRLoginDefault.h"
+#include "src/ride/BannerImageLoader.h"
+#include "src/ride/HomePageViewController.h"
+#include "tests/support/BackendFixture.h"
+#include "tests/support/FakeMapSearchClient.h"
+#include "tests/support/FakePositionClient.h"
+#include "tests/support/UserActions.h"
+
+// The home screen in its navigation controller on a window, over the virtual clock and the
+// fake back-end. Positions come only when a test sends them; map searches wait for the test's
+// answer unless the test asks for the real service (the fake back-end's).
+class HomeScreenFixture : public testsupport::BackendFixture {
+protected:
+    static constexpr const char* kCars = "passenger_v_1_2/index/getdrivers";
+    static constexpr const char* kUserInfo = "passenger_v_1_2/user/getUserInfo";
+
+    void SetUp() override {
+        ui::Screen::reset();
+        ui::TextMeasurer::setCurrent(std::make_shared<ui::SimpleTextMeasurer>());
+        ui::Application::sharedApplication().reset();
+        window = ui::Window::create(ui::Screen::bounds());
+        window->makeKeyAndVisible();
+        position = FakePositionClient::install();
+        if (!realSearch) searches = FakeMapSearchClient::install();
+        ZRMapView::setShared(nullptr);
+        BannerImageLoader::clearCache();
+    }
+
+    void TearDown() override {
+        window->setRootViewController(nullptr);
+        window.reset();
+        ui::Application::sharedApplication().reset();
+        ZRMapView::setShared(nullptr);
+        FakeMapSearchClient::uninstall();
+        FakePositionClient::uninstall();
+        loop->runPending();
+    }
+
+    void signIn(bool withUserId = true) {
+        auto user = std::make_shared<ZRLoginEntity>();
+        if (withUserId) user->userId = NumberValue(25);
+        user->userPhone = "13800000000";
+        user->token = "login-token";
+        user->userName = "乘客";
+        ZRLoginDefault::saveUser(user);
+        ZRLoginDefault::changeLoingState(true);
+    }
+
+    void showHome() {
+        home = HomePageViewController::create();
+        nav = BaseNavViewController::create(home);
+        window->setRootViewController(nav);
+        settle();
+    }
+
+    // The banner overlay covers the screen at load and again when the banners arrive.
+    bool closeBanners() {
+        if (!waitFor([&] { return home->bannerScrollView != nullptr; })) return false;
+        return test::tap(home->noBtn);
+    }
+
+    void settle() {
+        loop->advance(0);
+        window->layoutIfNeeded();
+    }
+    void step(double seconds) {
+        loop->advance(seconds);
+        window->layoutIfNeeded();
+    }
+    // Moves to the next poll tick and waits for its answer.
+    bool pollOnce() {
+        const auto before = backend.requestCount(kCars);
+        step(HomePageViewController::kPollSeconds);
+        return waitFor([&] {
+            return backend.requestCount(kCars) > before && !home->isUpdatingCarLocation;
+        });
+    }
+    std::shared_ptr<FakeMapSearchClient> search() const { return searches->last(); }
+
+    static std::shared_ptr<MapModel> place(const std::string& name, float lat, float lon) {
+        auto p = std::make_shared<MapModel>();
+        p->mName = name;
+        p->mCity = "江宁省";
+        p->mLatitude = lat;
+        p->mLongitude = lon;
+        return p;
+    }
+    static sdk::ReGeocodeResponse geocoded(const std::string& name) {
+        sdk::ReGeocodeResponse r;
+        r.regeocode.emplace();
+        r.regeocode->addressComponent =
+            sdk::MapSearchAddressComponent{"江宁省", "青澜市", "中山区", "府前街道", "", ""};
+        sdk::MapSearchPlace poi;
+        poi.name = name;
+        poi.location = {30.5811, 114.2981};
+        r.regeocode->pois.push_back(poi);
+        return r;
+    }
+    static sdk::PlaceSearchResponse nearby(int count) {
+        sdk::PlaceSearchResponse r;
+        for (int i = 0; i < count; ++i) {
+            sdk::MapSearchPlace p;
+            p.name = "地点" + std::to_string(i);
+            p.address = "解放路" + std::to_string(i) + "号";
+            p.location = {30.5812 - 0.0004 * i, 114.2978 + 0.0002 * i};  // below the pin
+            r.pois.push_back(p);
+        }
+        return r;
+    }
+    std::string headerText(int row) const {
+        auto cell = std::dynamic_pointer_cast<LeftTableViewCell>(
+            home->headerView->table->cellForRow({0, row}));
+        return cell ? cell->lbl->text() : std::string("<no row>");
+    }
+    std::size_t markersWithTag(long tag) const {
+        std::size_t n = 0;
+        for (const auto& m : home->mapView->mapView->markers()) {
+            auto a = std::dynamic_pointer_cast<JNCustomAnnotation>(m);
+            if (a && a->tag == tag) ++n;
+        }
+        return n;
+    }
+
+    bool realSearch = false;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<FakePositionClient> position;
+    std::shared_ptr<FakeMapSearchClient::Registry> searches;
+    std::shared_ptr<HomePageViewController> home;
+    std::shared_ptr<ui::NavigationController> nav;
+};

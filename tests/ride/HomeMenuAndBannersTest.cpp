@@ -158,13 +158,20 @@ TEST_F(HomeMenuAndBannersTest, TheFooterNeedsAStartAndASignedInPassenger) {
 
 TEST_F(HomeMenuAndBannersTest, ShortcutDestinationsKeepToTheListsIndexes) {
     signIn();
-    auto user = ZRLoginDefault::currentUser();
-    user->homeAddress = "江宁省青澜市解放路200号";
-    user->homeAddressLatitude = "30.5775";
-    user->homeAddressLongitude = "114.3012";
-    user->workAddredd = "滨江大道18号";
-    user->workAddreddLatitude = "0";
+    // The addresses come with the passenger refresh.
+    backend.script(kUserInfo,
+                   fake::FakeAnswer::json({{"flag", 1},
+                                           {"info",
+                                            {{"home_addr", "江宁省青澜市解放路200号"},
+                                             {"home_lat", "30.5775"},
+                                             {"home_lon", "114.3012"},
+                                             {"com_addr", "滨江大道18号"},
+                                             {"com_lat", "0"},
+                                             {"com_lon", "0"}}}}));
     showHome();
+    ASSERT_TRUE(waitFor([&] {
+        return ZRLoginDefault::currentUser()->homeAddress.value_or("") == "江宁省青澜市解放路200号";
+    }));
     auto& places = *home->headerView->array;
     home->ClickSettingAddressButtonAction(10);  // no start: nowhere to put a destination
     EXPECT_TRUE(places.empty());

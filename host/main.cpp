@@ -21,13 +21,20 @@
 
 namespace {
 
+// The text after `prefix` of the first argument that starts with it.
+QString optionValue(const QStringList& arguments, const QString& prefix) {
+    for (const QString& argument : arguments)
+        if (argument.startsWith(prefix)) return argument.mid(prefix.size());
+    return {};
+}
+
 // The window's pixels a point: --scale=N, else $TAXI_WINDOW_SCALE, else 2.
 double windowScale(const QStringList& arguments) {
     double scale = qEnvironmentVariableIsEmpty("TAXI_WINDOW_SCALE")
                        ? 2.0
                        : qgetenv("TAXI_WINDOW_SCALE").toDouble();
-    for (const QString& argument : arguments)
-        if (argument.startsWith(QStringLiteral("--scale="))) scale = argument.mid(8).toDouble();
+    if (const QString given = optionValue(arguments, QStringLiteral("--scale=")); !given.isEmpty())
+        scale = given.toDouble();
     return scale >= 0.5 && scale <= 4 ? scale : 2.0;
 }
 
@@ -63,7 +70,8 @@ int main(int argc, char** argv) {
         });
 
     ui::Application& application = ui::Application::sharedApplication();
-    // The app's start-up class: the one AppDelegate the screens reach through AppDelegate::shared().
+    // The app's start-up class: the one AppDelegate the screens reach through
+    // AppDelegate::shared().
     std::shared_ptr<ui::ApplicationDelegate> delegate = AppDelegate::shared();
     application.launch(delegate);
     std::shared_ptr<ui::Window> emptyWindow;
@@ -87,6 +95,16 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         });
+    // For a terminal without a display: a picture of the window after a while, then quit.
+    const QString screenshot = optionValue(arguments, QStringLiteral("--screenshot="));
+    if (!screenshot.isEmpty()) {
+        const double after =
+            optionValue(arguments, QStringLiteral("--screenshot-after=")).toDouble();
+        QTimer::singleShot(int((after > 0 ? after : 3.0) * 1000), &window, [&window, screenshot] {
+            window.renderFrame().save(screenshot, "PNG");
+            QCoreApplication::quit();
+        });
+    }
     window.show();
     const int status = app.exec();
     application.delegate()->applicationWillTerminate(application);

@@ -98,6 +98,21 @@ TEST_F(BaseScreensTest, OneLoadingOverlayPerViewWithTheHeightRule) {
               (ui::Rect{0, 0, 200, 100}));
     EXPECT_TRUE(overlay->loadView()->loadingIV()->isAnimating());
     EXPECT_EQ(overlay->loadView()->loadingIV()->animationImages().size(), 8u);
+    // One cycle of the eight frames takes 2 seconds, then it starts again.
+    auto iv = overlay->loadView()->loadingIV();
+    const int start = iv->currentFrameIndex();
+    advance(1);
+    EXPECT_EQ(iv->currentFrameIndex(), (start + 4) % 8);
+    advance(1);
+    EXPECT_EQ(iv->currentFrameIndex(), start);
+    EXPECT_EQ(overlay->loadView()->center(), overlay->bounds().center());
+    // The overlay is clear but the view under it cannot be used.
+    auto under = ui::Button::create(ui::Button::Type::Custom, {0, 0, 100, 100});
+    int taps = 0;
+    under->addTarget(ui::Control::Event::TouchUpInside, [&](ui::Control&) { ++taps; });
+    own->insertSubview(under, 0);
+    test::tapAt(under, {50, 50});
+    EXPECT_EQ(taps, 0);
     auto idle = ui::View::create();
     home->hideLoadViewOnView(idle);  // nothing to remove
     home->hideLoadViewOnView(own);

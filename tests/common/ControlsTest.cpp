@@ -182,10 +182,15 @@ class ScriptDialogTest : public test::UiTest {
         UiTest::TearDown();
     }
     // Taps the visible alert's button from inside the page's wait, as the passenger would.
+    // A negative index closes the alert in code, with no button tapped.
     void answerNextConfirmWith(int index) {
         loop->post([index] {
             auto alerts = ui::AlertView::visibleAlerts();
-            if (!alerts.empty()) test::tap(alerts.back()->buttonAtIndex(index));
+            ASSERT_FALSE(alerts.empty());
+            auto alert = alerts.back();
+            if (index < 0) return alert->dismissWithClickedButtonIndex(1, false);
+            alert->layoutIfNeeded();
+            EXPECT_TRUE(test::tap(alert->buttonAtIndex(index)));
         });
     }
 };
@@ -197,6 +202,11 @@ TEST_F(ScriptDialogTest, ConfirmReturnsThePassengersAnswerThroughTheNestedLoop) 
     answerNextConfirmWith(1);
     EXPECT_TRUE(engine->scriptConfirm("确认支付？"));
     answerNextConfirmWith(0);
+    EXPECT_FALSE(engine->scriptConfirm("确认支付？"));
+    // Each confirmation starts from "no", whatever the one before was answered.
+    answerNextConfirmWith(1);
+    EXPECT_TRUE(engine->scriptConfirm("确认支付？"));
+    answerNextConfirmWith(-1);
     EXPECT_FALSE(engine->scriptConfirm("确认支付？"));
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 

@@ -36,7 +36,9 @@ TEST_F(HintTest, NetworkFailureTextsAndEmptyTextsAreDropped) {
                            {"链接服务器出错 ", true, ""}}) {
         lines.clear();
         EXPECT_EQ(Hint::showHint(c.text) != nullptr, c.shown) << c.text;
-        if (!c.logged.empty()) {
+        if (c.logged.empty()) {
+            EXPECT_TRUE(lines.empty()) << c.text;
+        } else {
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0], c.logged);
         }
@@ -54,7 +56,11 @@ TEST_F(HintTest, ToastSitsFiftyPointsAboveTheBottomAndHidesItself) {
     EXPECT_EQ(toast->box()->frame().midY(), 518);
     EXPECT_EQ(moved->box()->frame().midY(), 218);
     EXPECT_FALSE(toast->isUserInteractionEnabled());
-    advance(Hint::kToastSeconds + ui::ProgressHUD::kFadeDuration);
+    EXPECT_EQ(toast->mode(), ui::ProgressHUD::Mode::Text);
+    EXPECT_EQ(toast->margin(), 10);
+    advance(Hint::kToastSeconds - 0.1);
+    EXPECT_TRUE(toast->isShowing());
+    advance(0.1 + ui::ProgressHUD::kFadeDuration);
     EXPECT_EQ(toast->superview(), nullptr);
 }
 
@@ -83,9 +89,18 @@ TEST_F(HintTest, BoxSizesToItsTextAndOnlyOneStaysPerView) {
     ASSERT_TRUE(box);
     const ui::Size text = ui::TextMeasurer::current().measure("OK", ui::Font::boldSystem(15));
     EXPECT_EQ(box->frame().size, (ui::Size{text.width + 20, text.height + 20}));
-    advance(2.2);
+    settle();
+    EXPECT_EQ(box->center(), (ui::Point{160, 200}));
+    advance(1.6);
+    EXPECT_EQ(box->transform(), ui::AffineTransform::scale(0.8, 0.8));
+    EXPECT_EQ(box->superview(), v);
+    advance(0.5);
+    EXPECT_EQ(box->superview(), v);
+    advance(0.1);
     EXPECT_EQ(box->superview(), nullptr);
     EXPECT_EQ(box->alpha(), 0.8);
+
+    EXPECT_EQ(KWBAlertHUDView::create("", 300)->frame(), (ui::Rect{0, 0, 20, 20}));
 
     auto wide = KWBAlertHUDView::create(std::string(100, 'x') + " end", 300);
     EXPECT_EQ(wide->frame().width(), 300);

@@ -113,6 +113,10 @@ TEST_F(BaseScreensTest, OneLoadingOverlayPerViewWithTheHeightRule) {
     own->insertSubview(under, 0);
     test::tapAt(under, {50, 50});
     EXPECT_EQ(taps, 0);
+    // Shown again after other views were added over it: the same overlay comes to the front.
+    own->addSubview(ui::View::create({0, 0, 10, 10}));
+    home->showLoadViewOnView(own);
+    EXPECT_EQ(own->subviews().back(), overlay);
     auto idle = ui::View::create();
     home->hideLoadViewOnView(idle);  // nothing to remove
     home->hideLoadViewOnView(own);

@@ -21,15 +21,20 @@ TEST_F(ControlsTest, CustomButtonArrangements) {
         ui::Rect frame;
         int direction;
         ui::Rect image, title;
+        ui::TextAlignment alignment = ui::Label::create()->textAlignment();
     };
-    for (const Case& c :
-         std::vector<Case>{{{0, 0, 100, 40}, 0, {60, 0, 40, 40}, {0, 0, 55, 40}},
-                           {{0, 0, 100, 40}, 1, {0, 0, 40, 40}, {45, 0, 55, 40}},
-                           {{0, 0, 60, 100}, 2, {0, 0, 60, 75}, {0, 80, 60, 20}},
-                           {{0, 0, 60, 40}, 2, {0, 0, 60, 17.5}, {0, 22.5, 60, 17.5}}}) {
+    const auto right = ui::TextAlignment::Right, centre = ui::TextAlignment::Center;
+    for (const Case& c : std::vector<Case>{
+             {{0, 0, 100, 40}, 0, {60, 0, 40, 40}, {0, 0, 55, 40}, right},
+             {{0, 0, 100, 40}, 1, {0, 0, 40, 40}, {45, 0, 55, 40}},
+             {{0, 0, 60, 100}, 2, {0, 0, 60, 75}, {0, 80, 60, 20}, centre},
+             {{0, 0, 60, 40}, 2, {0, 0, 60, 17.5}, {0, 22.5, 60, 17.5}, centre},
+             {{0, 0, 60, 40}, 3, {0, 22.5, 60, 17.5}, {0, 0, 60, 17.5}, centre},
+             {{0, 0, 60, 40}, 7, {0, 0, 60, 40}, {0, 0, 60, 40}}}) {
         auto b = CustomButton::create(c.frame, c.direction);
         EXPECT_EQ(b->iv()->frame(), c.image) << c.direction;
         EXPECT_EQ(b->lbl()->frame(), c.title) << c.direction;
+        EXPECT_EQ(b->lbl()->textAlignment(), c.alignment) << c.direction;
     }
 }
 
@@ -65,8 +70,10 @@ TEST_F(ControlsTest, StarRatingsFromTouchesStayWithinTheStars) {
         test::tapAt(rate, {c.x, 15});
         EXPECT_EQ(rate->rating(), c.rating) << c.x;
     }
+    const auto before = log->ratings.size();
     window->sendTouch(ui::Touch::Phase::Began, {100, 15});
     window->sendTouch(ui::Touch::Phase::Moved, {230, 15});
+    EXPECT_EQ(log->ratings.size(), before + 2);  // every move is reported
     EXPECT_EQ(rate->rating(), 5);
     window->sendTouch(ui::Touch::Phase::Moved, {400, 15});
     EXPECT_EQ(rate->rating(), 5);

@@ -42,7 +42,14 @@ using Events = std::vector<std::string>;
 
 TEST_F(LifecycleTest, AControllerThatIsOnlyMadeNeverLoadsItsView) {
     auto b = std::make_shared<Recorder>("B");
+    auto c = std::make_shared<Recorder>("C");
+    // Wrapped, pushed and given bar items, but never put on screen.
+    auto unseen = ui::NavigationController::create(b);
+    unseen->pushViewController(c, true);
+    c->navigationItem().setTitle("C");
+    advance(1);
     EXPECT_FALSE(b->isViewLoaded());
+    EXPECT_FALSE(c->isViewLoaded());
     EXPECT_TRUE(events.empty());
 }
 

@@ -8,6 +8,8 @@
 // after the web engine's schemes and switches are settled.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Only loopback pages load here; containers without user namespaces cannot sandbox anyway.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     host::HostEnvironment::prepareBeforeApplication();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

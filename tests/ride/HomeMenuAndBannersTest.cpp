@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "tests/ride/HomeScreenFixture.h"
@@ -18,7 +20,11 @@ TEST_F(HomeMenuAndBannersTest, TheBannersArriveAtLoadAndTheGiftButtonShowsThemAg
     showHome();
     EXPECT_FALSE(home->bannerBgView->isHidden());  // visible from the start
     ASSERT_TRUE(waitFor([&] { return home->bannerScrollView != nullptr; }));
-    EXPECT_EQ(backend.lastRequestTo(kAdvertising)->field("type"), "4");
+    // The side menu asks the same address with no fields; the home screen asks for type 4.
+    const auto asked = backend.requestsTo(kAdvertising);
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                            [](const auto& r) { return r.field("type") == "4"; }),
+              1);
     ASSERT_EQ(home->bannerImgUrl.size(), 2u);
     EXPECT_EQ(home->bannerPage->numberOfPages(), 2);
     ASSERT_TRUE(waitFor([&] { return banner(home, 0)->image() && banner(home, 1)->image(); }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,5 +14,12 @@ using Json = nlohmann::ordered_json;
 
 // Raw bytes (an image, a UTF-8 JSON body). The same container Json uses for binary values.
 using Bytes = std::vector<std::uint8_t>;
+
+// How deep a decoded value from outside the app may nest; real answers stay far below it.
+inline constexpr int kMaxJsonDepth = 512;
+
+// Decodes JSON that came from outside (a server answer, a push message): never throws; a
+// broken text, or one nested deeper than kMaxJsonDepth, gives a discarded value.
+Json parseJsonFromOutside(std::string_view text);
 
 }  // namespace base

@@ -33,7 +33,7 @@ std::string formEscape(const std::string& text) {
 
 // Only a dictionary or a list at the top level counts as JSON.
 base::Json decodeAnswer(const std::string& body) {
-    auto parsed = base::Json::parse(body, nullptr, false);
+    auto parsed = base::parseJsonFromOutside(body);
     if (parsed.is_object() || parsed.is_array()) return parsed;
     return nullptr;
 }

@@ -103,6 +103,12 @@ TEST_F(NetworkServiceTest, FacadeVariantResults) {
     backend.scriptOnce("e", FakeAnswer::raw("\"just text\"", "application/json"));
     EXPECT_TRUE(facade("e").answer->is_null());  // only a dictionary or a list counts
 
+    // Nested far deeper than any answer: not JSON, and nothing crashes on it later.
+    backend.scriptOnce("e", FakeAnswer::raw("{\"flag\":1,\"data\":" + std::string(200000, '[') +
+                                                std::string(200000, ']') + "}",
+                                            "application/json"));
+    EXPECT_TRUE(facade("e").answer->is_null());
+
     backend.scriptOnce("e", FakeAnswer::json({{"flag", 1}}, 500));
     auto status = facade("e");
     EXPECT_EQ(status.text, "服务器出现异常");

@@ -26,6 +26,13 @@ TEST(NumberValueTest, ReadsNumbersAndTexts) {
         {NumberValue(Json("100.50")), 100.5, 100, "100.50"},
         {NumberValue(Json("abc")), 0, 0, "abc"},
         {NumberValue(Json(true)), 1, 1, "1"},
+        // Only a leading decimal number is read from a text, whatever the server sent.
+        {NumberValue(Json(" -3.5元")), -3.5, -3, " -3.5元"},
+        {NumberValue(Json("+2.25")), 2.25, 2, "+2.25"},
+        {NumberValue(Json("0x10")), 0, 0, "0x10"},
+        {NumberValue(Json("inf")), 0, 0, "inf"},
+        {NumberValue(Json("nan")), 0, 0, "nan"},
+        {NumberValue(Json("1e999")), 0, 1, "1e999"},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(c.value.doubleValue(), c.number) << c.value.json().dump();

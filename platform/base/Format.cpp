@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace base {
 
@@ -19,16 +18,16 @@ std::string Format::number(double value) {
     return std::string(buffer, result.ptr);
 }
 
+// to_chars rounds as printf does in the "C" locale; printf itself would follow the locale the
+// desktop host takes from the environment and could write a decimal comma.
 std::string Format::fixed(double value, int decimals) {
-    char buffer[512];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals < 0 ? 0 : decimals, value);
-    if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < sizeof buffer)
-        return std::string(buffer, static_cast<std::size_t>(n));
-    std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), "%.*f", decimals < 0 ? 0 : decimals, value);
-    big.resize(static_cast<std::size_t>(n));
-    return big;
+    if (decimals < 0) decimals = 0;
+    std::string buffer(static_cast<std::size_t>(330 + decimals), '\0');
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) return {};
+    buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
+    return buffer;
 }
 
 }  // namespace base

@@ -67,6 +67,9 @@ TEST(FormatTest, NumberTexts) {
     EXPECT_EQ(Format::fixed(0.005, 2), "0.01");
     EXPECT_EQ(Format::fixed(1234.5, 0), "1234");  // printf rounds half to even
     EXPECT_EQ(Format::printfF(30.5), "30.500000");
+    EXPECT_EQ(Format::fixed(-0.004, 2), "-0.00");
+    EXPECT_EQ(Format::fixed(1e20, 2), "100000000000000000000.00");
+    EXPECT_EQ(Format::fixed(-1.7976931348623157e308, 0).size(), 310u);
 }
 
 }  // namespace

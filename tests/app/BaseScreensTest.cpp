@@ -5,6 +5,7 @@
 
 #include "platform/base/UserDefaults.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/ui/Application.h"
 #include "src/app/BaseChildViewController.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/KWBBackLoadView.h"
@@ -72,12 +73,66 @@ TEST_F(BaseScreensTest, BarButtonsFollowTheSignInFlagAndNeverDoubleUp) {
     EXPECT_TRUE(test::findByText(nav->navigationBar(), "一键登录"));
 }
 
+// Records which bar-button hook a tap reached.
+class HookScreen : public BaseViewController {
+  public:
+    std::vector<int> taps;
+    void rightItemClick() override { taps.push_back(20); }
+    void leftItemClick(ui::Button& sender) override { taps.push_back(sender.tag()); }
+    void riItemClick() override { taps.push_back(30); }
+};
+
+TEST_F(BaseScreensTest, EachBarButtonHasItsSizeInsetsAndHook) {
+    auto screen = std::make_shared<HookScreen>();
+    const double statusBar = ui::Application::sharedApplication().statusBarFrame().height();
+    struct Case {
+        bool signedIn;
+        bool left;
+        int tag;
+        ui::Rect frame;
+        ui::EdgeInsets insets;
+    };
+    for (const Case& c : std::vector<Case>{
+             {false, false, 20, {0, statusBar, 60, 44}, {}},
+             {true, true, 10, {0, statusBar, 44, 44}, {9.5, 0, 9.5, 19}},
+             {true, false, 30, {0, statusBar, 44, 44}, {9.5, 19, 9.5, 0}}}) {
+        ZRLoginDefault::changeLoingState(c.signedIn);
+        screen->isLogin();
+        const auto& items = c.left ? screen->navigationItem().leftBarButtonItems()
+                                   : screen->navigationItem().rightBarButtonItems();
+        ASSERT_EQ(items.size(), 1u);
+        auto button = std::dynamic_pointer_cast<ui::Button>(items[0]->customView());
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->tag(), c.tag);
+        EXPECT_EQ(button->frame(), c.frame) << c.tag;
+        EXPECT_EQ(button->imageEdgeInsets(), c.insets) << c.tag;
+        screen->taps.clear();
+        button->sendActions(ui::Control::Event::TouchUpInside);
+        EXPECT_EQ(screen->taps, std::vector<int>{c.tag});
+    }
+    ZRLoginDefault::changeLoingState(false);
+    screen->isLogin();
+    auto login = std::static_pointer_cast<ui::Button>(
+        screen->navigationItem().rightBarButtonItems()[0]->customView());
+    EXPECT_EQ(login->currentTitle(), "一键登录");
+    EXPECT_EQ(login->titleLabel()->font(), ui::Font::system(14));
+    EXPECT_EQ(login->currentTitleColor(), ui::Color::white());
+}
+
 TEST_F(BaseScreensTest, TheBackButtonSitsEightPointsFurtherOut) {
     auto child = std::make_shared<BaseChildViewController>();
     nav->pushViewController(child, false);
     settle();
-    auto back = child->navigationItem().leftBarButtonItems()[1]->customView();
+    const auto& items = child->navigationItem().leftBarButtonItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->customView(), nullptr);
+    EXPECT_EQ(items[0]->width(), -8);
+    auto back = std::dynamic_pointer_cast<ui::Button>(items[1]->customView());
+    ASSERT_TRUE(back);
     EXPECT_EQ(back->frame().x(), ui::NavigationBar::kMargin - 8);
+    EXPECT_EQ(back->frame().size, (ui::Size{30, 44}));
+    EXPECT_EQ(back->imageEdgeInsets(), (ui::EdgeInsets{6, 0, 8, 0}));
+    EXPECT_TRUE(back->currentImage());
     EXPECT_FALSE(nav->navigationBar()->isTranslucent());
     EXPECT_FALSE(window->rotateDevice(ui::ViewController::LandscapeRight));
 }

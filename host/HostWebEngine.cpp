@@ -69,7 +69,9 @@ bool HostWebEngine::canGoBack() const {
 }
 
 void HostWebEngine::goBack() {
-    if (page_) page_->triggerAction(QWebEnginePage::Back);
+    // Through the history: the page's Back action does nothing here until the engine has
+    // updated the action's state.
+    if (page_) page_->history()->back();
 }
 
 void HostWebEngine::reload() {

@@ -32,6 +32,10 @@ struct RecordingDelegate : ui::WebViewDelegate {
                url.find("phoneto://") == std::string::npos && url.find("#?") == std::string::npos;
     }
     void webViewDidFinishLoad(ui::WebView&) override { ++finished; }
+    void webViewDidFailLoad(ui::WebView&, const std::string& error) override {
+        failures.push_back(error);
+    }
+    std::vector<std::string> failures;
 };
 
 // The whole road of a page in the window: a real page behind a ui::WebView, its dialogs shown
@@ -129,6 +133,26 @@ TEST_F(HostWebViewTest, LinksReachTheDelegateWithTheirExactText) {
         hosttest::settle(200);
         EXPECT_EQ(delegate_->checked, std::vector<std::string>{c.expected}) << c.id;
     }
+}
+
+TEST_F(HostWebViewTest, HistoryTitleAndFailuresReachTheWebView) {
+    EXPECT_EQ(web_->pageTitle(), "行程记录");
+    EXPECT_FALSE(web_->canGoBack());
+    clickLink("next");
+    ASSERT_TRUE(
+        hosttest::waitFor([&] { return web_->pageTitle() == "next" && !web_->isLoading(); }));
+    EXPECT_EQ(web_->currentURL(), site_.url("/next").toStdString());
+    ASSERT_TRUE(web_->canGoBack());
+    web_->goBack();
+    ASSERT_TRUE(
+        hosttest::waitFor([&] { return web_->pageTitle() == "行程记录" && !web_->isLoading(); }));
+    EXPECT_EQ(web_->stringByEvaluatingJavaScript("document.getElementById('pay').textContent"),
+              "去支付");
+
+    // Nothing listens on port 9 of the loopback: the load fails with a message.
+    web_->loadRequest("http://127.0.0.1:9/");
+    ASSERT_TRUE(hosttest::waitFor([&] { return !delegate_->failures.empty(); }));
+    EXPECT_FALSE(delegate_->failures[0].empty());
 }
 
 TEST_F(HostWebViewTest, ThePageSitsOverItsWebViewAndHidesUnderAnAlert) {

@@ -5,8 +5,8 @@
 #include "platform/base/SharedInstance.h"
 #include "platform/sdk/AlipaySdk.h"
 #include "platform/sdk/Analytics.h"
-#include "platform/sdk/MapServices.h"
 #include "platform/sdk/AppUrl.h"
+#include "platform/sdk/MapServices.h"
 #include "platform/sdk/PushClient.h"
 #include "platform/sdk/SystemSound.h"
 #include "platform/ui/AlertView.h"
@@ -79,10 +79,11 @@ void AppDelegate::configureAPIKey() {
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const Options& options) {
     BaseViewController::setLoginScreenFactory(
         [] { return std::make_shared<LoginViewController>(); });
+    // The window exists before anything is shown, so that the key alert has one to show on.
+    if (!window_) window_ = ui::Window::create(ui::Screen::bounds());
     configureAPIKey();
     app.setStatusBarStyle(ui::Application::StatusBarStyle::LightContent);
 
-    if (!window_) window_ = ui::Window::create(ui::Screen::bounds());
     window_->setRootViewController(nullptr);
     window_->setRootViewController(std::make_shared<GudeViewController>());
     window_->setBackgroundColor(ui::Color::white());

@@ -66,7 +66,11 @@ TEST_F(AppDelegateTest, AnEmptyMapKeyIsToldButStartUpGoesOn) {
     auto values = base::Settings::shared().all();
     values["mapKey"] = "";
     base::Settings::setShared(std::make_shared<base::Settings>(values));
-    launch();
+    // As in the host: the delegate makes its own window.
+    ui::Application::sharedApplication().launch(delegate, base::Json::object());
+    window = delegate->window();
+    ASSERT_NE(window, nullptr);
+    advanceUi(0);
     const auto alerts = ui::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->title(), "提示");

@@ -195,6 +195,9 @@ class ScriptDialogTest : public test::UiTest {
             auto alerts = ui::AlertView::visibleAlerts();
             ASSERT_FALSE(alerts.empty());
             auto alert = alerts.back();
+            EXPECT_EQ(alert->title(), "提示");
+            EXPECT_EQ(alert->buttonTitleAtIndex(0), "取消");
+            EXPECT_EQ(alert->buttonTitleAtIndex(1), "确定");
             if (index < 0) return alert->dismissWithClickedButtonIndex(1, false);
             alert->layoutIfNeeded();
             EXPECT_TRUE(test::tap(alert->buttonAtIndex(index)));

@@ -90,6 +90,9 @@ TEST_F(LifecycleTest, PresentAndDismissAModalFlow) {
     auto login = std::make_shared<Recorder>("L");
     auto flow = ui::NavigationController::create(login);
     a->presentViewController(flow, true);
+    EXPECT_EQ(events, (Events{"L.load", "A.willDisappear", "L.willAppear"}));
+    advance(ui::Window::kTransitionDuration - 0.01);
+    EXPECT_EQ(events.size(), 3u);
     advance(1);
     EXPECT_EQ(events, (Events{"L.load", "A.willDisappear", "L.willAppear", "L.didAppear",
                               "A.didDisappear"}));

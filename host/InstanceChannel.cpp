@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -18,7 +20,11 @@ InstanceChannel::InstanceChannel(QString name, QObject* parent)
 InstanceChannel::~InstanceChannel() = default;
 
 QString InstanceChannel::defaultName() {
-    return QStringLiteral("taxi-passenger-%1").arg(getuid());
+    // Per user and per installed program: two builds of the app (two checkouts) stay apart.
+    const QByteArray program = QCoreApplication::applicationFilePath().toUtf8();
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash(program, QCryptographicHash::Sha1).toHex().left(12));
+    return QStringLiteral("taxi-passenger-%1-%2").arg(getuid()).arg(tag);
 }
 
 bool InstanceChannel::sendToRunning(const QString& url, int timeoutMs) const {
@@ -33,14 +39,18 @@ bool InstanceChannel::sendToRunning(const QString& url, int timeoutMs) const {
 }
 
 bool InstanceChannel::listen(UrlHandler handler) {
+    // A running app keeps its channel (listening with access options would silently replace
+    // its socket, so ask first); a socket left behind by one that crashed is taken over.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(name_);
+        if (probe.waitForConnected(500)) return false;
+    }
+    QLocalServer::removeServer(name_);
     handler_ = std::move(handler);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name_)) {
-        // A socket left behind by an app that crashed: nobody answers on it, so take it over.
-        QLocalServer::removeServer(name_);
-        if (!server_->listen(name_)) return false;
-    }
+    if (!server_->listen(name_)) return false;
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -19,9 +19,10 @@ class InstanceChannel : public QObject {
     explicit InstanceChannel(QString name, QObject* parent = nullptr);
     ~InstanceChannel() override;
 
-    // True when a running app took `url` (empty: only asks whether one runs).
+    // True when a running app took `url`.
     bool sendToRunning(const QString& url, int timeoutMs = 1000) const;
     // Becomes the running app: addresses from later starts go to `handler` on the main thread.
+    // False when another running app holds the channel.
     bool listen(UrlHandler handler);
 
     static QString defaultName();

@@ -52,11 +52,22 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("taxi-passenger"));
     const QStringList arguments = app.arguments();
+    if (arguments.contains(QStringLiteral("--help"))) {
+        std::printf(
+            "usage: taxi-passenger [options] [url]\n"
+            "  url                    an address opened on the app (handed to the running app if "
+            "there is one)\n"
+            "  --scale=N              pixels a point of the 375 x 667 window (default 2, or "
+            "$TAXI_WINDOW_SCALE)\n"
+            "  --screenshot=PATH      write a PNG of the window after a while, then quit\n"
+            "  --screenshot-after=S   seconds before the picture (default 3)\n");
+        return 0;
+    }
     const QString url = openedUrl(arguments);
 
     // A second start hands its address to the app already running, as a phone reopens an app.
     host::InstanceChannel instance(host::InstanceChannel::defaultName());
-    if (instance.sendToRunning(url)) return 0;
+    if (!url.isEmpty() && instance.sendToRunning(url)) return 0;
 
     host::RunLoopDriver driver(base::RunLoop::mainShared());
     ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());

@@ -34,4 +34,21 @@ TEST(InstanceChannelTest, SecondStartHandsItsAddressToTheRunningApp) {
     EXPECT_EQ(opened, std::vector<QString>{url});
 }
 
+TEST(InstanceChannelTest, ARunningAppKeepsItsChannel) {
+    const QString name = uniqueName();
+    host::InstanceChannel running(name);
+    std::vector<QString> opened;
+    ASSERT_TRUE(running.listen([&](const QString& url) { opened.push_back(url); }));
+    host::InstanceChannel another(name);
+    EXPECT_FALSE(another.listen([](const QString&) {}));
+
+    bool sent = false;
+    std::thread second([&] {
+        sent = host::InstanceChannel(name).sendToRunning(QStringLiteral("wx1://pay"), 5000);
+    });
+    ASSERT_TRUE(hosttest::waitFor([&] { return !opened.empty(); }, 5000));
+    second.join();
+    EXPECT_TRUE(sent);
+}
+
 }  // namespace

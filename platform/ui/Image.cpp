@@ -32,6 +32,23 @@ bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
+
+// Downloaded images (launch advertisement, home banners) are a few MB at most, yet a PNG header
+// can declare any size, and a well-compressed body unpacks to gigabytes. A phone screen at 3x is
+// under 1300 x 2800 pixels (3.6 million), so 8192 pixels a side and 4096 x 4096 (16.7 million
+// pixels, 64 MB as RGBA) in all leave room for any banner or full-screen picture while keeping
+// one decode bounded.
+constexpr long long kMaxPixelSide = 8192;
+constexpr long long kMaxPixels = 4096LL * 4096;
+
+// Reads the header only, so an oversized image is refused before anything is unpacked.
+bool hasAcceptableSize(const std::vector<std::uint8_t>& bytes) {
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n))
+        return false;
+    return w > 0 && h > 0 && w <= kMaxPixelSide && h <= kMaxPixelSide &&
+           static_cast<long long>(w) * h <= kMaxPixels;
+}
 }  // namespace
 
 Image::Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale)
@@ -98,7 +115,7 @@ ImagePtr Image::filled(const Color& color) {
 }
 
 ImagePtr Image::decode(const std::vector<std::uint8_t>& bytes, double scale) {
-    if (bytes.empty()) return nullptr;
+    if (bytes.empty() || !hasAcceptableSize(bytes)) return nullptr;
     int w = 0, h = 0, n = 0;
     stbi_uc* data =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
@@ -110,7 +127,7 @@ ImagePtr Image::decode(const std::vector<std::uint8_t>& bytes, double scale) {
 
 std::vector<ImagePtr> Image::decodeGifFrames(const std::vector<std::uint8_t>& bytes) {
     std::vector<ImagePtr> frames;
-    if (bytes.empty()) return frames;
+    if (bytes.empty() || !hasAcceptableSize(bytes)) return frames;
     int* delays = nullptr;
     int w = 0, h = 0, count = 0, n = 0;
     stbi_uc* data = stbi_load_gif_from_memory(bytes.data(), static_cast<int>(bytes.size()), &delays,

@@ -1,34 +1,12 @@
 #include "platform/sdk/AppUrl.h"
 
+#include "platform/base/PercentEncoding.h"
+
 #include <cctype>
 
 namespace sdk {
 
-namespace {
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
-
-std::string AppUrl::percentDecode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(char(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i] == '+' ? ' ' : text[i]);
-    }
-    return out;
-}
+std::string AppUrl::percentDecode(const std::string& text) { return base::percentDecode(text); }
 
 std::optional<AppUrl> AppUrl::parse(const std::string& text) {
     const auto colon = text.find(':');

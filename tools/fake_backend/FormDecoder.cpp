@@ -1,33 +1,10 @@
 #include "tools/fake_backend/FormDecoder.h"
 
+#include "platform/base/PercentEncoding.h"
+
 namespace fake {
 
-namespace {
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
-
-std::string FormDecoder::unescape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                   hexValue(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
+std::string FormDecoder::unescape(std::string_view text) { return base::percentDecode(text); }
 
 std::vector<std::pair<std::string, std::string>> FormDecoder::decode(std::string_view form) {
     std::vector<std::pair<std::string, std::string>> pairs;

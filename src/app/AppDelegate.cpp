@@ -17,6 +17,7 @@
 #include "src/app/GudeViewController.h"
 #include "src/app/JPushHelper.h"
 #include "src/app/LoginViewController.h"
+#include "src/common/WebViewJavaScriptAlert.h"
 #include "src/network/SafeReaders.h"
 
 namespace {
@@ -79,6 +80,8 @@ void AppDelegate::configureAPIKey() {
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const Options& options) {
     BaseViewController::setLoginScreenFactory(
         [] { return std::make_shared<LoginViewController>(); });
+    // Every web page of the app shows its alert() and confirm() as native alerts.
+    WebViewJavaScriptAlert::install();
     // The window exists before anything is shown, so that the key alert has one to show on.
     if (!window_) window_ = ui::Window::create(ui::Screen::bounds());
     configureAPIKey();

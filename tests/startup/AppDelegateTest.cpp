@@ -7,6 +7,8 @@
 #include "platform/sdk/MapServices.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScriptedWebEngine.h"
+#include "platform/ui/WebView.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/GudeViewController.h"
 #include "tests/startup/AppFixture.h"
@@ -60,6 +62,22 @@ TEST_F(AppDelegateTest, StartsInOrder) {
 
     sound->finishPlays();
     EXPECT_TRUE(logContains("播放完成..."));
+}
+
+TEST_F(AppDelegateTest, AfterStartUpAPagesAlertIsANativeAlert) {
+    launch();
+    auto web = ui::WebView::create({0, 0, 375, 600});
+    window->addSubview(web);
+    auto engine = std::dynamic_pointer_cast<ui::ScriptedWebEngine>(web->engine());
+    ASSERT_NE(engine, nullptr);
+    engine->scriptAlert("充值成功");
+    const auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), "提示");
+    EXPECT_EQ(alerts[0]->message(), "充值成功");
+    EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "确定");
+    alerts[0]->dismissWithClickedButtonIndex(0, false);
+    web->removeFromSuperview();
 }
 
 TEST_F(AppDelegateTest, AnEmptyMapKeyIsToldButStartUpGoesOn) {

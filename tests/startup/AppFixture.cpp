@@ -1,5 +1,6 @@
 #include "tests/startup/AppFixture.h"
 
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -34,6 +35,9 @@ void AppFixture::SetUp() {
 
 void AppFixture::TearDown() {
     if (window) window->setRootViewController(nullptr);
+    // An alert left open (the start-up key alert) would otherwise stay on for the next test.
+    for (auto& alert : ui::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
     loop->advance(120);  // lets timers that hold screens run out
     window.reset();
     ui::Application::sharedApplication().reset();
@@ -44,6 +48,7 @@ void AppFixture::TearDown() {
     sdk::WeChatApi::setShared(nullptr);
     sdk::AlipaySdk::setShared(nullptr);
     ui::ScriptedWebEngine::clearPages();
+    ui::WebView::setScriptDialogs({});  // a launch installs the app's page dialogs
 }
 
 void AppFixture::launch(const base::Json& options) {

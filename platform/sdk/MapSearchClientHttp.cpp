@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 #include "platform/net/HttpClient.h"
@@ -227,7 +228,7 @@ void MapSearchClientHttp::send(const std::string& path, Query query,
             } else if (response.status != 200) {
                 error = "HTTP status " + std::to_string(response.status);
             } else {
-                answer = Json::parse(response.body, nullptr, false);
+                answer = base::parseJsonFromOutside(response.body);
                 if (answer.is_discarded() || !answer.is_object()) {
                     error = "unreadable answer";
                 } else if (text(answer, "status") != "1") {

@@ -150,6 +150,14 @@ TEST_F(MapSearchClientTest, FailuresGoOnlyToTheFailureCallback) {
                                 fake::FakeAnswer::raw("<html>", "text/html"));
          },
          "fail:unreadable answer"},
+        {"nested too deep to decode safely",
+         [this] {
+             const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+             backend.scriptOnce("/mapsearch/place/text",
+                                fake::FakeAnswer::raw(R"({"status":"1","pois":)" + deep + "}",
+                                                      "application/json"));
+         },
+         "fail:unreadable answer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

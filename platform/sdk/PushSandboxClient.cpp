@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/base/Crypto.h"
+#include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 
@@ -58,7 +59,8 @@ base::Json exchange(const std::string& url, const std::string* postFields, long 
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
     if (code != CURLE_OK || status != 200) return nullptr;
-    return base::Json::parse(transfer.body, nullptr, false);
+    // The answer comes from outside: a broken or too deeply nested text is dropped.
+    return base::parseJsonFromOutside(transfer.body);
 }
 
 std::string escape(const std::string& text) {

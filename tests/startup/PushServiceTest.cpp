@@ -55,6 +55,23 @@ TEST_F(PushServiceTest, RegistersAndDeliversTheTwoMessagesTheAppKnows) {
     EXPECT_EQ(received.size(), 2u);
 }
 
+TEST_F(PushServiceTest, ADeeplyNestedAnswerIsDroppedAndPollingGoesOn) {
+    // A message whose extras nest 200,000 levels deep: handing such a value on would overflow
+    // the stack of whoever copies or prints it.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    backend.scriptOnce("/push/messages",
+                       fake::FakeAnswer::raw(R"({"messages":[{"id":1,"content":"路程金额-->乘客",)"
+                                             R"("extras":)" +
+                                                 deep + "}]}",
+                                             "application/json"));
+    sdk::PushSandboxClient client(backend.urlFor("/push"));
+    client.setupWithOption(base::Json::object());
+    ASSERT_TRUE(backend.waitForRequests("/push/messages", 2));  // past the nested answer
+    fake::sendFareUpdatePush(backend, "8.00");
+    ASSERT_TRUE(waitFor([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0]["extras"]["data"]["sum"], "8.00");
+}
+
 TEST_F(PushServiceTest, DroppingTheClientDuringALongPollDoesNotWaitForIt) {
     auto client = std::make_unique<sdk::PushSandboxClient>(backend.urlFor("/push"));
     client->setupWithOption(nullptr);

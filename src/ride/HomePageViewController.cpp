@@ -11,6 +11,7 @@
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "src/account/WebViewController.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/LoginViewController.h"
 #include "src/model/NumberValue.h"
@@ -476,7 +477,11 @@ void HomePageViewController::pushMenuPage(int row) {
     base::log("menu page not available (", row, ")");
 }
 void HomePageViewController::pushBannerPage(const std::string& link) {
-    base::log("banner page not available (", link, ")");
+    auto web = std::make_shared<WebViewController>();
+    // The link comes from the server: only web addresses are opened, anything else gives an
+    // empty page.
+    web->URLString = WebViewController::isWebAddress(link) ? link : std::string();
+    if (auto nav = navigationController()) nav->pushViewController(web, true);
 }
 
 // The side menu -------------------------------------------------------------------------------------

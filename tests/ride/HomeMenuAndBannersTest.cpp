@@ -2,6 +2,7 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
+#include "src/account/WebViewController.h"
 #include "tests/ride/HomeScreenFixture.h"
 
 namespace {
@@ -14,6 +15,15 @@ std::shared_ptr<ui::ImageView> banner(const std::shared_ptr<HomePageViewControll
     if (!home->bannerScrollView) return nullptr;
     return std::dynamic_pointer_cast<ui::ImageView>(
         home->bannerScrollView->viewWithTag(HomePageViewController::kBannerTagBase + i));
+}
+
+// Pages the banners to image i and taps it, as the passenger would.
+bool tapBanner(const std::shared_ptr<HomePageViewController>& home, int i) {
+    auto scroll = home->bannerScrollView;
+    if (!scroll) return false;
+    scroll->setContentOffset({scroll->bounds().width() * i, 0});
+    scroll->window()->layoutIfNeeded();
+    return test::tap(banner(home, i));
 }
 
 TEST_F(HomeMenuAndBannersTest, TheBannersArriveAtLoadAndTheGiftButtonShowsThemAgain) {
@@ -42,7 +52,47 @@ TEST_F(HomeMenuAndBannersTest, TheBannersArriveAtLoadAndTheGiftButtonShowsThemAg
     EXPECT_TRUE(banner(home, 1)->image());  // from memory, no new request
     ASSERT_TRUE(test::tap(banner(home, 0)));
     EXPECT_TRUE(home->bannerBgView->isHidden());
-    EXPECT_TRUE(logContains(home->bannerImgLink[0]));
+}
+
+TEST_F(HomeMenuAndBannersTest, ATappedBannerOpensItsWebLinkOnTheHomeFlow) {
+    struct Case {
+        std::string link;
+        std::string opened;  // the page's address; empty: a blank page
+    };
+    const std::string base = backend.baseUrl();
+    const std::vector<Case> cases = {
+        {base + "/xxx/web/ad.html", base + "/xxx/web/ad.html"},
+        {"HTTPS://a/3", "HTTPS://a/3"},
+        {"javascript:alert(1)", ""},
+        {"file:///etc/passwd", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        base::Json data = base::Json::array();
+        for (const auto& link : {std::string("http://a/1"), std::string("http://a/2"), c.link})
+            data.push_back({{"img", base + "/images/banner1.png"}, {"link", link}});
+        backend.script(kAdvertising, fake::FakeAnswer::json({{"flag", 1}, {"data", data}}));
+        showHome();
+        ASSERT_TRUE(waitFor([&] { return banner(home, 2) != nullptr; }));
+        ASSERT_TRUE(tapBanner(home, 2));  // the third banner opens the third link
+        EXPECT_TRUE(home->bannerBgView->isHidden());
+        step(1);  // the push is animated
+        auto web = std::dynamic_pointer_cast<WebViewController>(nav->topViewController());
+        ASSERT_NE(web, nullptr);
+        EXPECT_EQ(web->URLString.value_or("-"), c.opened);
+        EXPECT_FALSE(web->shouldPopToRoot);
+        EXPECT_EQ(nav->viewControllers().size(), 2u);
+    }
+}
+
+TEST_F(HomeMenuAndBannersTest, ABannerWithoutALinkOpensNothing) {
+    showHome();
+    ASSERT_TRUE(waitFor([&] { return banner(home, 1) != nullptr; }));
+    home->bannerImgLink.resize(1);  // a link list shorter than the images
+    ASSERT_TRUE(tapBanner(home, 1));
+    step(1);
+    EXPECT_EQ(nav->topViewController(), home);
 }
 
 TEST_F(HomeMenuAndBannersTest, OnlyHttpBannerAddressesAreFetchedAndTheirSizeIsCapped) {

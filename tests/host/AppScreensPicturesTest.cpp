@@ -1,0 +1,259 @@
+// The app's own screens, driven as a passenger would against the fake back-end on the virtual
+// clock, each written as a picture under the build folder (pictures/app/) to be looked at after
+// the tests. The checks are what a passenger would notice, not exact layouts.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <set>
+
+#include "host/HostTextMeasurer.h"
+#include "host/Screenshot.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScriptedWebEngine.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "src/app/AppDelegate.h"
+#include "src/app/GudeViewController.h"
+#include "src/app/LeftView.h"
+#include "src/app/LoginViewController.h"
+#include "src/app/NameViewController.h"
+#include "src/ride/BannerImageLoader.h"
+#include "src/ride/HomePageViewController.h"
+#include "tests/support/BackendFixture.h"
+#include "tests/support/FakeAlipaySdk.h"
+#include "tests/support/FakeMapSearchClient.h"
+#include "tests/support/FakePositionClient.h"
+#include "tests/support/FakePushClient.h"
+#include "tests/support/FakeSystemSound.h"
+#include "tests/support/FakeWeChatApi.h"
+#include "tests/support/UserActions.h"
+#include "tools/fake_backend/RoutesAccount.h"
+
+namespace {
+
+using fake::FakeAnswer;
+
+constexpr const char* kCars = "passenger_v_1_2/index/getdrivers";
+constexpr double kScale = 2;
+
+// The app as the platform starts it (as the start-up tests do), with the real text measurer
+// and the outside services replaced by doubles.
+class AppScreensPicturesTest : public testsupport::BackendFixture {
+  protected:
+    void SetUp() override {
+        ui::Screen::reset();
+        ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
+        ui::Application::sharedApplication().reset();
+        ui::ScriptedWebEngine::clearPages();
+        sdk::SystemSound::setShared(std::make_shared<FakeSystemSound>());
+        sdk::PushClient::setShared(std::make_shared<FakePushClient>());
+        sdk::WeChatApi::setShared(std::make_shared<FakeWeChatApi>());
+        sdk::AlipaySdk::setShared(std::make_shared<FakeAlipaySdk>());
+        position = FakePositionClient::install();
+        searches = FakeMapSearchClient::install();
+        ZRMapView::setShared(nullptr);
+        BannerImageLoader::clearCache();
+        delegate = std::make_shared<AppDelegate>();
+        AppDelegate::setShared(delegate);
+        window = ui::Window::create(ui::Screen::bounds());
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override {
+        window->setRootViewController(nullptr);
+        for (auto& alert : ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        loop->advance(120);  // lets timers that hold screens run out
+        window.reset();
+        ui::Application::sharedApplication().reset();
+        AppDelegate::setShared(nullptr);
+        delegate.reset();
+        ZRMapView::setShared(nullptr);
+        FakeMapSearchClient::uninstall();
+        FakePositionClient::uninstall();
+        sdk::SystemSound::setShared(nullptr);
+        sdk::PushClient::setShared(nullptr);
+        sdk::WeChatApi::setShared(nullptr);
+        sdk::AlipaySdk::setShared(nullptr);
+        ui::ScriptedWebEngine::clearPages();
+        ui::WebView::setScriptDialogs({});
+        loop->runPending();
+        ui::TextMeasurer::setCurrent(nullptr);
+    }
+
+    void step(double seconds) {
+        loop->advance(seconds);
+        window->layoutIfNeeded();
+    }
+    // Turns the loop until `done` (answers from the back-end), then lets transitions end.
+    bool waitUntil(const std::function<bool()>& done) {
+        const bool ok = waitFor(done);
+        step(1);
+        return ok;
+    }
+    std::shared_ptr<ui::ViewController> topScreen() const {
+        auto top = window->rootViewController()->topPresented();
+        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(top))
+            return nav->topViewController();
+        return top;
+    }
+
+    // Writes pictures/app/<name>.png and gives the picture for checks.
+    QImage picture(ui::View& view, const std::string& name) {
+        const QImage image = host::Screenshot::render(view, kScale);
+        EXPECT_TRUE(host::Screenshot::save(
+            image, std::string(TAXI_PICTURES_DIR) + "/app/" + name + ".png"));
+        EXPECT_EQ(image.size(), QSize(750, 1334)) << name;
+        return image;
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<AppDelegate> delegate;
+    std::shared_ptr<FakePositionClient> position;
+    std::shared_ptr<FakeMapSearchClient::Registry> searches;
+};
+
+// The number of distinct colours in a coarse sample: a blank or single-colour picture has 1.
+std::size_t coloursIn(const QImage& image) {
+    std::set<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 16)
+        for (int x = 0; x < image.width(); x += 16) seen.insert(image.pixel(x, y));
+    return seen.size();
+}
+
+// The colour at a point of the screen (in points).
+QColor at(const QImage& image, double x, double y) {
+    return image.pixelColor(int(x * kScale), int(y * kScale));
+}
+
+// Whether the taxis' yellow shows anywhere in the picture.
+bool hasCarYellow(const QImage& image) {
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 220 && c.green() > 170 && c.blue() < 80) return true;
+        }
+    return false;
+}
+
+sdk::ReGeocodeResponse geocoded(const std::string& name) {
+    sdk::ReGeocodeResponse r;
+    r.regeocode.emplace();
+    r.regeocode->addressComponent =
+        sdk::MapSearchAddressComponent{"江宁省", "青澜市", "中山区", "府前街道", "", ""};
+    sdk::MapSearchPlace poi;
+    poi.name = name;
+    poi.location = {30.5811, 114.2981};
+    r.regeocode->pois.push_back(poi);
+    return r;
+}
+
+void expectThemeGreen(const QColor& c) {
+    EXPECT_NEAR(c.red(), 34, 3);
+    EXPECT_NEAR(c.green(), 168, 3);
+    EXPECT_NEAR(c.blue(), 44, 3);
+}
+
+TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
+    backend.script(
+        kCars,
+        FakeAnswer::json(
+            {{"flag", 1},
+             {"taxi", base::Json::array({{{"latitude", "30.5801"}, {"longitude", 114.2970}},
+                                         {{"latitude", "30.5822"}, {"longitude", 114.2990}}})},
+             {"zhuan", base::Json::array({{{"latitude", "30.5815"}, {"longitude", 114.2965}}})}}));
+    delegate->setWindow(window);
+    ui::Application::sharedApplication().launch(delegate, base::Json::object());
+    step(0);
+
+    // The launch advertisement: the first start shows the built-in image and moves on at once.
+    auto gude = std::dynamic_pointer_cast<GudeViewController>(window->rootViewController());
+    ASSERT_NE(gude, nullptr);
+    const QImage launch = picture(*gude->view(), "launch-advertisement");
+    EXPECT_GT(coloursIn(launch), 4u);
+    step(1);
+    auto home = std::dynamic_pointer_cast<HomePageViewController>(topScreen());
+    ASSERT_NE(home, nullptr);
+
+    // The home screen with its banner overlay, once the banners and their images are in.
+    ASSERT_TRUE(waitFor([&] { return home->bannerScrollView != nullptr; }));
+    auto bannerImage = [&](int i) {
+        auto v = std::dynamic_pointer_cast<ui::ImageView>(
+            home->bannerScrollView->viewWithTag(HomePageViewController::kBannerTagBase + i));
+        return v ? v->image() : nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return bannerImage(0) != nullptr; }));
+    step(0);
+    const QImage banners = picture(*window, "home-banners");
+    EXPECT_GT(coloursIn(banners), 4u);
+    // The overlay dims the bar: still green-ish, but no longer the bar's own green.
+    const QColor dimmedBar = at(banners, 5, 5);
+    EXPECT_GT(dimmedBar.green(), dimmedBar.red() + 20);
+    EXPECT_LT(dimmedBar.green(), 160);
+
+    // The home screen after the overlay is closed, with the cars around the passenger's place.
+    ASSERT_TRUE(test::tap(home->noBtn));
+    step(1);
+    position->sendFix(30.5812, 114.2978);
+    auto search = searches->last();
+    ASSERT_TRUE(search && !search->reGeocodes.empty());
+    search->answer(search->reGeocodes.back(), geocoded("青澜市人民政府"));
+    step(2);
+    ASSERT_TRUE(waitUntil([&] {
+        return backend.requestCount(kCars) > 0 && !home->isUpdatingCarLocation &&
+               !home->mapView->mapView->markers().empty();
+    }));
+    const QImage cars = picture(*window, "home");
+    expectThemeGreen(at(cars, 5, 5));
+    expectThemeGreen(at(cars, 120, 40));
+    EXPECT_GT(coloursIn(cars), 8u);
+    EXPECT_NE(test::findByText(window, "人民政府"), nullptr);
+    EXPECT_TRUE(hasCarYellow(cars.copy(0, int(112 * kScale), cars.width(), int(400 * kScale))));
+
+    // The side menu over the home screen.
+    home->showLeftView();
+    step(1);
+    const QImage menu = picture(*window, "side-menu");
+    EXPECT_GT(coloursIn(menu), 4u);
+    EXPECT_LT(qGray(menu.pixel(int(40 * kScale), int(500 * kScale))), 60);  // the dark menu
+    home->hideLeftView();
+    step(1);
+
+    // The sign-in screen, empty.
+    const auto& right = home->navigationItem().rightBarButtonItems();
+    ASSERT_FALSE(right.empty());
+    ASSERT_TRUE(test::tap(right.back()->customView()));
+    step(1);
+    auto login = std::dynamic_pointer_cast<LoginViewController>(topScreen());
+    ASSERT_NE(login, nullptr);
+    const QImage signIn = picture(*window, "sign-in");
+    expectThemeGreen(at(signIn, 5, 5));
+    EXPECT_GT(coloursIn(signIn), 4u);
+
+    // With a phone number typed and the code asked for: the button counts down.
+    ASSERT_TRUE(test::type(login->textTel, fake::kPhoneWithoutNickname));
+    ASSERT_TRUE(test::tap(login->btnyz));
+    ASSERT_TRUE(
+        waitUntil([&] { return backend.requestCount("passenger_v_1_2/user/sendCaptcha") > 0; }));
+    EXPECT_NE(login->btnyz->currentTitle().find("秒后点击"), std::string::npos);
+    const QImage countdown = picture(*window, "sign-in-countdown");
+    EXPECT_NE(countdown, signIn);
+
+    // The nickname screen of a passenger who has none yet.
+    ASSERT_TRUE(test::type(login->textyz, fake::kSandboxSmsCode));
+    ASSERT_TRUE(test::tap(login->btnOK));
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::dynamic_pointer_cast<NameViewController>(topScreen()) != nullptr; }));
+    const QImage nickname = picture(*window, "nickname");
+    expectThemeGreen(at(nickname, 5, 5));
+    EXPECT_GT(coloursIn(nickname), 4u);
+}
+
+}  // namespace

@@ -24,6 +24,7 @@
 #include "src/app/LeftView.h"
 #include "src/app/LoginViewController.h"
 #include "src/app/NameViewController.h"
+#include "src/model/ZRLoginDefault.h"
 #include "src/ride/BannerImageLoader.h"
 #include "src/ride/HomePageViewController.h"
 #include "tests/support/BackendFixture.h"
@@ -254,6 +255,23 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
     const QImage nickname = picture(*window, "nickname");
     expectThemeGreen(at(nickname, 5, 5));
     EXPECT_GT(coloursIn(nickname), 4u);
+
+    // Signed in: the home screen's bar gains the menu and gift buttons, and the menu opened by
+    // its button shows the nickname.
+    auto name = std::dynamic_pointer_cast<NameViewController>(topScreen());
+    ASSERT_TRUE(test::type(name->textName, "小李"));
+    ASSERT_TRUE(test::tap(name->btnOK));
+    ASSERT_TRUE(waitUntil([&] { return ZRLoginDefault::onLogining(); }));
+    step(1);
+    ASSERT_EQ(topScreen(), home);
+    const QImage signedIn = picture(*window, "home-signed-in");
+    expectThemeGreen(at(signedIn, 120, 40));
+    const auto& left = home->navigationItem().leftBarButtonItems();
+    ASSERT_FALSE(left.empty());
+    ASSERT_TRUE(test::tap(left.back()->customView()));
+    step(1);
+    picture(*window, "side-menu-signed-in");
+    EXPECT_NE(test::findByText(window, "小李"), nullptr);
 }
 
 }  // namespace

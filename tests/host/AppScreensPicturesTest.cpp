@@ -145,15 +145,7 @@ bool hasCarYellow(const QImage& image) {
 }
 
 sdk::ReGeocodeResponse geocoded(const std::string& name) {
-    sdk::ReGeocodeResponse r;
-    r.regeocode.emplace();
-    r.regeocode->addressComponent =
-        sdk::MapSearchAddressComponent{"江宁省", "青澜市", "中山区", "府前街道", "", ""};
-    sdk::MapSearchPlace poi;
-    poi.name = name;
-    poi.location = {30.5811, 114.2981};
-    r.regeocode->pois.push_back(poi);
-    return r;
+    return FakeMapSearchClient::reGeocodeAnswer(name);
 }
 
 void expectThemeGreen(const QColor& c) {

@@ -50,6 +50,19 @@ public:
         all.push_back(r);
     }
 
+    // A reverse-geocoding answer in the sandbox city whose first nearby place is `poiName`.
+    static sdk::ReGeocodeResponse reGeocodeAnswer(const std::string& poiName) {
+        sdk::ReGeocodeResponse r;
+        r.regeocode.emplace();
+        r.regeocode->addressComponent =
+            sdk::MapSearchAddressComponent{"江宁省", "青澜市", "中山区", "府前街道", "", ""};
+        sdk::MapSearchPlace poi;
+        poi.name = poiName;
+        poi.location = {30.5811, 114.2981};
+        r.regeocode->pois.push_back(poi);
+        return r;
+    }
+
     // Answers, as the client gives them to its delegate.
     void answer(const std::shared_ptr<const sdk::ReGeocodeRequest>& r,
                 const sdk::ReGeocodeResponse& response) {

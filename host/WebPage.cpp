@@ -29,7 +29,7 @@ const char* const kLinkScript = R"JS(
     var match = /^([a-zA-Z][a-zA-Z0-9+.-]*):/.exec(raw);
     if (!match || schemes.indexOf(match[1].toLowerCase()) < 0) return;
     event.preventDefault();
-    console.log(marker + raw);
+    console.log(marker + (window.top === window ? 'M' : 'S') + raw);
   }, false);
 })();
 )JS";
@@ -117,14 +117,19 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     }
     if (isMainFrame) lastOffered_ = url;
     if (!client_) return true;
-    return client_->shouldStartLoad(textOf(url), navigationOf(type));
+    return client_->shouldStartLoad(
+        textOf(url), navigationOf(type),
+        isMainFrame ? ui::WebEngineClient::Frame::Main : ui::WebEngineClient::Frame::Sub);
 }
 
-void WebPage::linkClicked(const QString& rawUrl) {
+void WebPage::linkClicked(const QString& rawUrl, bool inMainFrame) {
     if (!client_) return;
-    if (!client_->shouldStartLoad(rawUrl.toStdString(),
-                                  ui::WebEngineClient::Navigation::LinkClicked))
+    if (!client_->shouldStartLoad(
+            rawUrl.toStdString(), ui::WebEngineClient::Navigation::LinkClicked,
+            inMainFrame ? ui::WebEngineClient::Frame::Main : ui::WebEngineClient::Frame::Sub))
         return;
+    // An approved link inside a frame would replace the whole page here: frames keep theirs.
+    if (!inMainFrame) return;
     approvedLink_ = QUrl(rawUrl);
     setUrl(approvedLink_);
 }
@@ -136,7 +141,8 @@ void WebPage::urlDidChange(const QUrl& url) {
     lastOffered_ = url;
     // The load has already happened; the client still sees the address, as it would on a phone.
     if (sameDocument && client_)
-        client_->shouldStartLoad(textOf(url), ui::WebEngineClient::Navigation::LinkClicked);
+        client_->shouldStartLoad(textOf(url), ui::WebEngineClient::Navigation::LinkClicked,
+                                 ui::WebEngineClient::Frame::Main);
 }
 
 void WebPage::javaScriptAlert(const QUrl&, const QString& message) {
@@ -160,7 +166,8 @@ QStringList WebPage::chooseFiles(FileSelectionMode, const QStringList&, const QS
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                        int line, const QString& source) {
     if (message.startsWith(marker_)) {
-        linkClicked(message.mid(marker_.size()));
+        const QString report = message.mid(marker_.size());
+        linkClicked(report.mid(1), report.startsWith(QLatin1Char('M')));
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);

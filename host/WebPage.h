@@ -12,6 +12,7 @@ namespace host {
 // - links to the app's own schemes ("payto://42") are caught by a script injected at document
 //   creation and checked with the text as written, because QUrl rewrites "payto://42" to
 //   "payto://0.0.0.42"; the engine's navigation check is the fallback for everything else;
+//   both say whether the navigation is the page's own or a frame's inside it;
 // - a same-document change ("#?money=50") never reaches the navigation check, only urlChanged,
 //   so it is offered to the client from there;
 // - alert() and confirm() never open the engine's own dialogs (they hang a headless run).
@@ -37,7 +38,7 @@ class WebPage : public QWebEnginePage {
 
   private:
     void injectLinkScript();
-    void linkClicked(const QString& rawUrl);
+    void linkClicked(const QString& rawUrl, bool inMainFrame);
     void urlDidChange(const QUrl& url);
 
     ui::WebEngineClient* client_ = nullptr;

@@ -24,15 +24,24 @@ std::string ScriptedWebEngine::currentURL() const {
     return index_ >= 0 ? history_[static_cast<std::size_t>(index_)] : std::string();
 }
 
+namespace {
+std::string withoutFragment(const std::string& url) {
+    return url.substr(0, url.find('#'));
+}
+}  // namespace
+
 bool ScriptedWebEngine::navigate(const std::string& url, WebEngineClient::Navigation kind,
-                                 bool addToHistory) {
-    if (client_ && !client_->shouldStartLoad(url, kind)) return false;
+                                 WebEngineClient::Frame frame, bool addToHistory) {
+    if (client_ && !client_->shouldStartLoad(url, kind, frame)) return false;
+    if (frame == WebEngineClient::Frame::Sub) return true;
+    const bool sameDocument = addToHistory && index_ >= 0 && url.find('#') != std::string::npos &&
+                              withoutFragment(url) == withoutFragment(currentURL());
     if (addToHistory) {
         history_.resize(static_cast<std::size_t>(index_ + 1));
         history_.push_back(url);
         index_ = static_cast<int>(history_.size()) - 1;
     }
-    startLoad(url);
+    if (!sameDocument) startLoad(url);
     return true;
 }
 
@@ -67,20 +76,23 @@ void ScriptedWebEngine::startLoad(const std::string& url) {
 }
 
 void ScriptedWebEngine::load(const std::string& url) {
-    navigate(url, WebEngineClient::Navigation::Other, true);
+    navigate(url, WebEngineClient::Navigation::Other, WebEngineClient::Frame::Main, true);
 }
 
 void ScriptedWebEngine::goBack() {
     if (!canGoBack()) return;
     const std::string url = history_[static_cast<std::size_t>(index_ - 1)];
-    if (client_ && !client_->shouldStartLoad(url, WebEngineClient::Navigation::BackForward)) return;
+    if (client_ && !client_->shouldStartLoad(url, WebEngineClient::Navigation::BackForward,
+                                             WebEngineClient::Frame::Main))
+        return;
     --index_;
     startLoad(url);
 }
 
 void ScriptedWebEngine::reload() {
     if (index_ < 0) return;
-    navigate(currentURL(), WebEngineClient::Navigation::Reload, false);
+    navigate(currentURL(), WebEngineClient::Navigation::Reload, WebEngineClient::Frame::Main,
+             false);
 }
 
 void ScriptedWebEngine::stop() {
@@ -88,12 +100,12 @@ void ScriptedWebEngine::stop() {
     loading_ = 0;
 }
 
-bool ScriptedWebEngine::clickLink(const std::string& rawUrl) {
-    return navigate(rawUrl, WebEngineClient::Navigation::LinkClicked, true);
+bool ScriptedWebEngine::clickLink(const std::string& rawUrl, WebEngineClient::Frame frame) {
+    return navigate(rawUrl, WebEngineClient::Navigation::LinkClicked, frame, true);
 }
 
-bool ScriptedWebEngine::scriptNavigate(const std::string& rawUrl) {
-    return navigate(rawUrl, WebEngineClient::Navigation::Other, true);
+bool ScriptedWebEngine::scriptNavigate(const std::string& rawUrl, WebEngineClient::Frame frame) {
+    return navigate(rawUrl, WebEngineClient::Navigation::Other, frame, true);
 }
 
 void ScriptedWebEngine::scriptAlert(const std::string& message) {

@@ -14,7 +14,9 @@ namespace ui {
 // registered by address on a site shared by all engines; an address without a page fails to
 // load. Loading is asynchronous like a real engine: the start, the progress and the finish (or
 // failure) arrive on later turns of the main run loop. A test plays the page's part with
-// clickLink(), scriptNavigate(), scriptAlert() and scriptConfirm().
+// clickLink(), scriptNavigate(), scriptAlert() and scriptConfirm(). A change of the fragment
+// alone ("#?money=50") is asked about like any navigation but loads nothing; a navigation in a
+// frame inside the page is asked about and leaves the page as it is.
 class ScriptedWebEngine : public WebEngine {
   public:
     struct Page {
@@ -37,17 +39,24 @@ class ScriptedWebEngine : public WebEngine {
     std::string currentURL() const override;
     std::string title() const override { return title_; }
     bool isLoading() const override { return loading_ > 0; }
+    // Knows one script: "document.title" gives the page's title.
+    std::string evaluateJavaScript(const std::string& script) override {
+        return script == "document.title" ? title_ : std::string();
+    }
 
     // The page's part.
-    bool clickLink(const std::string& rawUrl);
-    bool scriptNavigate(const std::string& rawUrl);
+    bool clickLink(const std::string& rawUrl,
+                   WebEngineClient::Frame frame = WebEngineClient::Frame::Main);
+    bool scriptNavigate(const std::string& rawUrl,
+                        WebEngineClient::Frame frame = WebEngineClient::Frame::Main);
     void scriptAlert(const std::string& message);
     bool scriptConfirm(const std::string& message);
 
     const std::vector<std::string>& history() const { return history_; }
 
   private:
-    bool navigate(const std::string& url, WebEngineClient::Navigation kind, bool addToHistory);
+    bool navigate(const std::string& url, WebEngineClient::Navigation kind,
+                  WebEngineClient::Frame frame, bool addToHistory);
     void startLoad(const std::string& url);
 
     WebEngineClient* client_ = nullptr;

@@ -10,9 +10,12 @@ namespace ui {
 class WebEngineClient {
   public:
     enum class Navigation { LinkClicked, FormSubmitted, BackForward, Reload, Other };
+    // Whether a navigation replaces the page itself or only a frame inside it (an iframe).
+    enum class Frame { Main, Sub };
     virtual ~WebEngineClient() = default;
-    // Asked before every navigation, the first load included; false stops it.
-    virtual bool shouldStartLoad(const std::string& url, Navigation kind) = 0;
+    // Asked before every navigation, the first load and a same-document change of the fragment
+    // included; false stops it.
+    virtual bool shouldStartLoad(const std::string& url, Navigation kind, Frame frame) = 0;
     virtual void didStartLoad() {}
     virtual void didProgress(double fraction) {}
     virtual void didFinishLoad() {}

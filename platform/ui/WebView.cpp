@@ -62,10 +62,10 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
     return engine_->evaluateJavaScript(script);
 }
 
-bool WebView::shouldStartLoad(const std::string& url, Navigation kind) {
+bool WebView::shouldStartLoad(const std::string& url, Navigation kind, Frame frame) {
     auto keep = weak_from_this().lock();
     auto d = delegate_.lock();
-    return !d || d->webViewShouldStartLoad(*this, url, kind);
+    return !d || d->webViewShouldStartLoad(*this, url, kind, frame);
 }
 
 void WebView::didStartLoad() {

@@ -16,8 +16,10 @@ class WebView;
 class WebViewDelegate {
   public:
     using Navigation = WebEngineClient::Navigation;
+    using Frame = WebEngineClient::Frame;
     virtual ~WebViewDelegate() = default;
-    virtual bool webViewShouldStartLoad(WebView&, const std::string& url, Navigation kind) {
+    virtual bool webViewShouldStartLoad(WebView&, const std::string& url, Navigation kind,
+                                        Frame frame) {
         return true;
     }
     virtual void webViewDidStartLoad(WebView&) {}
@@ -67,7 +69,7 @@ class WebView : public View, private WebEngineClient {
     static void setScriptDialogs(ScriptDialogs dialogs);
 
   private:
-    bool shouldStartLoad(const std::string& url, Navigation kind) override;
+    bool shouldStartLoad(const std::string& url, Navigation kind, Frame frame) override;
     void didStartLoad() override;
     void didProgress(double fraction) override;
     void didFinishLoad() override;

@@ -7,6 +7,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Utf16.h"
+#include "src/app/BaseNavViewController.h"
+#include "src/app/HomeScreen.h"
 #include "src/app/JPushHelper.h"
 #include "src/app/NameViewController.h"
 #include "src/model/ZRLoginDefault.h"
@@ -178,6 +180,12 @@ void LoginViewController::OKButtonClickAction() {
         return;
     }
     netRequest(HTTPRequestManager::urlForPath(kLoginPath), params);
+}
+
+void LoginViewController::presentForReSignIn(ui::ViewController& from) {
+    auto login = std::make_shared<LoginViewController>();
+    login->VC = makeHomeScreen();
+    from.presentViewController(BaseNavViewController::create(login), true);
 }
 
 void LoginViewController::backButtonClickedAction() {

@@ -40,6 +40,10 @@ class LoginViewController : public BaseChildViewController,
                                          const std::string& replacement) override;
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
 
+    // The sign-in screen as the root of a new flow presented over `from`, a new home screen as
+    // its VC: what a screen does when the server says the passenger signed in elsewhere.
+    static void presentForReSignIn(ui::ViewController& from);
+
     // The screen the nickname step is handed (see NameViewController::viewController).
     std::shared_ptr<ui::ViewController> VC;
 

@@ -112,6 +112,15 @@ void ZRLoginDefault::saveUser(const std::shared_ptr<ZRLoginEntity>& user) {
     AppDelegate::shared()->userEn = user;
 }
 
+void ZRLoginDefault::removeStoredSecrets() {
+    saveSecret(kTokenKey, std::nullopt);
+    saveSecret(kCodeKey, std::nullopt);
+    if (auto& user = AppDelegate::shared()->userEn) {
+        user->token.reset();
+        user->yanZheng.reset();
+    }
+}
+
 std::shared_ptr<ZRLoginEntity> ZRLoginDefault::currentUser() {
     if (!onLogining()) return nullptr;
     auto delegate = AppDelegate::shared();

@@ -16,6 +16,9 @@ class ZRLoginDefault {
     // the SMS code to the secure store, forces the store to disk and makes the record the
     // delegate's userEn.
     static void saveUser(const std::shared_ptr<ZRLoginEntity>& user);
+    // Removes the login token and the SMS code from the secure store and from the record in
+    // memory (at log-out).
+    static void removeStoredSecrets();
     // None when signed out. Else the delegate's userEn (the same object every time), built
     // from the store when there is none yet.
     static std::shared_ptr<ZRLoginEntity> currentUser();

@@ -11,7 +11,14 @@
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "src/account/WebViewController.h"
+#include "src/account/AboutUsViewController.h"
+#include "src/account/AboutUsWebViewController.h"
+#include "src/account/CommonAddViewController.h"
+#include "src/account/IntegralMallViewController.h"
+#include "src/account/NotificationCenterViewController.h"
+#include "src/account/SheZhiAddressViewController.h"
+#include "src/account/TravelRecordViewController.h"
+#include "src/account/UserViewController.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/LoginViewController.h"
 #include "src/model/NumberValue.h"
@@ -19,6 +26,7 @@
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/SafeReaders.h"
+#include "src/payment/RechargeWebViewController.h"
 #include "src/ride/BannerImageLoader.h"
 
 namespace {
@@ -33,7 +41,9 @@ double degreesOf(const base::Json& car, const char* key) {
 
 }  // namespace
 
-HomePageViewController::HomePageViewController() { setTitle("72830打车"); }
+HomePageViewController::HomePageViewController() {
+    setTitle("72830打车");
+}
 
 std::shared_ptr<HomePageViewController> HomePageViewController::create() {
     return std::make_shared<HomePageViewController>();
@@ -87,7 +97,8 @@ void HomePageViewController::initShowAddressView() {
 
 void HomePageViewController::initChooseCarButton() {
     dacheTypeSelectView = JNDacheTypeSelectView::initWithTitles(
-        {"约租车", "出租车", "代驾"}, {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
+        {"约租车", "出租车", "代驾"},
+        {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
     dacheTypeSelectView->delegate = self();
     dacheTypeSelectView->setBackgroundColor(kBarGrey);
     dacheTypeSelectView->setSeparatorLength(80);
@@ -162,8 +173,8 @@ void HomePageViewController::viewWillAppear(bool animated) {
         const auto& places = *headerView->array;
         if (!places.empty() && places[0]) {
             btnDTZ->currentAddress = places[0];
-            mapView->mapView->setCenterCoordinate(
-                {places[0]->mLatitude, places[0]->mLongitude}, false);
+            mapView->mapView->setCenterCoordinate({places[0]->mLatitude, places[0]->mLongitude},
+                                                  false);
         }
     }
 
@@ -219,9 +230,7 @@ void HomePageViewController::netRequest(const std::string& url, const base::Json
     } else if (url == addressOf(kUserInfoPath)) {
         manager.userMessageWithParams(
             params,
-            [me](const Answer& answer) {
-                me->passengerRefreshed(answer.record<ZRLoginEntity>());
-            },
+            [me](const Answer& answer) { me->passengerRefreshed(answer.record<ZRLoginEntity>()); },
             [me](const Answer& answer) { me->showHintLogin(answer.text()); });
     } else if (url == addressOf(kAdvertisingPath)) {
         manager.LaunchImageWithParams(
@@ -240,12 +249,17 @@ void HomePageViewController::initCarAnnotation(
     long tag = 0;
     if (entity) {
         switch (carType) {
-            case 0: cars = &entity->taxiArray, tag = JNCustomAnnotation::kNearTaxi; break;
-            case 1: cars = &entity->zhuanArray, tag = JNCustomAnnotation::kNearVIPCar; break;
+            case 0:
+                cars = &entity->taxiArray, tag = JNCustomAnnotation::kNearTaxi;
+                break;
+            case 1:
+                cars = &entity->zhuanArray, tag = JNCustomAnnotation::kNearVIPCar;
+                break;
             case 2:
                 cars = &entity->daijiaArray, tag = JNCustomAnnotation::kNearDesignatedDriver;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     std::vector<std::shared_ptr<JNCustomAnnotation>> made;
@@ -267,22 +281,22 @@ void HomePageViewController::initCarAnnotation(
 void HomePageViewController::zrMapViewDidChangedRegion(ZRMapView&, bool shouldGetNearPOIs) {
     const sdk::MapCoordinate center = mapView->mapView->centerCoordinate();
     std::weak_ptr<HomePageViewController> weak = self();
-    _mapManager->AntiCompilationWithLocation(center, [weak, center](
-                                                         const std::shared_ptr<MapModel>& place) {
-        auto me = weak.lock();
-        if (!me) return;
-        // The pin's place is the map's centre, not the point the geocoder named.
-        place->mLatitude = static_cast<float>(center.latitude);
-        place->mLongitude = static_cast<float>(center.longitude);
-        if (me->shouldUpdateDTZ) {
-            me->userCity = place->mCity;
-            if (auto user = ZRLoginDefault::currentUser()) user->userLocation = me->userCity;
-            if (me->btnDTZ) me->btnDTZ->currentAddress = place;
-            me->loadHeadViewData();
-        } else {
-            me->shouldUpdateDTZ = true;
-        }
-    });
+    _mapManager->AntiCompilationWithLocation(
+        center, [weak, center](const std::shared_ptr<MapModel>& place) {
+            auto me = weak.lock();
+            if (!me) return;
+            // The pin's place is the map's centre, not the point the geocoder named.
+            place->mLatitude = static_cast<float>(center.latitude);
+            place->mLongitude = static_cast<float>(center.longitude);
+            if (me->shouldUpdateDTZ) {
+                me->userCity = place->mCity;
+                if (auto user = ZRLoginDefault::currentUser()) user->userLocation = me->userCity;
+                if (me->btnDTZ) me->btnDTZ->currentAddress = place;
+                me->loadHeadViewData();
+            } else {
+                me->shouldUpdateDTZ = true;
+            }
+        });
     if (!shouldGetNearPOIs) return;
     _mapManager->POIAroundSearchWithString(
         "", center, 3000, [weak](const std::shared_ptr<MapModelList>& places) {
@@ -312,15 +326,22 @@ void HomePageViewController::zrMapView(ZRMapView&, const std::shared_ptr<MapMode
 void HomePageViewController::jnDacheTypeSelectView(JNDacheTypeSelectView&, long index) {
     double zoom = 14;
     switch (index) {
-        case 0: carType = 1, zoom = 15; break;
-        case 1: carType = 0, zoom = 16; break;
-        default: carType = 2, zoom = 14; break;
+        case 0:
+            carType = 1, zoom = 15;
+            break;
+        case 1:
+            carType = 0, zoom = 16;
+            break;
+        default:
+            carType = 2, zoom = 14;
+            break;
     }
     mapView->mapView->setZoomLevel(zoom, true);
     initCarAnnotation(CarPositionNearEntity);
 }
 
-// The header and the place list --------------------------------------------------------------------
+// The header and the place list
+// --------------------------------------------------------------------
 
 void HomePageViewController::loadHeadViewData() {
     AntiCompilationWithLocationResult(btnDTZ ? btnDTZ->currentAddress : nullptr);
@@ -343,7 +364,9 @@ void HomePageViewController::AntiCompilationWithLocationResult(
     headerView->table->reloadData();
 }
 
-void HomePageViewController::clickbtnDTZ() { loadHeadViewData(); }
+void HomePageViewController::clickbtnDTZ() {
+    loadHeadViewData();
+}
 
 void HomePageViewController::clickHeaderShowAddressViewCell(int) {
     isSetStartAddress = true;
@@ -401,8 +424,8 @@ void HomePageViewController::ClickHomePageFooterViewWhickButton(
             return;
         }
         default:
-            ui::Application::sharedApplication().openURL(
-                "tel://" + base::Settings::shared().text("hotline"));
+            ui::Application::sharedApplication().openURL("tel://" +
+                                                         base::Settings::shared().text("hotline"));
             return;
     }
 }
@@ -468,23 +491,57 @@ void HomePageViewController::pushConfirmation() {
     base::log("order confirmation not available");
 }
 void HomePageViewController::pushAddressSetter(int type) {
-    base::log("address setter not available (", type, ")");
+    auto setter = std::make_shared<SheZhiAddressViewController>();
+    setter->type = type;
+    if (auto nav = navigationController()) nav->pushViewController(setter, true);
 }
 void HomePageViewController::pushCommonAddresses() {
-    base::log("common addresses not available");
+    if (auto nav = navigationController())
+        nav->pushViewController(std::make_shared<CommonAddViewController>(), true);
 }
 void HomePageViewController::pushMenuPage(int row) {
-    base::log("menu page not available (", row, ")");
+    auto nav = navigationController();
+    if (!nav) return;
+    auto mall = [](const char* title) {
+        auto page = std::make_shared<IntegralMallViewController>();
+        page->setTitle(title);
+        return page;
+    };
+    switch (row) {
+        case 0:
+            nav->pushViewController(std::make_shared<UserViewController>(), false);
+            break;
+        case 1:
+            nav->pushViewController(std::make_shared<RechargeWebViewController>(), true);
+            break;
+        case 2:
+            nav->pushViewController(mall(IntegralMallViewController::kVoucherTitle), false);
+            break;
+        case 3:
+            nav->pushViewController(std::make_shared<TravelRecordViewController>(), false);
+            break;
+        case 4:
+            nav->pushViewController(mall(IntegralMallViewController::kMallTitle), false);
+            break;
+        case 5:
+            nav->pushViewController(std::make_shared<NotificationCenterViewController>(), false);
+            break;
+        case 6:
+            nav->pushViewController(std::make_shared<AboutUsViewController>(), false);
+            break;
+        default:
+            break;
+    }
 }
 void HomePageViewController::pushBannerPage(const std::string& link) {
-    auto web = std::make_shared<WebViewController>();
-    // The link comes from the server: only web addresses are opened, anything else gives an
-    // empty page.
-    web->URLString = WebViewController::isWebAddress(link) ? link : std::string();
-    if (auto nav = navigationController()) nav->pushViewController(web, true);
+    auto page = std::make_shared<AboutUsWebViewController>();
+    // The link comes from the server: the page loads only web addresses.
+    page->setRequestURLString(link);
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
-// The side menu -------------------------------------------------------------------------------------
+// The side menu
+// -------------------------------------------------------------------------------------
 
 void HomePageViewController::initLeftView() {
     const ui::Rect bounds = view()->bounds();
@@ -506,7 +563,10 @@ void HomePageViewController::showLeftView() {
     const ui::Rect bounds = view()->bounds();
     auto menu = _leftView;
     ui::Animation::animate(
-        0.25, [&] { menu->setFrame({0, 0, bounds.width(), bounds.height()}); },
+        0.25,
+        [&] {
+            menu->setFrame({0, 0, bounds.width(), bounds.height()});
+        },
         [menu](bool) { menu->setUserInteractionEnabled(true); });
     std::weak_ptr<HomePageViewController> weak = self();
     dimTimer_.startOneShot(0.2, [weak] {
@@ -525,18 +585,23 @@ void HomePageViewController::hideLeftView() {
     if (_leftView->tapBackView) _leftView->tapBackView->setBackgroundColor(ui::Color::clear());
     const ui::Rect bounds = view()->bounds();
     auto menu = _leftView;
-    ui::Animation::animate(
-        0.3, [&] { menu->setFrame({-bounds.width(), 0, bounds.width(), bounds.height()}); });
+    ui::Animation::animate(0.3, [&] {
+        menu->setFrame({-bounds.width(), 0, bounds.width(), bounds.height()});
+    });
 }
 
-void HomePageViewController::tapView() { hideLeftView(); }
+void HomePageViewController::tapView() {
+    hideLeftView();
+}
 
 void HomePageViewController::ClickTableViewCellAction(int row) {
     if (row >= 0 && row <= 6) pushMenuPage(row);
     hideLeftView();
 }
 
-void HomePageViewController::rightItemClick() { presentLogin(); }
+void HomePageViewController::rightItemClick() {
+    presentLogin();
+}
 
 void HomePageViewController::presentLogin() {
     auto login = std::make_shared<LoginViewController>();
@@ -544,7 +609,8 @@ void HomePageViewController::presentLogin() {
     presentViewController(BaseNavViewController::create(login), true);
 }
 
-// The passenger refresh ----------------------------------------------------------------------------
+// The passenger refresh
+// ----------------------------------------------------------------------------
 
 void HomePageViewController::refreshPassenger(bool checkUserId) {
     auto user = ZRLoginDefault::currentUser();
@@ -577,7 +643,8 @@ void HomePageViewController::passengerRefreshed(const std::shared_ptr<ZRLoginEnt
     if (_leftView && _leftView->table) _leftView->table->reloadData();
 }
 
-// The banner overlay -------------------------------------------------------------------------------
+// The banner overlay
+// -------------------------------------------------------------------------------
 
 void HomePageViewController::initBannerView() {
     const double width = ui::Screen::width();
@@ -640,8 +707,8 @@ void HomePageViewController::initBannerScrollView(const std::vector<std::string>
         image->setClipsToBounds(true);
         image->setTag(kBannerTagBase + static_cast<int>(i));
         BannerImageLoader::load(image, imageUrls[i]);
-        image->addGestureRecognizer(ui::TapGestureRecognizer::create(
-            [weak](ui::GestureRecognizer& gesture) {
+        image->addGestureRecognizer(
+            ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& gesture) {
                 if (auto me = weak.lock()) me->tapBannerIv(gesture);
             }));
         bannerScrollView->addSubview(image);
@@ -666,7 +733,9 @@ void HomePageViewController::hideBannerOverlay() {
     if (bannerScrollView) bannerScrollView->removeFromSuperview();
 }
 
-void HomePageViewController::noButtonClick() { hideBannerOverlay(); }
+void HomePageViewController::noButtonClick() {
+    hideBannerOverlay();
+}
 
 void HomePageViewController::tapBannerIv(ui::GestureRecognizer& gesture) {
     hideBannerOverlay();
@@ -683,7 +752,8 @@ void HomePageViewController::riItemClick() {
     initBannerScrollView(bannerImgUrl);
 }
 
-// Failures -----------------------------------------------------------------------------------------
+// Failures
+// -----------------------------------------------------------------------------------------
 
 void HomePageViewController::showHintLogin(const std::string& text) {
     if (text == kSignedInElsewhere) {
@@ -699,4 +769,3 @@ void HomePageViewController::showHintLogin(const std::string& text) {
 void HomePageViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int) {
     if (alertView.tag() == kLoginAlertTag) presentLogin();
 }
-

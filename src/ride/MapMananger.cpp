@@ -65,8 +65,8 @@ void MapMananger::CompilationWithAddress(const std::string& address, GeocodeBloc
     searchAPI_->geocodeSearch(request);
 }
 
-void MapMananger::POIKeywordsSearchWithString(const std::string& keywords,
-                                              PlacesBlock completion, ErrorBlock error) {
+void MapMananger::POIKeywordsSearchWithString(const std::string& keywords, PlacesBlock completion,
+                                              ErrorBlock error) {
     poiKeyWordsSearchBlock_ = std::move(completion);
     errorBlock_ = std::move(error);
     POIKeywordsSearchWithString(keywords);
@@ -130,6 +130,11 @@ void MapMananger::onGeocodeSearchDone(const std::shared_ptr<const sdk::GeocodeRe
 
 void MapMananger::onPlaceSearchDone(const std::shared_ptr<const sdk::MapSearchRequest>& request,
                                     const sdk::PlaceSearchResponse& response) {
+    // The answer to an older keyword search, arriving after a newer one was started: the text
+    // it answers is no longer in the field.
+    if (request && request->kind() == sdk::MapSearchRequest::Kind::PlaceKeywords &&
+        request != poiKeywork_)
+        return;
     arrayResult_->clear();
     if (response.pois.empty()) {
         if (errorBlock_) errorBlock_("搜索无结果");
@@ -178,4 +183,3 @@ void MapMananger::searchRequestDidFail(const std::shared_ptr<const sdk::MapSearc
                                        const std::string& error) {
     base::log("error：", error);
 }
-

@@ -26,7 +26,7 @@ constexpr double kScale = 2;
 struct RecordingDelegate : ui::WebViewDelegate {
     std::vector<std::string> checked;
     int finished = 0;
-    bool webViewShouldStartLoad(ui::WebView&, const std::string& url, Navigation) override {
+    bool webViewShouldStartLoad(ui::WebView&, const std::string& url, Navigation, Frame) override {
         checked.push_back(url);
         return url.find("payto://") == std::string::npos &&
                url.find("phoneto://") == std::string::npos && url.find("#?") == std::string::npos;

@@ -20,7 +20,7 @@ struct RecordingClient : ui::WebEngineClient {
     int finished = 0;
     std::string title;
 
-    bool shouldStartLoad(const std::string& url, Navigation) override {
+    bool shouldStartLoad(const std::string& url, Navigation, Frame) override {
         checked.push_back(url);
         const bool appLink = url.find("payto://") != std::string::npos ||
                              url.find("phoneto://") != std::string::npos;

@@ -2,7 +2,7 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
-#include "src/account/WebViewController.h"
+#include "src/account/AboutUsWebViewController.h"
 #include "tests/ride/HomeScreenFixture.h"
 
 namespace {
@@ -78,10 +78,10 @@ TEST_F(HomeMenuAndBannersTest, ATappedBannerOpensItsWebLinkOnTheHomeFlow) {
         ASSERT_TRUE(tapBanner(home, 2));  // the third banner opens the third link
         EXPECT_TRUE(home->bannerBgView->isHidden());
         step(1);  // the push is animated
-        auto web = std::dynamic_pointer_cast<WebViewController>(nav->topViewController());
+        auto web = std::dynamic_pointer_cast<AboutUsWebViewController>(nav->topViewController());
         ASSERT_NE(web, nullptr);
-        EXPECT_EQ(web->URLString.value_or("-"), c.opened);
-        EXPECT_FALSE(web->shouldPopToRoot);
+        EXPECT_EQ(web->requestURLString(), c.link);
+        EXPECT_EQ(web->webView->currentURL(), c.opened);
         EXPECT_EQ(nav->viewControllers().size(), 2u);
     }
 }
@@ -101,13 +101,14 @@ TEST_F(HomeMenuAndBannersTest, OnlyHttpBannerAddressesAreFetchedAndTheirSizeIsCa
         return fake::FakeAnswer::raw(huge, "image/png");
     });
     const std::string base = backend.baseUrl();
-    backend.script(kAdvertising,
-                   fake::FakeAnswer::json(
-                       {{"flag", 1},
-                        {"data", base::Json::array({{{"img", "file:///etc/passwd"}, {"link", "a"}},
-                                                    {{"img", base + "/images/huge.png"}},
-                                                    {{"img", "ftp://127.0.0.1/x.png"}, {"link", "c"}},
-                                                    {{"img", base + "/images/banner1.png"}}})}}));
+    backend.script(
+        kAdvertising,
+        fake::FakeAnswer::json(
+            {{"flag", 1},
+             {"data", base::Json::array({{{"img", "file:///etc/passwd"}, {"link", "a"}},
+                                         {{"img", base + "/images/huge.png"}},
+                                         {{"img", "ftp://127.0.0.1/x.png"}, {"link", "c"}},
+                                         {{"img", base + "/images/banner1.png"}}})}}));
     showHome();
     ASSERT_TRUE(waitFor([&] { return home->bannerImgUrl.size() == 4; }));
     ASSERT_TRUE(waitFor([&] { return banner(home, 3)->image() != nullptr; }));
@@ -128,9 +129,8 @@ TEST_F(HomeMenuAndBannersTest, ThePassengerIsRefreshedAtLoadAndOnEveryAppearance
     const auto sent = backend.lastRequestTo(kUserInfo);
     EXPECT_EQ(sent->field("uid"), "25");
     EXPECT_EQ(sent->field("token").size(), 48u);
-    ASSERT_TRUE(waitFor([&] {
-        return ZRLoginDefault::currentUser()->userFreeMoney.text() == "100.50";
-    }));
+    ASSERT_TRUE(
+        waitFor([&] { return ZRLoginDefault::currentUser()->userFreeMoney.text() == "100.50"; }));
     EXPECT_EQ(ZRLoginDefault::currentUser()->userGiveMoney.text(), "5.00");
     EXPECT_EQ(ZRLoginDefault::currentUser()->Preferentialvolume.text(), "10");
 
@@ -151,8 +151,9 @@ TEST_F(HomeMenuAndBannersTest, WithoutAStoredUserIdTheLoadRefreshIsSkipped) {
 
 TEST_F(HomeMenuAndBannersTest, SignedInElsewhereShowsOneAlertThatLeadsToSignIn) {
     signIn();
-    backend.script(kUserInfo, fake::FakeAnswer::json(
-                                  {{"flag", 0}, {"error", HomePageViewController::kSignedInElsewhere}}));
+    backend.script(kUserInfo,
+                   fake::FakeAnswer::json(
+                       {{"flag", 0}, {"error", HomePageViewController::kSignedInElsewhere}}));
     showHome();
     ASSERT_TRUE(waitFor([&] { return backend.requestCount(kUserInfo) == 2 && home->alertLogin; }));
     settle();
@@ -162,7 +163,8 @@ TEST_F(HomeMenuAndBannersTest, SignedInElsewhereShowsOneAlertThatLeadsToSignIn) 
     EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "重新登录");
     ASSERT_TRUE(test::tap(alerts[0]->buttonAtIndex(0)));
     settle();
-    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
     ASSERT_TRUE(presented);
 }
 
@@ -203,7 +205,7 @@ TEST_F(HomeMenuAndBannersTest, TheFooterNeedsAStartAndASignedInPassenger) {
     EXPECT_EQ(opened, std::vector<std::string>{"tel://4008872830"});
 
     home->senBeginWhenPop(place("", 30.58f, 114.29f));
-    step(3);  // the hint goes
+    step(3);                                 // the hint goes
     ASSERT_TRUE(test::tap(footer->btnAdd));  // a start without a name is no start here
     EXPECT_TRUE(test::findByText(window, HomePageViewController::kNoStart));
     home->senBeginWhenPop(place("青澜大厦", 30.58f, 114.29f));
@@ -215,15 +217,14 @@ TEST_F(HomeMenuAndBannersTest, TheFooterNeedsAStartAndASignedInPassenger) {
 TEST_F(HomeMenuAndBannersTest, ShortcutDestinationsKeepToTheListsIndexes) {
     signIn();
     // The addresses come with the passenger refresh.
-    backend.script(kUserInfo,
-                   fake::FakeAnswer::json({{"flag", 1},
-                                           {"info",
-                                            {{"home_addr", "江宁省青澜市解放路200号"},
-                                             {"home_lat", "30.5775"},
-                                             {"home_lon", "114.3012"},
-                                             {"com_addr", "滨江大道18号"},
-                                             {"com_lat", "0"},
-                                             {"com_lon", "0"}}}}));
+    backend.script(kUserInfo, fake::FakeAnswer::json({{"flag", 1},
+                                                      {"info",
+                                                       {{"home_addr", "江宁省青澜市解放路200号"},
+                                                        {"home_lat", "30.5775"},
+                                                        {"home_lon", "114.3012"},
+                                                        {"com_addr", "滨江大道18号"},
+                                                        {"com_lat", "0"},
+                                                        {"com_lon", "0"}}}}));
     showHome();
     ASSERT_TRUE(waitFor([&] {
         return ZRLoginDefault::currentUser()->homeAddress.value_or("") == "江宁省青澜市解放路200号";

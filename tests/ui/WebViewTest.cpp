@@ -10,7 +10,7 @@ namespace {
 
 struct Recorder : ui::WebViewDelegate {
     std::vector<std::string> events;
-    bool webViewShouldStartLoad(ui::WebView&, const std::string& url, Navigation) override {
+    bool webViewShouldStartLoad(ui::WebView&, const std::string& url, Navigation, Frame) override {
         events.push_back("should " + url);
         return url.rfind("payto://", 0) != 0;  // the app's own scheme is handled natively
     }

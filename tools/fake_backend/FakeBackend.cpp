@@ -168,7 +168,19 @@ FakeAnswer FakeBackend::answer(const FakeRequest& request) {
             return scripted;
         }
         if (auto it = standing_.find(request.path); it != standing_.end()) return it->second;
-        if (auto it = routes_.find(request.path); it != routes_.end()) handler = it->second;
+        if (auto it = routes_.find(request.path); it != routes_.end()) {
+            handler = it->second;
+        } else {
+            // Pages that carry values in their path: the longest "prefix*" route that matches.
+            std::size_t longest = 0;
+            for (const auto& [path, h] : routes_) {
+                if (path.empty() || path.back() != '*' || path.size() - 1 <= longest) continue;
+                if (request.path.compare(0, path.size() - 1, path, 0, path.size() - 1) == 0) {
+                    handler = h;
+                    longest = path.size() - 1;
+                }
+            }
+        }
     }
     if (!handler)
         return FakeAnswer::json({{"flag", 0}, {"error", "no such path: " + request.path}}, 404);

@@ -28,7 +28,9 @@ namespace fake {
 //
 // What a request gets, first match wins: a one-time scripted answer (scriptOnce), a standing
 // scripted answer (script), the path's route (default routes are installed by the
-// constructor), else 404. Every request is recorded. Safe to use from any thread.
+// constructor), the longest route ending in "*" whose text before the "*" starts the path (a
+// page with values in its path, "Shop/trip/triplists/*"), else 404. Every request is recorded. Safe
+// to use from any thread.
 //
 // Adding routes: write a Routes*.cpp file with an install function that calls route() for
 // its paths, declare it in DefaultRoutes.h and call it from installDefaultRoutes().

@@ -1,0 +1,7 @@
+#include "src/account/NotificationCenterViewController.h"
+
+#include "src/model/UrlLoginSuffix.h"
+
+std::string NotificationCenterViewController::pageAddress() const {
+    return urlStringWithLoginSuffix(apiPageAddress("Shop/notice/notice"));
+}

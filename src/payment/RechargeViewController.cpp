@@ -1,0 +1,166 @@
+#include "src/payment/RechargeViewController.h"
+
+#include <cstdio>
+
+#include "platform/base/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "src/app/BaseNavViewController.h"
+#include "src/app/LoginViewController.h"
+#include "src/common/ReSignInTexts.h"
+#include "src/model/ZRLoginDefault.h"
+#include "src/payment/CheckIvTextButton.h"
+#include "src/payment/RechargeFinishViewController.h"
+
+namespace {
+
+std::string format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+}  // namespace
+
+void RechargeViewController::viewDidLoad() {
+    BaseChildViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::rgb255(244, 244, 244));
+    setTitle("充值");
+    index = 0;
+    _arrayShow =
+        base::Json::array({{{"image", "iconfont_zhifubao_top"}, {"title", "使用支付宝充值"}},
+                           {{"image", "iconfont_weixin_top"}, {"title", "使用微信充值"}},
+                           {{"image", "iconfont_yinlian_top"}, {"title", "使用银联充值"}}});
+    initViews();
+}
+
+void RechargeViewController::initViews() {
+    const double W = view()->frame().width();
+    const double H = view()->frame().height();
+    std::weak_ptr<RechargeViewController> weak =
+        std::static_pointer_cast<RechargeViewController>(shared_from_this());
+
+    auto strip = ui::View::create({0, 0, W, 44});
+    strip->setBackgroundColor(ui::Color::white());
+    view()->addSubview(strip);
+    moneyLbl = ui::Label::create({10, 12, W - 20, 20});
+    moneyLbl->setTextColor(BaseNavViewController::themeGreen());
+    moneyLbl->setFont(ui::Font::system(14));
+    moneyLbl->setText(format("充值金额：%.2lf元", money_));
+    strip->addSubview(moneyLbl);
+
+    auto choose = ui::Label::create({10, 56, W - 20, 20});
+    choose->setTextColor(ui::Color::grayColor());
+    choose->setFont(ui::Font::system(14));
+    choose->setText("请选择支付方式");
+    view()->addSubview(choose);
+
+    for (int i = 0; i < 3; ++i) {
+        auto row = CheckIvTextButton::create({0, 88 + 44.0 * i, W, 44});
+        const auto& entry = _arrayShow[static_cast<std::size_t>(i)];
+        row->setImageAndTitle(entry["image"].get<std::string>(), entry["title"].get<std::string>());
+        row->lbl->setTextColor(BaseNavViewController::themeGreen());
+        row->setIsSelect(i == 0);
+        row->setTag(kRowTagBase + i);
+        row->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control& control) {
+            auto me = weak.lock();
+            auto* tapped = dynamic_cast<CheckIvTextButton*>(&control);
+            if (me && tapped) me->clickButton(*tapped);
+        });
+        view()->addSubview(row);
+        rows.push_back(row);
+        auto line = ui::View::create({0, row->frame().maxY() - 0.5, W, 0.5});
+        line->setBackgroundColor(ui::Color::rgb255(244, 244, 244));
+        view()->addSubview(line);
+    }
+
+    okButton = ui::Button::create(ui::Button::Type::Custom, {10, H - 128, W - 20, 40});
+    okButton->setBackgroundColor(BaseNavViewController::themeGreen());
+    okButton->layer().cornerRadius = 5;
+    okButton->setClipsToBounds(true);
+    okButton->setTitle("确定");
+    okButton->setTitleColor(ui::Color::white());
+    okButton->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
+        if (auto me = weak.lock()) me->clickPayFor();
+    });
+    view()->addSubview(okButton);
+}
+
+// The passenger's choice
+// ---------------------------------------------------------------------------
+
+void RechargeViewController::clickButton(CheckIvTextButton& tapped) {
+    index = tapped.tag() - kRowTagBase;
+    for (const auto& row : rows) row->setIsSelect(row.get() == &tapped);
+}
+
+void RechargeViewController::clickPayFor() {
+    if (index == 1) {
+        payWithWX();
+    } else if (index == 0) {
+        payWithZFB();
+    } else {
+        payWithUP();
+    }
+}
+
+base::Json RechargeViewController::passBack(bool inFen) const {
+    const auto user = ZRLoginDefault::currentUser();
+    return base::Json{{"uid", user && user->userId.hasValue() ? user->userId.text() : "(null)"},
+                      {"total", inFen ? format("%.lf", money_ * 100) : format("%.2lf", money_)},
+                      {"isTopUp", "1"}};
+}
+
+std::string RechargeViewController::passBackText(const base::Json& passBack) {
+    // Written as the server reads it: no spaces, values as they are.
+    std::string text = "{";
+    for (auto it = passBack.begin(); it != passBack.end(); ++it) {
+        if (text.size() > 1) text += ",";
+        text += "\"" + it.key() + "\":\"" + (it->is_string() ? it->get<std::string>() : "") + "\"";
+    }
+    return text + "}";
+}
+
+void RechargeViewController::payWithZFB() {
+    base::log("top-up: Alipay not available");
+}
+
+void RechargeViewController::payWithWX() {
+    base::log("top-up: WeChat Pay not available");
+}
+
+void RechargeViewController::payWithUP() {
+    base::log("top-up: UnionPay not available");
+}
+
+// The outcome -------------------------------------------------------------------------------------
+
+void RechargeViewController::didPaySuccessed() {
+    showHint("谢谢使用");
+    auto finish = std::make_shared<RechargeFinishViewController>();
+    finish->setMehtod(index);
+    finish->setTotalMoney(money_);
+    finish->setGiftMoney(giftmoney_);
+    if (auto nav = navigationController()) nav->pushViewController(finish, true);
+}
+
+void RechargeViewController::didPayFailed() {
+    showAlertHudInView(view(), "充值失败!");
+}
+
+void RechargeViewController::unionPayTransactionFailed(const std::string& text) {
+    if (text == reSignIn::kAccountSignedInElsewhere) {
+        auto alert = ui::AlertView::create(
+            text, "", std::static_pointer_cast<RechargeViewController>(shared_from_this()),
+            reSignIn::kButtonTitle);
+        alert->setTag(kReSignInAlertTag);
+        alert->show();
+    } else {
+        showHint(text);
+    }
+}
+
+void RechargeViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int) {
+    if (alert.tag() == kReSignInAlertTag) LoginViewController::presentForReSignIn(*this);
+}

@@ -143,6 +143,8 @@ class HomePageViewController : public BaseViewController,
 
   private:
     std::shared_ptr<HomePageViewController> self();
+    // Between appearing and disappearing: the shared map shows this screen's markers.
+    bool isOnScreen() const;
     std::string addressOf(const std::string& path) const;
     void refreshPassenger(bool checkUserId);
     void passengerRefreshed(const std::shared_ptr<ZRLoginEntity>& entity);
@@ -163,4 +165,5 @@ class HomePageViewController : public BaseViewController,
     base::Timer pollTimer_;
     base::Timer dimTimer_;
     base::Timer removePanelTimer_;
+    bool hasAppeared_ = false;
 };

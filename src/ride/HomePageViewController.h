@@ -136,6 +136,8 @@ public:
 
 private:
     std::shared_ptr<HomePageViewController> self();
+    // Between appearing and disappearing: the shared map shows this screen's markers.
+    bool isOnScreen() const;
     void refreshPassenger(bool checkUserId);
     void passengerRefreshed(const std::shared_ptr<ZRLoginEntity>& entity);
     void hideBannerOverlay();
@@ -155,5 +157,6 @@ private:
     base::Timer pollTimer_;
     base::Timer dimTimer_;
     base::Timer removePanelTimer_;
+    bool hasAppeared_ = false;
 };
 

@@ -150,7 +150,7 @@ TEST_F(HomePollTest, AnswersArrivingAfterTheScreenLeftDrawNothingOnTheNextScreen
     ASSERT_FALSE(search()->aroundSearches.empty());
     const auto nearbyAsked = search()->aroundSearches.back();
     backend.scriptOnce(kCars, fake::FakeAnswer::json(carsAnswer()).after(0.3));
-    step(HomePageViewController::kPollSeconds);
+    advance(HomePageViewController::kPollSeconds);
     ASSERT_TRUE(home->isUpdatingCarLocation);
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
     settle();

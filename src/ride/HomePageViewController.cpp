@@ -154,6 +154,7 @@ void HomePageViewController::viewWillAppear(bool animated) {
     }
     if (!carAnnotations.empty()) mapView->addAnnotations(carAnnotations);
 
+    const bool newPin = !btnDTZ;
     initTBtnDTZ();
 
     if (isSetStartAddress) {
@@ -165,7 +166,13 @@ void HomePageViewController::viewWillAppear(bool animated) {
             mapView->mapView->setCenterCoordinate(
                 {places[0]->mLatitude, places[0]->mLongitude}, false);
         }
+    } else if (newPin && hasAppeared_) {
+        // Coming back over a map that did not move reports no region change, so the new pin
+        // would keep no place (and the poll would send zeros) until the map is dragged: the
+        // centre is geocoded now, as a map move would do.
+        zrMapViewDidChangedRegion(*mapView, true);
     }
+    hasAppeared_ = true;
 
     std::weak_ptr<HomePageViewController> weak = self();
     pollTimer_.startRepeating(kPollSeconds, [weak] {
@@ -182,6 +189,10 @@ void HomePageViewController::viewWillDisappear(bool animated) {
     if (btnDTZ) btnDTZ->removeFromSuperview();
     btnDTZ.reset();
     pollTimer_.stop();
+}
+
+bool HomePageViewController::isOnScreen() const {
+    return appearance() == Appearance::Appearing || appearance() == Appearance::Appeared;
 }
 
 // The car poll ------------------------------------------------------------------------------------
@@ -209,6 +220,8 @@ void HomePageViewController::netRequest(const std::string& url, const base::Json
             params,
             [me](const Answer& answer) {
                 me->isUpdatingCarLocation = false;
+                // The map belongs to another screen now: its markers are not ours to add.
+                if (!me->isOnScreen()) return;
                 me->CarPositionNearEntity = answer.record<VehiclePositioNearEntity>();
                 me->initCarAnnotation(me->CarPositionNearEntity);
             },
@@ -287,7 +300,7 @@ void HomePageViewController::zrMapViewDidChangedRegion(ZRMapView&, bool shouldGe
     _mapManager->POIAroundSearchWithString(
         "", center, 3000, [weak](const std::shared_ptr<MapModelList>& places) {
             auto me = weak.lock();
-            if (!me || !places || places->empty()) return;
+            if (!me || !me->isOnScreen() || !places || places->empty()) return;
             me->mapView->removeAnnotations(me->nearPOIAnnotations);
             const std::size_t count = std::min<std::size_t>(3, places->size());
             me->nearPOIs.assign(places->begin(), places->begin() + count);

@@ -139,6 +139,8 @@ public:
 
 private:
     std::shared_ptr<HomePageViewController> self();
+    // Between appearing and disappearing: the shared map shows this screen's markers.
+    bool isOnScreen() const;
     std::string addressOf(const std::string& path) const;
     void refreshPassenger(bool checkUserId);
     void passengerRefreshed(const std::shared_ptr<ZRLoginEntity>& entity);
@@ -159,5 +161,6 @@ private:
     base::Timer pollTimer_;
     base::Timer dimTimer_;
     base::Timer removePanelTimer_;
+    bool hasAppeared_ = false;
 };
 

@@ -121,4 +121,43 @@ TEST_F(HomePollTest, ThePollStopsWhileAnotherScreenIsShownAndTheCarsComeBack) {
     EXPECT_EQ(home->mapView->mapView->zoomLevel(), 17);
 }
 
+TEST_F(HomePollTest, ComingBackGeocodesTheUnmovedCentreIntoTheNewPinAndPollsWithIt) {
+    showHome();
+    position->sendFix(30.5812, 114.2978);
+    search()->answer(search()->reGeocodes.back(), geocoded("青澜市人民政府"));
+    backend.script(kCars, fake::FakeAnswer::json(carsAnswer()));
+    ASSERT_TRUE(pollOnce());
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    const auto asked = search()->reGeocodes.size();
+    nav->popViewController(false);
+    settle();
+    ASSERT_EQ(search()->reGeocodes.size(), asked + 1) << "the unmoved map reports no change";
+    EXPECT_NEAR(search()->reGeocodes.back()->location.latitude, 30.5812, 1e-6);
+    search()->answer(search()->reGeocodes.back(), geocoded("青澜市人民政府"));
+    ASSERT_TRUE(home->btnDTZ->currentAddress);
+    ASSERT_TRUE(pollOnce());
+    auto sent = backend.lastRequestTo(kCars);
+    EXPECT_EQ(sent->field("fPLat"), "30.581200");
+    EXPECT_EQ(sent->field("fPLon"), "114.297798");
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 2u);
+    EXPECT_FALSE(search()->aroundSearches.empty()) << "nearby places are asked for again";
+}
+
+TEST_F(HomePollTest, AnswersArrivingAfterTheScreenLeftDrawNothingOnTheNextScreensMap) {
+    showHome();
+    position->sendFix(30.5812, 114.2978);
+    ASSERT_FALSE(search()->aroundSearches.empty());
+    const auto nearbyAsked = search()->aroundSearches.back();
+    backend.scriptOnce(kCars, fake::FakeAnswer::json(carsAnswer()).after(0.3));
+    step(HomePageViewController::kPollSeconds);
+    ASSERT_TRUE(home->isUpdatingCarLocation);
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return !home->isUpdatingCarLocation; }));
+    search()->answer(nearbyAsked, nearby(3));
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 0u);
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearPOI), 0u);
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ class DriverScreenTest : public TripScreenFixture {
         d->startAddress = std::make_shared<MapModel>();
         d->startAddress->mLatitude = static_cast<float>(kPickUpLat);
         d->startAddress->mLongitude = static_cast<float>(kPickUpLon);
-        push(d);
+        pushScreen(d);
         screen = d;
         return d;
     }
@@ -55,7 +55,7 @@ class DriverScreenTest : public TripScreenFixture {
     // One tick: waits until its position answer (and its fare answer, when asked) are in.
     void tick() {
         const auto positions = backend.requestCount(kPosition);
-        step(WaitingOnTheTrainViewController::kTickSeconds);
+        advance(WaitingOnTheTrainViewController::kTickSeconds);
         ASSERT_TRUE(answered(kPosition, positions + 1));
     }
     std::shared_ptr<const sdk::DrivingRouteRequest> lastRoute() const {
@@ -131,7 +131,7 @@ TEST_F(DriverScreenTest, ShowsTheDriverAndTheMessageForTheCarType) {
 TEST_F(DriverScreenTest, FirstPositionRequestGoesOutFiveSecondsAfterShowing) {
     scriptPosition(0, 0);
     open(0);
-    step(4.9);
+    advance(4.9);
     EXPECT_EQ(backend.requestCount(kPosition), 0u);
     tick();
     const auto sent = backend.lastRequestTo(kPosition);
@@ -188,12 +188,12 @@ TEST_F(DriverScreenTest, TaxiArrivalIsSaidOnceWhileTheComingCarIsShown) {
     ASSERT_EQ(markersWithTag(JNCustomAnnotation::kCalledCar), 1u);
     scriptPosition(0, 1, 0);
     tick();
-    EXPECT_TRUE(hintShown("司机已到达上车地点"));
+    EXPECT_TRUE(isShowing("司机已到达上车地点"));
     EXPECT_EQ(markersWithTag(JNCustomAnnotation::kCalledCar), 0u);
     EXPECT_FALSE(screen->carAnnotation);
-    step(3);  // the hint goes
+    advance(3);  // the hint goes
     tick();
-    EXPECT_FALSE(hintShown("司机已到达上车地点"));
+    EXPECT_FALSE(isShowing("司机已到达上车地点"));
     EXPECT_EQ(backend.requestCount(kFare), 0u);
 }
 
@@ -201,7 +201,7 @@ TEST_F(DriverScreenTest, TaxiAlreadyStartedShowsNoMarkerAndNoHint) {
     scriptPosition(0, 1, 0);
     open(0);
     tick();
-    EXPECT_FALSE(hintShown("司机已到达上车地点"));
+    EXPECT_FALSE(isShowing("司机已到达上车地点"));
     EXPECT_EQ(markersWithTag(JNCustomAnnotation::kCalledCar), 0u);
     EXPECT_FALSE(lastRoute());
 }
@@ -216,7 +216,7 @@ TEST_F(DriverScreenTest, StartedVIPCarAsksForTheFareAndShowsIt) {
         tick();
         EXPECT_EQ(screen->carType, 1) << "type " << type;
         EXPECT_TRUE(screen->didVIPCarStarted);
-        EXPECT_FALSE(hintShown("司机已到达上车地点"));
+        EXPECT_FALSE(isShowing("司机已到达上车地点"));
         EXPECT_EQ(markersWithTag(JNCustomAnnotation::kCalledCar), 0u);
         EXPECT_EQ(markersWithTag(JNCustomAnnotation::kCalledCarStarted), 0u);
         EXPECT_EQ(backend.requestCount(kFare), 0u);
@@ -265,7 +265,7 @@ TEST_F(DriverScreenTest, BookedTaxiOffersTheWayHomeOnce) {
             EXPECT_EQ(d->bookedTaxiButton->frame(), (ui::Rect{30, 667 - 64 - 52 - 72, 72, 72}));
             ASSERT_TRUE(test::tap(d->bookedTaxiButton));
             settle();
-            EXPECT_EQ(top(), root);
+            EXPECT_EQ(topScreen(), root);
             EXPECT_EQ(backend.requestCount(kStatus), 0u);
         }
         nav->popToRootViewController(false);
@@ -281,11 +281,11 @@ TEST_F(DriverScreenTest, FinishSendsItsFieldsAndOpensPaymentOnce) {
     const auto payDetails =
         fake::FakeAnswer::json({{"flag", 1}, {"message", "操作成功"}, {"likemoney", "32.50"}});
     backend.scriptOnce(kStatus, payDetails.after(1.0));
-    step(WaitingOnTheTrainViewController::kTickSeconds - 0.5);
+    advance(WaitingOnTheTrainViewController::kTickSeconds - 0.5);
     ASSERT_TRUE(test::tap(d->finishButton));
-    EXPECT_TRUE(hintShown("加载中..."));
+    EXPECT_TRUE(isShowing("加载中..."));
     EXPECT_FALSE(d->finishButton->isEnabled());
-    step(0.5);
+    advance(0.5);
     ASSERT_TRUE(waitFor([&] { return !d->HUD() || !d->HUD()->isShowing(); }));
     test::tap(d->finishButton);
     ASSERT_TRUE(waitFor([&] { return logCount("payment page not available") > 0; }));
@@ -306,9 +306,9 @@ TEST_F(DriverScreenTest, FailedFinishLeavesTheScreenToTryAgain) {
     auto d = open(0);
     backend.scriptOnce(kStatus, fake::FakeAnswer::json({{"flag", 0}, {"error", "订单状态错误"}}));
     test::tap(d->finishButton);
-    ASSERT_TRUE(waitFor([&] { return hintShown("订单状态错误"); }));
+    ASSERT_TRUE(waitFor([&] { return isShowing("订单状态错误"); }));
     EXPECT_TRUE(d->finishButton->isEnabled());
-    EXPECT_EQ(top(), d);
+    EXPECT_EQ(topScreen(), d);
     EXPECT_TRUE(d->isTicking());
 }
 
@@ -326,16 +326,16 @@ TEST_F(DriverScreenTest, CancelAsksThenSendsStatusZeroAndGoesHome) {
     EXPECT_EQ(backend.requestCount(kStatus), 0u);
     test::tap(button);
     test::tap(alertTitled("取消订单")->buttonAtIndex(1));
-    EXPECT_TRUE(hintShown("取消中..."));
-    ASSERT_TRUE(until([&] { return top() == root; }));
+    EXPECT_TRUE(isShowing("取消中..."));
+    ASSERT_TRUE(until([&] { return topScreen() == root; }));
     EXPECT_EQ(backend.lastRequestTo(kStatus)->field("status"), "0");
 }
 
 TEST_F(DriverScreenTest, SignInElsewhereGoesHomeWithoutAnAlert) {
     backend.script(kPosition, fake::FakeAnswer::json({{"flag", 0}, {"error", kSignedInElsewhere}}));
     open(0);
-    step(WaitingOnTheTrainViewController::kTickSeconds);
-    ASSERT_TRUE(until([&] { return top() == root; }));
+    advance(WaitingOnTheTrainViewController::kTickSeconds);
+    ASSERT_TRUE(until([&] { return topScreen() == root; }));
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
@@ -350,7 +350,7 @@ TEST_F(DriverScreenTest, LeavingStopsTheTickAndTakesTheMarkersOff) {
     EXPECT_FALSE(d->isTicking());
     EXPECT_EQ(markersWithTag(JNCustomAnnotation::kCalledCar), 0u);
     const auto asked = backend.requestCount(kPosition);
-    step(20);
+    advance(20);
     EXPECT_EQ(backend.requestCount(kPosition), asked);
 }
 

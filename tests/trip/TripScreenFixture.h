@@ -18,17 +18,15 @@
 #include "src/app/BaseViewController.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/ride/ZRMapView.h"
-#include "tests/support/BackendFixture.h"
-#include "tests/support/FakeMapSearchClient.h"
-#include "tests/support/FakePositionClient.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/FakeAnswer.h"
 #include "tools/fake_backend/RoutesTrip.h"
 
-// The trip screens pushed over a plain root in a navigation controller on a window, with a
-// signed-in passenger, over the virtual clock and the fake back-end. Map searches wait for the
-// test's answer.
-class TripScreenFixture : public testsupport::BackendFixture {
+// The trip screens pushed over a plain root in a navigation controller, with a signed-in
+// passenger and order "1001" made on the fake back-end, whose order life moves only when a test
+// says so. Map searches wait for the test's answer.
+class TripScreenFixture : public test::ScreenTest {
   protected:
     static constexpr const char* kOrderState = "passenger_v_1_3/order/listerorder";
     static constexpr const char* kCallCar = "passenger_v_1_3/order/callCar";
@@ -39,59 +37,21 @@ class TripScreenFixture : public testsupport::BackendFixture {
     static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
 
     void SetUp() override {
-        ui::Screen::reset();
-        ui::TextMeasurer::setCurrent(std::make_shared<ui::SimpleTextMeasurer>());
-        ui::Application::sharedApplication().reset();
-        window = ui::Window::create(ui::Screen::bounds());
-        window->makeKeyAndVisible();
-        position = FakePositionClient::install();
-        searches = FakeMapSearchClient::install();
-        ZRMapView::setShared(nullptr);
+        test::ScreenTest::SetUp();
         life = fake::TripLife::of(backend);
         life->setAutomatic(false);
-        // The order the screens follow: "1001", made on the back-end as a call would.
         fake::FakeRequest call;
         call.fields = {{"type", "0"}, {"start_lat", "30.5"}, {"start_lon", "114.25"}};
         backend.handlerFor(kCallCar)(call);
         signIn();
         root = std::make_shared<BaseViewController>();
         nav = BaseNavViewController::create(root);
-        window->setRootViewController(nav);
-        settle();
+        show(nav);
     }
 
-    void TearDown() override {
-        for (const auto& alert : ui::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-        window->setRootViewController(nullptr);
-        window.reset();
-        ui::Application::sharedApplication().reset();
-        ZRMapView::setShared(nullptr);
-        FakeMapSearchClient::uninstall();
-        FakePositionClient::uninstall();
-        loop->runPending();
-    }
-
-    static void signIn() {
-        auto user = std::make_shared<ZRLoginEntity>();
-        user->userId = NumberValue(25);
-        user->userPhone = "13800000000";
-        user->token = "login-token";
-        ZRLoginDefault::saveUser(user);
-        ZRLoginDefault::changeLoingState(true);
-    }
-
-    void push(const std::shared_ptr<ui::ViewController>& screen) {
+    void pushScreen(const std::shared_ptr<ui::ViewController>& screen) {
         nav->pushViewController(screen, false);
         settle();
-    }
-    void settle() {
-        loop->advance(0);
-        window->layoutIfNeeded();
-    }
-    void step(double seconds) {
-        loop->advance(seconds);
-        window->layoutIfNeeded();
     }
     // Waits until `path` has been answered `count` times in all, then lets the app take the
     // answers in (a test that expects a change waits for the change itself instead).
@@ -106,11 +66,10 @@ class TripScreenFixture : public testsupport::BackendFixture {
     bool until(const std::function<bool()>& done) {
         for (int i = 0; i < 100; ++i) {
             if (waitFor(done, 0.1)) return true;
-            step(0.35);
+            advance(0.35);
         }
         return done();
     }
-    std::shared_ptr<ui::ViewController> top() const { return nav->topViewController(); }
     std::size_t screens() const { return nav->viewControllers().size(); }
 
     static void postDriverPush(const base::Json& driver) {
@@ -122,13 +81,7 @@ class TripScreenFixture : public testsupport::BackendFixture {
             if (a->title() == title) return a;
         return nullptr;
     }
-    bool hintShown(const std::string& text) const {
-        return test::findByText(window, text) != nullptr;
-    }
 
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<FakePositionClient> position;
-    std::shared_ptr<FakeMapSearchClient::Registry> searches;
     std::shared_ptr<fake::TripLife> life;
     std::shared_ptr<BaseViewController> root;
     std::shared_ptr<ui::NavigationController> nav;

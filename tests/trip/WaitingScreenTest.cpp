@@ -26,14 +26,14 @@ class WaitingScreenTest : public TripScreenFixture {
                                                     {"start_lat", "30.5775"},
                                                     {"tip", tip.empty() ? "0" : tip},
                                                     {"token", "the-first-calls-token"}});
-        push(w);
+        pushScreen(w);
         waiting_ = w;
         elapsed_ = 0;
         pollsBefore_ = backend.requestCount(kOrderState);
         return w;
     }
     std::shared_ptr<WaitingOnTheTrainViewController> driverScreen() const {
-        return std::dynamic_pointer_cast<WaitingOnTheTrainViewController>(top());
+        return std::dynamic_pointer_cast<WaitingOnTheTrainViewController>(topScreen());
     }
     bool driverScreenOpens() {
         return waitFor([&] { return driverScreen() != nullptr; });
@@ -61,7 +61,7 @@ class WaitingScreenTest : public TripScreenFixture {
     // one, as in life (a storm of polls sent at one instant would only test the test server).
     void pass(int seconds) {
         for (int i = 0; i < seconds; ++i) {
-            step(1);
+            advance(1);
             if (++elapsed_ % 2 == 0 && waiting_ && waiting_->isPolling())
                 backend.waitForRequests(kOrderState, pollsBefore_ + elapsed_ / 2);
         }
@@ -81,16 +81,16 @@ TEST_F(WaitingScreenTest, PollOpensTheDriverScreenOnceADriverTookTheOrder) {
     auto w = open(0, 5);
     EXPECT_EQ(w->xiaofei, "0");
     scriptOrderState(1);
-    step(2);
+    advance(2);
     ASSERT_TRUE(answered(kOrderState, 1));
     EXPECT_EQ(backend.lastRequestTo(kOrderState)->fields, (Json{{"oid", "1001"}}));
     scriptOrderState(2);
-    step(2);
+    advance(2);
     ASSERT_TRUE(answered(kOrderState, 2));
-    EXPECT_EQ(top(), w);
+    EXPECT_EQ(topScreen(), w);
 
     scriptOrderState(3, "赵师傅");
-    step(2);
+    advance(2);
     ASSERT_TRUE(driverScreenOpens());
     auto d = driverScreen();
     EXPECT_EQ(d->orderId(), "1001");
@@ -106,7 +106,7 @@ TEST_F(WaitingScreenTest, PushAndPollOpenOneDriverScreenWhicheverComesFirst) {
     for (const bool pushFirst : {true, false}) {
         auto w = open(1, 5);
         scriptOrderState(3, "王师傅");
-        step(2);  // the poll is on its way
+        advance(2);  // the poll is on its way
         if (pushFirst) {
             postDriverPush(driver("推送师傅"));
             EXPECT_EQ(driverScreen()->hasSingleEntity->driverName.value_or(""), "推送师傅");
@@ -207,8 +207,8 @@ TEST_F(WaitingScreenTest, ContinueRestartsTheClockAndSendsTheStoredCallAgain) {
     EXPECT_EQ(w->headView->time(), 1);
     EXPECT_EQ(w->headView->carCount(), 1);
     EXPECT_TRUE(w->headView->isTimerRunning());
-    EXPECT_TRUE(hintShown("发布订单中..."));
-    ASSERT_TRUE(waitFor([&] { return hintShown("发布成功"); }));
+    EXPECT_TRUE(isShowing("发布订单中..."));
+    ASSERT_TRUE(waitFor([&] { return isShowing("发布成功"); }));
     EXPECT_EQ(backend.lastRequestTo(kCallCar)->fields, call);
     EXPECT_EQ(backend.requestCount(kCancel), 0u);
     // The new order is the one asked after.
@@ -216,7 +216,7 @@ TEST_F(WaitingScreenTest, ContinueRestartsTheClockAndSendsTheStoredCallAgain) {
     EXPECT_EQ(w->orderId, newId);
     EXPECT_EQ(w->headView->noticeCarCount(), fake::TripLife::kNoticedDrivers);
     const auto polls = backend.requestCount(kOrderState);
-    step(2);
+    advance(2);
     ASSERT_TRUE(answered(kOrderState, polls + 1));
     EXPECT_EQ(backend.lastRequestTo(kOrderState)->field("oid"), newId);
 }
@@ -228,8 +228,8 @@ TEST_F(WaitingScreenTest, BusyCancelSendsTheCancelAndGoesHome) {
     auto alert = alertTitled("当前附近所有的司机都很忙碌，你可以选择继续发单或者取消");
     ASSERT_TRUE(alert);
     ASSERT_TRUE(test::tap(alert->buttonAtIndex(0)));
-    EXPECT_TRUE(hintShown("取消中..."));
-    ASSERT_TRUE(until([&] { return top() == root; }));
+    EXPECT_TRUE(isShowing("取消中..."));
+    ASSERT_TRUE(until([&] { return topScreen() == root; }));
     const auto sent = backend.lastRequestTo(kCancel);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->field("uid"), "25");
@@ -271,7 +271,7 @@ TEST_F(WaitingScreenTest, ResendAnswerNamingADriverOpensTheDriverScreen) {
         EXPECT_EQ(driverScreen()->hasSingleEntity->driverName.value_or("?"), c.name);
         EXPECT_EQ(driverScreen()->orderId(), "1001");
         if (c.published) {
-            EXPECT_TRUE(waitFor([&] { return hintShown("发布成功"); }));
+            EXPECT_TRUE(waitFor([&] { return isShowing("发布成功"); }));
         }
         nav->popToRootViewController(false);
         settle();
@@ -291,7 +291,7 @@ TEST_F(WaitingScreenTest, SignInElsewhereAsksOnceToSignInAgain) {
     std::size_t shown = 0;
     for (const auto& a : ui::AlertView::visibleAlerts()) shown += a->title() == kSignedInElsewhere;
     EXPECT_EQ(shown, 1u);
-    EXPECT_EQ(top(), w);
+    EXPECT_EQ(topScreen(), w);
     EXPECT_TRUE(w->headView->isTimerRunning());
     ASSERT_TRUE(test::tap(alertTitled(kSignedInElsewhere)->buttonAtIndex(0)));
     EXPECT_TRUE(until([&] { return nav->presentedViewController() != nullptr; }));
@@ -338,8 +338,8 @@ TEST_F(WaitingScreenTest, CancelButtonAsksBeforeCancelling) {
     backend.scriptOnce(kCancel, fake::FakeAnswer::json({{"flag", 0}, {"error", "订单无法取消"}}));
     test::tap(button);
     test::tap(alertTitled("取消订单")->buttonAtIndex(1));
-    ASSERT_TRUE(waitFor([&] { return hintShown("订单无法取消"); }));
-    EXPECT_EQ(top(), w);
+    ASSERT_TRUE(waitFor([&] { return isShowing("订单无法取消"); }));
+    EXPECT_EQ(topScreen(), w);
     EXPECT_TRUE(w->isPolling());
     EXPECT_TRUE(w->headView->isTimerRunning());
 }

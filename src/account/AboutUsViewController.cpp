@@ -1,4 +1,5 @@
 #include "src/account/AboutUsViewController.h"
+#include "platform/base/Bind.h"
 
 #include "platform/base/Settings.h"
 #include "platform/ui/Application.h"
@@ -9,10 +10,10 @@
 #include "src/account/AboutUsWebViewController.h"
 #include "src/account/FeedbackViewController.h"
 #include "src/app/BaseNavViewController.h"
+#include "src/common/Theme.h"
 
 namespace {
 
-const ui::Color kPageGrey = ui::Color::rgb255(244, 244, 244);
 constexpr const char* kCellId = "AboutUsTableViewCell";
 
 const char* const kTexts[2][2] = {{"去评分", "意见反馈"}, {"使用帮助", "联系我们"}};
@@ -30,17 +31,17 @@ void AboutUsViewController::viewDidLoad() {
 void AboutUsViewController::initViews() {
     const double W = view()->frame().width();
     const double H = view()->frame().height();
-    auto self = std::static_pointer_cast<AboutUsViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     _table = ui::TableView::create({0, 0, W, H}, ui::TableView::Style::Plain);
     _table->setDataSource(self);
     _table->setTableDelegate(self);
     _table->setBounces(false);
     _table->setScrollEnabled(true);
-    _table->setBackgroundColor(kPageGrey);
+    _table->setBackgroundColor(Theme::backgroundGrey());
     view()->addSubview(_table);
 
     auto header = ui::View::create({0, 0, W, 90});
-    header->setBackgroundColor(kPageGrey);
+    header->setBackgroundColor(Theme::backgroundGrey());
     auto icon = ui::ImageView::withImage(ui::Image::named("icon.png"));
     icon->setFrame({W / 2 - 25, 15, 45, 45});
     icon->setClipsToBounds(true);
@@ -48,7 +49,7 @@ void AboutUsViewController::initViews() {
     auto version = ui::Label::create({0, icon->frame().maxY(), W, 30});
     version->setText(kVersionText);
     version->setTextAlignment(ui::TextAlignment::Center);
-    version->setTextColor(BaseNavViewController::themeGreen());
+    version->setTextColor(Theme::green());
     version->setFont(ui::Font::system(14));
     header->addSubview(version);
     _table->setTableHeaderView(header);
@@ -66,7 +67,7 @@ std::shared_ptr<ui::TableViewCell> AboutUsViewController::cellForRow(ui::TableVi
 
 std::shared_ptr<ui::View> AboutUsViewController::viewForFooter(ui::TableView& table, int) {
     auto footer = ui::View::create({0, 0, table.frame().width(), 10});
-    footer->setBackgroundColor(kPageGrey);
+    footer->setBackgroundColor(Theme::backgroundGrey());
     return footer;
 }
 

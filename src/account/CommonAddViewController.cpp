@@ -1,4 +1,5 @@
 #include "src/account/CommonAddViewController.h"
+#include "platform/base/Bind.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "src/account/CommonAddTableViewCell.h"
 #include "src/account/SheZhiAddressViewController.h"
+#include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 
 namespace {
@@ -32,13 +34,13 @@ bool CommonAddViewController::isAddressSet(const std::optional<std::string>& add
 void CommonAddViewController::viewDidLoad() {
     BaseChildViewController::viewDidLoad();
     setTitle("一键打车");
-    view()->setBackgroundColor(ui::Color::rgb255(244, 244, 244));
+    view()->setBackgroundColor(Theme::backgroundGrey());
     initViews();
 }
 
 void CommonAddViewController::initViews() {
     const double W = view()->frame().width();
-    auto self = std::static_pointer_cast<CommonAddViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     _table = ui::TableView::create({0, 15, W, 132}, ui::TableView::Style::Plain);
     _table->setContentOffset({0, -64});
     _table->setTableDelegate(self);

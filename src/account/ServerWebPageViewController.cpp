@@ -1,10 +1,12 @@
 #include "src/account/ServerWebPageViewController.h"
+#include "platform/base/Bind.h"
 
 #include "platform/base/Settings.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "src/account/WebViewController.h"
 #include "src/app/BaseNavViewController.h"
+#include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/StringMD5.h"
@@ -31,18 +33,17 @@ std::string ServerWebPageViewController::checkString(const std::string& settingK
 void ServerWebPageViewController::viewDidLoad() {
     BaseChildViewController::viewDidLoad();
     if (const auto title = fixedTitle(); !title.empty()) setTitle(title);
-    view()->setBackgroundColor(ui::Color::rgb255(244, 244, 244));
+    view()->setBackgroundColor(Theme::backgroundGrey());
     initViews();
 }
 
 void ServerWebPageViewController::initViews() {
     const auto size = view()->frame().size;
     webView = ui::WebView::create({0, 0, size.width, size.height - 64});
-    webView->setDelegate(
-        std::dynamic_pointer_cast<ServerWebPageViewController>(shared_from_this()));
+    webView->setDelegate(base::sharedFrom(this));
     view()->addSubview(webView);
     _progressView = ui::ProgressView::create();
-    _progressView->setProgressTintColor(BaseNavViewController::themeGreen());
+    _progressView->setProgressTintColor(Theme::green());
     loadGoogle();
 }
 

@@ -1,4 +1,5 @@
 #include "src/account/SheZhiAddressViewController.h"
+#include "platform/base/Bind.h"
 
 #include <cstdio>
 
@@ -11,14 +12,15 @@
 #include "src/app/BaseNavViewController.h"
 #include "src/app/LoginViewController.h"
 #include "src/common/ReSignInTexts.h"
+#include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
+#include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/ride/MapMananger.h"
 
 namespace {
 
-constexpr const char* kAddressPath = "passenger_v_1_2/user/address";
 constexpr const char* kResultCellId = "Cell";
 
 struct Kind {
@@ -59,7 +61,7 @@ void SheZhiAddressViewController::viewDidLoad() {
 
 void SheZhiAddressViewController::initNavViews() {
     const double W = view()->frame().width();
-    auto self = std::static_pointer_cast<SheZhiAddressViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     std::weak_ptr<SheZhiAddressViewController> weak = self;
 
     auto titleView = ui::View::create({-30, 0, W - 130, 40});
@@ -69,7 +71,7 @@ void SheZhiAddressViewController::initNavViews() {
     searchTextField->setBackgroundColor(ui::Color::white());
     searchTextField->setClearButtonMode(ui::TextField::ViewMode::WhileEditing);
     searchTextField->setDelegate(self);
-    searchTextField->setTintColor(BaseNavViewController::themeGreen());
+    searchTextField->setTintColor(Theme::green());
     searchTextField->addTarget(ui::Control::Event::EditingChanged, [weak](ui::Control& control) {
         auto me = weak.lock();
         auto* field = dynamic_cast<ui::TextField*>(&control);
@@ -82,9 +84,8 @@ void SheZhiAddressViewController::initNavViews() {
     ok->setTitleColor(ui::Color::white());
     ok->titleLabel()->setFont(ui::Font::system(16));
     ok->titleLabel()->setTextAlignment(ui::TextAlignment::Right);
-    ok->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto me = weak.lock()) me->clickRightNavButton();
-    });
+    ok->addTarget(ui::Control::Event::TouchUpInside,
+                  base::bindWeak(this, &SheZhiAddressViewController::clickRightNavButton));
     navigationItem().setRightBarButtonItems(
         {ui::BarButtonItem::fixedSpace(-16), ui::BarButtonItem::withCustomView(ok)});
 }
@@ -92,11 +93,11 @@ void SheZhiAddressViewController::initNavViews() {
 void SheZhiAddressViewController::initViews() {
     const double W = view()->frame().width();
     const double H = view()->frame().height();
-    auto self = std::static_pointer_cast<SheZhiAddressViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     const Kind& kind = kindOf(type);
 
     bgView = ui::View::create({0, 0, W, H});
-    bgView->setBackgroundColor(ui::Color::rgb255(244, 244, 244));
+    bgView->setBackgroundColor(Theme::backgroundGrey());
     view()->addSubview(bgView);
     lbl = ui::Label::create({0, 0, W, 40});
     lbl->setTextColor(ui::Color::grayColor());
@@ -137,7 +138,7 @@ void SheZhiAddressViewController::textFieldChange(ui::TextField& field) {
 void SheZhiAddressViewController::initSearchAPI(const std::string& text) {
     auto user = ZRLoginDefault::currentUser();
     if (user && user->userLocation) _mapManager->userCity = currentCity;
-    auto self = std::static_pointer_cast<SheZhiAddressViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     _mapManager->POIKeywordsSearchWithString(
         text,
         [self](const std::shared_ptr<MapModelList>& places) {
@@ -201,11 +202,11 @@ void SheZhiAddressViewController::didSelectRow(ui::TableView& table, ui::IndexPa
     params["address_lat"] = degrees(place->mLatitude);
     params["address_lon"] = degrees(place->mLongitude);
     searchTextField->resignFirstResponder();
-    netRequest(HTTPRequestManager::urlForPath(kAddressPath), params);
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kCommonAddress), params);
 }
 
 void SheZhiAddressViewController::netRequest(const std::string&, const base::Json& params) {
-    auto self = std::static_pointer_cast<SheZhiAddressViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().commonLocationWithParams(
         params, [self, params](const Answer&) { self->saved(params); },
         [self](const Answer& answer) { self->saveFailed(answer.text()); });
@@ -223,9 +224,8 @@ void SheZhiAddressViewController::saved(const base::Json& params) {
 
 void SheZhiAddressViewController::saveFailed(const std::string& text) {
     if (text == reSignIn::kAccountSignedInElsewhere) {
-        auto alert = ui::AlertView::create(
-            text, "", std::static_pointer_cast<SheZhiAddressViewController>(shared_from_this()),
-            reSignIn::kButtonTitle);
+        auto alert =
+            ui::AlertView::create(text, "", base::sharedFrom(this), reSignIn::kButtonTitle);
         alert->show();
     } else {
         showHint(text);

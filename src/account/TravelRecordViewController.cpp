@@ -1,4 +1,5 @@
 #include "src/account/TravelRecordViewController.h"
+#include "platform/base/Bind.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,7 +79,7 @@ void TravelRecordViewController::didClickedPayOrder(const std::string& orderId) 
     params["token"] = GetToken::getToken(user ? user->token : std::nullopt).value_or("");
     params["uid"] = user && user->userId.hasValue() ? user->userId.text() : "(null)";
     params["or_id"] = orderId;
-    auto self = std::static_pointer_cast<TravelRecordViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().getOrderPayInfoWithParams(
         params,
         [self, orderId](const Answer& answer) { self->payInfoArrived(orderId, answer.json()); },

@@ -1,4 +1,5 @@
 #include "src/account/UserViewController.h"
+#include "platform/base/Bind.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -7,11 +8,11 @@
 #include "src/account/CommonAddViewController.h"
 #include "src/account/UserMesTableViewCell.h"
 #include "src/app/NameViewController.h"
+#include "src/common/Theme.h"
 #include "src/model/OrderStateDefault.h"
 #include "src/model/ZRLoginDefault.h"
 
 namespace {
-const ui::Color kPageGrey = ui::Color::rgb255(244, 244, 244);
 constexpr const char* kHeadCellId = "UserMesTableViewCell";
 constexpr const char* kValueCellId = "TableViewCell";
 constexpr const char* kAddressCellId = "TableViewCell1";
@@ -21,14 +22,14 @@ constexpr int kValueCellLineTag = 5101;
 void UserViewController::viewDidLoad() {
     BaseChildViewController::viewDidLoad();
     setTitle("账户信息");
-    view()->setBackgroundColor(kPageGrey);
+    view()->setBackgroundColor(Theme::backgroundGrey());
     initViews();
 }
 
 void UserViewController::initViews() {
     const double W = view()->frame().width();
     const double H = view()->frame().height();
-    auto self = std::static_pointer_cast<UserViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
 
     _table = ui::TableView::create({0, 0, W, H}, ui::TableView::Style::Plain);
     _table->setDataSource(self);
@@ -38,7 +39,7 @@ void UserViewController::initViews() {
     _table->setBackgroundColor(ui::Color::clear());
     _table->setSeparatorColor(ui::Color::clear());
     auto footer = ui::View::create({0, 0, W, W});
-    footer->setBackgroundColor(kPageGrey);
+    footer->setBackgroundColor(Theme::backgroundGrey());
     _table->setTableFooterView(footer);
     view()->addSubview(_table);
 
@@ -48,10 +49,8 @@ void UserViewController::initViews() {
     logoutButton->setTitleColor(ui::Color::white());
     logoutButton->titleLabel()->setFont(ui::Font::system(15));
     logoutButton->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
-    std::weak_ptr<UserViewController> weak = self;
-    logoutButton->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto me = weak.lock()) me->ZhuXiaoButtonClickAction();
-    });
+    logoutButton->addTarget(ui::Control::Event::TouchUpInside,
+                            base::bindWeak(this, &UserViewController::ZhuXiaoButtonClickAction));
     view()->addSubview(logoutButton);
 }
 

@@ -12,6 +12,7 @@
 #include "src/app/LeftTableViewCell.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
+#include "src/network/Endpoints.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/NetworkService.h"
 #include "src/network/SafeReaders.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int kRowCount = 7;
 constexpr const char* kHeadCell = "HeadViewCell";
 constexpr const char* kRowCell = "LeftViewCell";
-constexpr const char* kAdvertisingPath = "passenger_v_1_2/index/advertising";
 }  // namespace
 
 LeftView::LeftView(ui::Rect frame) : ui::View(frame) {}
@@ -70,7 +70,7 @@ void LeftView::initViews() {
         },
         ui::SwipeGestureRecognizer::Direction::Left));
 
-    netRequest(HTTPRequestManager::urlForPath(kAdvertisingPath), base::Json::object());
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kAdvertising), base::Json::object());
 }
 
 // --- Rows -----------------------------------------------------------------------------------
@@ -142,7 +142,7 @@ void LeftView::netRequest(const std::string& url, const base::Json& params) {
     NetworkService::sharedService().postHTTPRequestWithURLString(
         url, params,
         [self, url](const base::Json& answer) {
-            if (answer.is_object()) base::log(url, " ", answer.dump());
+            if (answer.is_object()) base::log(url, " ", base::jsonText(answer));
             self->bannersArrived(answer);
         },
         [](const std::string&) {});

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "src/app/BaseNavViewController.h"
+#include "src/common/Theme.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::shared_ptr<RechargeFinishCell> RechargeFinishCell::create(const std::string
 void RechargeFinishCell::initViews() {
     const double S = ui::Screen::bounds().width();
     titleLbl = label({20, 15, 70, 18}, "充值详情:");
-    titleLbl->setTextColor(BaseNavViewController::themeGreen());
+    titleLbl->setTextColor(Theme::green());
     payMethodLbl = label({20, 33, 100, 20}, "");
     giftLbl = label({20, 53, 100, 20}, "活动赠送");
     payNumLbl = label({S - 120, 33, 100, 20}, "");

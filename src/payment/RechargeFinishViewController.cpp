@@ -1,4 +1,5 @@
 #include "src/payment/RechargeFinishViewController.h"
+#include "platform/base/Bind.h"
 
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/common/CustomButton.h"
+#include "src/common/Theme.h"
 #include "src/payment/RechargeFinishCell.h"
 
 namespace {
@@ -19,7 +21,7 @@ constexpr const char* kCellId = "Cell";
 void RechargeFinishViewController::viewDidLoad() {
     BaseChildViewController::viewDidLoad();
     setTitle("72830打车");
-    const ui::Color green = BaseNavViewController::themeGreen();
+    const ui::Color green = Theme::green();
     if (auto nav = navigationController()) {
         nav->navigationBar()->setTranslucent(false);
         nav->navigationBar()->setTintColor(green);
@@ -30,11 +32,11 @@ void RechargeFinishViewController::viewDidLoad() {
 
     const double W = view()->frame().width();
     const double H = view()->frame().height();
-    auto self = std::static_pointer_cast<RechargeFinishViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     table = ui::TableView::create({0, 0, W, H}, ui::TableView::Style::Plain);
     table->setScrollEnabled(false);
     table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    table->setBackgroundColor(ui::Color::rgb255(244, 244, 244));
+    table->setBackgroundColor(Theme::backgroundGrey());
     table->setDataSource(self);
     table->setTableDelegate(self);
 

@@ -1,4 +1,5 @@
 #include "src/payment/RechargeViewController.h"
+#include "platform/base/Bind.h"
 
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "src/app/BaseNavViewController.h"
 #include "src/app/LoginViewController.h"
 #include "src/common/ReSignInTexts.h"
+#include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/payment/CheckIvTextButton.h"
 #include "src/payment/RechargeFinishViewController.h"
@@ -25,7 +27,7 @@ std::string format(const char* pattern, double value) {
 
 void RechargeViewController::viewDidLoad() {
     BaseChildViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color::rgb255(244, 244, 244));
+    view()->setBackgroundColor(Theme::backgroundGrey());
     setTitle("充值");
     index = 0;
     _arrayShow =
@@ -38,14 +40,13 @@ void RechargeViewController::viewDidLoad() {
 void RechargeViewController::initViews() {
     const double W = view()->frame().width();
     const double H = view()->frame().height();
-    std::weak_ptr<RechargeViewController> weak =
-        std::static_pointer_cast<RechargeViewController>(shared_from_this());
+    std::weak_ptr<RechargeViewController> weak = base::sharedFrom(this);
 
     auto strip = ui::View::create({0, 0, W, 44});
     strip->setBackgroundColor(ui::Color::white());
     view()->addSubview(strip);
     moneyLbl = ui::Label::create({10, 12, W - 20, 20});
-    moneyLbl->setTextColor(BaseNavViewController::themeGreen());
+    moneyLbl->setTextColor(Theme::green());
     moneyLbl->setFont(ui::Font::system(14));
     moneyLbl->setText(format("充值金额：%.2lf元", money_));
     strip->addSubview(moneyLbl);
@@ -60,7 +61,7 @@ void RechargeViewController::initViews() {
         auto row = CheckIvTextButton::create({0, 88 + 44.0 * i, W, 44});
         const auto& entry = _arrayShow[static_cast<std::size_t>(i)];
         row->setImageAndTitle(entry["image"].get<std::string>(), entry["title"].get<std::string>());
-        row->lbl->setTextColor(BaseNavViewController::themeGreen());
+        row->lbl->setTextColor(Theme::green());
         row->setIsSelect(i == 0);
         row->setTag(kRowTagBase + i);
         row->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control& control) {
@@ -71,19 +72,18 @@ void RechargeViewController::initViews() {
         view()->addSubview(row);
         rows.push_back(row);
         auto line = ui::View::create({0, row->frame().maxY() - 0.5, W, 0.5});
-        line->setBackgroundColor(ui::Color::rgb255(244, 244, 244));
+        line->setBackgroundColor(Theme::backgroundGrey());
         view()->addSubview(line);
     }
 
     okButton = ui::Button::create(ui::Button::Type::Custom, {10, H - 128, W - 20, 40});
-    okButton->setBackgroundColor(BaseNavViewController::themeGreen());
+    okButton->setBackgroundColor(Theme::green());
     okButton->layer().cornerRadius = 5;
     okButton->setClipsToBounds(true);
     okButton->setTitle("确定");
     okButton->setTitleColor(ui::Color::white());
-    okButton->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto me = weak.lock()) me->clickPayFor();
-    });
+    okButton->addTarget(ui::Control::Event::TouchUpInside,
+                        base::bindWeak(this, &RechargeViewController::clickPayFor));
     view()->addSubview(okButton);
 }
 
@@ -151,9 +151,8 @@ void RechargeViewController::didPayFailed() {
 
 void RechargeViewController::unionPayTransactionFailed(const std::string& text) {
     if (text == reSignIn::kAccountSignedInElsewhere) {
-        auto alert = ui::AlertView::create(
-            text, "", std::static_pointer_cast<RechargeViewController>(shared_from_this()),
-            reSignIn::kButtonTitle);
+        auto alert =
+            ui::AlertView::create(text, "", base::sharedFrom(this), reSignIn::kButtonTitle);
         alert->setTag(kReSignInAlertTag);
         alert->show();
     } else {

@@ -7,17 +7,17 @@
 #include "platform/ui/ScriptedWebEngine.h"
 #include "src/app/BaseViewController.h"
 #include "src/network/StringMD5.h"
-#include "tests/ride/HomeScreenFixture.h"
+#include "tests/support/HomeScreenTest.h"
 
 // The account and information screens on a navigation flow over a plain root screen, with a
 // signed-in passenger (id 25, SMS code 654321) and the scripted web engine.
-class AccountFixture : public HomeScreenFixture {
+class AccountFixture : public test::HomeScreenTest {
   protected:
-    static constexpr const char* kPhone = "13800000000";
+    static constexpr const char* kPhone = "13800138000";
     static constexpr const char* kSmsCode = "654321";
 
     void SetUp() override {
-        HomeScreenFixture::SetUp();
+        HomeScreenTest::SetUp();
         ui::ScriptedWebEngine::clearPages();
         signIn();
         auto user = ZRLoginDefault::currentUser();
@@ -26,7 +26,7 @@ class AccountFixture : public HomeScreenFixture {
     }
     void TearDown() override {
         ui::ScriptedWebEngine::clearPages();
-        HomeScreenFixture::TearDown();
+        HomeScreenTest::TearDown();
     }
 
     // `screen` pushed over a plain root, shown and settled.
@@ -36,7 +36,7 @@ class AccountFixture : public HomeScreenFixture {
         window->setRootViewController(nav);
         settle();
         nav->pushViewController(screen, false);
-        step(1);
+        advance(1);
     }
 
     std::string api(const std::string& path) const { return backend.urlFor(path); }

@@ -73,7 +73,7 @@ TEST_F(AccountPagesTest, TheAccountPageShowsThePassengerAndReadsItAgainWhenShown
     EXPECT_EQ(page->title(), "账户信息");
     EXPECT_EQ(page->_table->numberOfSections(), 2);
     EXPECT_FALSE(page->_table->isScrollEnabled());
-    EXPECT_EQ(textOf(page->_table, 0, 1), "我的手机号|13800000000");
+    EXPECT_EQ(textOf(page->_table, 0, 1), "我的手机号|13800138000");
     EXPECT_EQ(textOf(page->_table, 0, 2), "我的昵称|乘客");
     EXPECT_EQ(textOf(page->_table, 0, 3), "优惠券|0元");
     EXPECT_EQ(textOf(page->_table, 0, 4), "我的余额|12.5元");
@@ -82,7 +82,7 @@ TEST_F(AccountPagesTest, TheAccountPageShowsThePassengerAndReadsItAgainWhenShown
 
     // The nickname row opens the nickname screen; a new name shows on return.
     ASSERT_TRUE(test::select(page->_table, 2));
-    step(1);
+    advance(1);
     auto name = std::dynamic_pointer_cast<NameViewController>(nav->topViewController());
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->entity, user);
@@ -97,11 +97,11 @@ TEST_F(AccountPagesTest, TheAccountPageShowsThePassengerAndReadsItAgainWhenShown
     // Rows that only show something open nothing; the address row opens the list.
     for (int row : {0, 1, 3, 4}) {
         ASSERT_TRUE(test::select(page->_table, row));
-        step(1);
+        advance(1);
         EXPECT_EQ(nav->topViewController(), page) << row;
     }
     ASSERT_TRUE(test::select(page->_table, 0, 1));
-    step(1);
+    advance(1);
     EXPECT_NE(std::dynamic_pointer_cast<CommonAddViewController>(nav->topViewController()),
               nullptr);
 }
@@ -112,7 +112,7 @@ TEST_F(AccountPagesTest, LogOutForgetsTheSignInTheOrderAndTheSecretsAndReturnsHo
     auto page = std::make_shared<UserViewController>();
     open(page);
     ASSERT_TRUE(test::tap(page->logoutButton));
-    step(1);
+    advance(1);
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_FALSE(ZRLoginDefault::onLogining());
     EXPECT_EQ(ZRLoginDefault::currentUser(), nullptr);
@@ -121,7 +121,7 @@ TEST_F(AccountPagesTest, LogOutForgetsTheSignInTheOrderAndTheSecretsAndReturnsHo
     EXPECT_FALSE(secrets->secret("token"));
     EXPECT_FALSE(secrets->secret("YanZheng"));
     // The rest of the record stays for the next sign-in to overwrite.
-    EXPECT_EQ(defaults->stringForKey("userPhone"), "13800000000");
+    EXPECT_EQ(defaults->stringForKey("userPhone"), "13800138000");
 }
 
 TEST_F(AccountPagesTest, TheListInvitesToAddEveryAddressThatIsNotSet) {
@@ -158,7 +158,7 @@ TEST_F(AccountPagesTest, ASavedAddressIsSentAsTheServerReadsItAndShowsInTheList)
         open(list);
         ZRLoginDefault::currentUser()->userLocation = "青澜市";
         ASSERT_TRUE(test::select(list->_table, c.row));
-        step(1);
+        advance(1);
         auto setter =
             std::dynamic_pointer_cast<SheZhiAddressViewController>(nav->topViewController());
         ASSERT_NE(setter, nullptr);
@@ -167,7 +167,7 @@ TEST_F(AccountPagesTest, ASavedAddressIsSentAsTheServerReadsItAndShowsInTheList)
         ASSERT_FALSE(setter->_table->isHidden());
         ASSERT_TRUE(test::select(setter->_table, 1));
         ASSERT_TRUE(waitFor([&] { return nav->topViewController() == list; }));
-        step(1);
+        advance(1);
         const auto sent = backend.lastRequestTo(kAddress);
         ASSERT_TRUE(sent);
         std::vector<std::string> names;
@@ -245,7 +245,7 @@ TEST_F(AccountPagesTest, AFailedSaveKeepsThePageAndOnlyTheAddressSpellingAsksToS
         search(setter, "青澜", places({"青澜站"}));
         ASSERT_TRUE(test::select(setter->_table, 0));
         ASSERT_TRUE(waitFor([&] { return backend.requestCount(kAddress) > 0; }));
-        step(1);
+        advance(1);
         backend.clearRequests();
         EXPECT_EQ(nav->topViewController(), setter);
         EXPECT_FALSE(
@@ -258,7 +258,7 @@ TEST_F(AccountPagesTest, AFailedSaveKeepsThePageAndOnlyTheAddressSpellingAsksToS
         }
         EXPECT_EQ(alerts[0]->title(), c.error);
         ASSERT_TRUE(test::tap(test::findByText(alerts[0], "重新登录")));
-        step(1);
+        advance(1);
         auto flow = std::dynamic_pointer_cast<ui::NavigationController>(
             window->rootViewController()->topPresented());
         ASSERT_NE(flow, nullptr);
@@ -282,7 +282,7 @@ TEST_F(AccountPagesTest, TheAboutPageOpensTheStoreFeedbackHelpAndContact) {
     EXPECT_EQ(nav->topViewController(), about);
 
     ASSERT_TRUE(test::select(about->_table, 1, 0));
-    step(1);
+    advance(1);
     EXPECT_NE(std::dynamic_pointer_cast<FeedbackViewController>(nav->topViewController()), nullptr);
     nav->popViewController(false);
     settle();
@@ -294,7 +294,7 @@ TEST_F(AccountPagesTest, TheAboutPageOpensTheStoreFeedbackHelpAndContact) {
     for (const Case& c : {Case{0, "使用帮助", site("about/about_help.html")},
                           Case{1, "联系我们", site("about/about_contact.html")}}) {
         ASSERT_TRUE(test::select(about->_table, c.row, 1));
-        step(1);
+        advance(1);
         auto page = std::dynamic_pointer_cast<AboutUsWebViewController>(nav->topViewController());
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->requestURLString(), c.address);

@@ -25,7 +25,7 @@ class ServerWebPagesTest : public AccountFixture {
     }
     // The travel records, loaded.
     std::shared_ptr<TravelRecordViewController> openRecords() {
-        const std::string address = api("Shop/trip/triplists/id/25/token/login-token");
+        const std::string address = api("Shop/trip/triplists/id/25/token/login-token-of-test");
         ui::ScriptedWebEngine::addPage(address, {"行程记录", "", nullptr});
         auto records = std::make_shared<TravelRecordViewController>();
         open(records);
@@ -49,7 +49,7 @@ TEST_F(ServerWebPagesTest, EachPageLoadsItsOwnAddressWithTheIdentityItNeeds) {
         {"notices", [] { return std::make_shared<NotificationCenterViewController>(); },
          api("Shop/notice/notice") + loginSuffix(), "通知中心"},
         {"records", [] { return std::make_shared<TravelRecordViewController>(); },
-         api("Shop/trip/triplists/id/25/token/login-token"), "行程记录"},
+         api("Shop/trip/triplists/id/25/token/login-token-of-test"), "行程记录"},
         {"vouchers", [&] { return mall("代金券"); },
          api("Shop/Shop/coupon/id/25/ckStr/" + check("voucherCheckKey")) + loginSuffix(), "代金券"},
         {"mall", [&] { return mall("积分商城"); }, api("Shop/Shop/shop_list") + loginSuffix(),
@@ -118,7 +118,7 @@ TEST_F(ServerWebPagesTest, TheProgressBarSitsInTheBarOnlyWhileItsPageIsShown) {
     // Coming back does not load the page again.
     EXPECT_EQ(engine(*mall)->history().size(), 1u);
     mall->backButtonClickedAction();
-    step(1);
+    advance(1);
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_EQ(mall->_progressView->superview(), nullptr);
 }
@@ -143,7 +143,7 @@ TEST_F(ServerWebPagesTest, BackGoesThroughThePagesFollowedBeforeItLeaves) {
         EXPECT_EQ(nav->topViewController(), mall);
     }
     mall->backButtonClickedAction();
-    step(1);
+    advance(1);
     EXPECT_EQ(nav->topViewController(), root);
 }
 
@@ -255,7 +255,7 @@ TEST_F(ServerWebPagesTest, NoAddressWithTheSignInPartsReachesTheLog) {
     EXPECT_TRUE(logContains("to url:"));
     for (const auto& line : logLines()) {
         EXPECT_EQ(line.find(kSmsCode), std::string::npos) << line;
-        EXPECT_EQ(line.find("login-token"), std::string::npos) << line;
+        EXPECT_EQ(line.find("login-token-of-test"), std::string::npos) << line;
         EXPECT_EQ(line.find(md5String(std::string(kPhone) + kSmsCode)), std::string::npos) << line;
     }
 }

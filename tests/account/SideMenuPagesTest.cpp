@@ -47,9 +47,9 @@ TEST_F(SideMenuPagesTest, EveryRowPushesItsPageAndClosesTheMenu) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         home->showLeftView();
-        step(1);
+        advance(1);
         ASSERT_TRUE(test::select(home->leftView()->table, c.row));
-        step(1);
+        advance(1);
         EXPECT_TRUE(c.isPage(nav->topViewController()));
         EXPECT_EQ(home->leftView()->frame().minX(), -375);  // the menu is closed
         nav->popToRootViewController(false);
@@ -61,14 +61,14 @@ TEST_F(SideMenuPagesTest, TheHomeScreensAddressEntriesOpenTheSetterAndTheList) {
     showHome();
     ASSERT_TRUE(closeBanners());
     home->ClickSettingAddressButtonAction(33);
-    step(1);
+    advance(1);
     EXPECT_NE(std::dynamic_pointer_cast<CommonAddViewController>(nav->topViewController()),
               nullptr);
     nav->popToRootViewController(false);
     settle();
     ZRLoginDefault::currentUser()->workAddredd = "";
     home->ClickSettingAddressButtonAction(11);  // the work shortcut without an address
-    step(1);
+    advance(1);
     auto setter = std::dynamic_pointer_cast<SheZhiAddressViewController>(nav->topViewController());
     ASSERT_NE(setter, nullptr);
     EXPECT_EQ(setter->type, 1);

@@ -53,7 +53,7 @@ TEST_F(TopUpTest, TheHandBackOpensTheTopUpScreenWithTheAmountAndTheGift) {
         SCOPED_TRACE(c.fragment);
         // The page's own hand-back never loads anything.
         EXPECT_FALSE(engine(*charge)->clickLink(chargeAddress() + c.fragment));
-        step(1);
+        advance(1);
         auto recharge = std::dynamic_pointer_cast<RechargeViewController>(nav->topViewController());
         ASSERT_EQ(recharge != nullptr, c.money > 0);
         if (!recharge) continue;
@@ -69,14 +69,14 @@ TEST_F(TopUpTest, OnlyTheServersOwnPageHandsBack) {
     // From a frame inside the page, or to another site's address: refused.
     EXPECT_FALSE(engine(*charge)->clickLink(chargeAddress() + "#?money=50", Frame::Sub));
     EXPECT_FALSE(engine(*charge)->clickLink("http://elsewhere.test/#?money=50"));
-    step(1);
+    advance(1);
     EXPECT_EQ(nav->topViewController(), charge);
     // A page of another site, reached from the top-up page, cannot hand back either.
     ui::ScriptedWebEngine::addPage("http://elsewhere.test/pay", {"别处", "", nullptr});
     EXPECT_TRUE(engine(*charge)->clickLink("http://elsewhere.test/pay"));
-    step(1);
+    advance(1);
     EXPECT_FALSE(engine(*charge)->clickLink(chargeAddress() + "#?money=50"));
-    step(1);
+    advance(1);
     EXPECT_EQ(nav->topViewController(), charge);
     // An address without the marker loads as usual.
     EXPECT_TRUE(engine(*charge)->clickLink(chargeAddress()));

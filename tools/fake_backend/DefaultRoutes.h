@@ -16,6 +16,9 @@ void installMapSearchRoutes(FakeBackend& backend);
 // Nearby cars that stay put in the city and move a little between polls (RoutesHome.cpp);
 // installed after the facade's routes, so its "getdrivers" replaces the plain one.
 void installHomeRoutes(FakeBackend& backend);
+// An order's life from the call to the end of the trip (RoutesTrip.cpp); installed after the
+// facade's routes, whose order endpoints it replaces.
+void installTripRoutes(FakeBackend& backend);
 // The server's web pages: notification centre, travel records with their call and pay links,
 // vouchers, points mall, top-up with its hand-back, help, contact, feedback (RoutesWebPages.cpp).
 void installWebPageRoutes(FakeBackend& backend);

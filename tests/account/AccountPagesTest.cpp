@@ -244,7 +244,9 @@ TEST_F(AccountPagesTest, AFailedSaveKeepsThePageAndOnlyTheAddressSpellingAsksToS
         auto setter = openSetter(0);
         search(setter, "青澜", places({"青澜站"}));
         ASSERT_TRUE(test::select(setter->_table, 0));
-        ASSERT_TRUE(waitFor([&] { return backend.requestCount(kAddress) > 0; }));
+        ASSERT_TRUE(waitFor([&] {
+            return !ui::AlertView::visibleAlerts().empty() || test::findByText(window, c.error);
+        }));
         advance(1);
         backend.clearRequests();
         EXPECT_EQ(nav->topViewController(), setter);

@@ -16,5 +16,7 @@ void installMapSearchRoutes(FakeBackend& backend);
 // Nearby cars that stay put in the city and move a little between polls (RoutesHome.cpp);
 // installed after the facade's routes, so its "getdrivers" replaces the plain one.
 void installHomeRoutes(FakeBackend& backend);
+// The fare-rule pages of the order confirmation (RoutesBooking.cpp).
+void installBookingRoutes(FakeBackend& backend);
 
 }  // namespace fake

@@ -16,6 +16,8 @@
 #include "src/app/LoginViewController.h"
 #include "src/model/NumberValue.h"
 #include "src/model/ZRLoginDefault.h"
+#include "src/common/Theme.h"
+#include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/SafeReaders.h"
@@ -25,9 +27,6 @@
 #include "src/ride/PassengerAddress.h"
 
 namespace {
-
-const ui::Color kGreen = ui::Color::rgb(0.133, 0.659, 0.173);
-const ui::Color kBarGrey = ui::Color::rgb255(244, 244, 244);
 
 // A coordinate of a car entry: a number, or the text of one.
 double degreesOf(const base::Json& car, const char* key) {
@@ -65,7 +64,7 @@ void HomePageViewController::viewDidLoad() {
     carType = 0;
 
     refreshPassenger(true);
-    netRequest(addressOf(kAdvertisingPath), base::Json{{"type", "4"}});
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kAdvertising), base::Json{{"type", "4"}});
 }
 
 void HomePageViewController::initMapView() {
@@ -92,7 +91,7 @@ void HomePageViewController::initChooseCarButton() {
     dacheTypeSelectView = JNDacheTypeSelectView::initWithTitles(
         {"约租车", "出租车", "代驾"}, {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
     dacheTypeSelectView->delegate = self();
-    dacheTypeSelectView->setBackgroundColor(kBarGrey);
+    dacheTypeSelectView->setBackgroundColor(Theme::backgroundGrey());
     dacheTypeSelectView->setSeparatorLength(80);
     view()->addSubview(dacheTypeSelectView);
     dacheTypeSelectView->makeConstraints([](ui::ConstraintMaker& make) {
@@ -105,7 +104,7 @@ void HomePageViewController::initChooseCarButton() {
 void HomePageViewController::initUseCar() {
     homePageFooterView = ZRHomaPageFooterView::create();
     homePageFooterView->delegate = self();
-    homePageFooterView->setBackgroundColor(kBarGrey);
+    homePageFooterView->setBackgroundColor(Theme::backgroundGrey());
     view()->addSubview(homePageFooterView);
     homePageFooterView->makeConstraints([](ui::ConstraintMaker& make) {
         make.left().right().bottom().equalToSuperview();
@@ -200,22 +199,18 @@ bool HomePageViewController::isOnScreen() const {
 
 // The car poll ------------------------------------------------------------------------------------
 
-std::string HomePageViewController::addressOf(const std::string& path) const {
-    return base::Settings::shared().serverBase() + "/xxx/index.php/" + path;
-}
-
 void HomePageViewController::timer() {
     const auto place = btnDTZ ? btnDTZ->currentAddress : nullptr;
     base::Json fields = base::Json::object();
     fields["fPLat"] = base::Format::printfF(place ? place->mLatitude : 0);
     fields["fPLon"] = base::Format::printfF(place ? place->mLongitude : 0);
-    netRequest(addressOf(kNearbyCarsPath), fields);
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kNearbyCars), fields);
 }
 
 void HomePageViewController::netRequest(const std::string& url, const base::Json& params) {
     auto& manager = HTTPRequestManager::sharedHTTPRequestManager();
     auto me = self();
-    if (url == addressOf(kNearbyCarsPath)) {
+    if (url == HTTPRequestManager::urlForPath(Endpoints::kNearbyCars)) {
         // One request at a time: a tick while one is out sends nothing.
         if (isUpdatingCarLocation) return;
         isUpdatingCarLocation = true;
@@ -232,14 +227,14 @@ void HomePageViewController::netRequest(const std::string& url, const base::Json
                 me->isUpdatingCarLocation = false;
                 me->showHintLogin(answer.text());
             });
-    } else if (url == addressOf(kUserInfoPath)) {
+    } else if (url == HTTPRequestManager::urlForPath(Endpoints::kUserInfo)) {
         manager.userMessageWithParams(
             params,
             [me](const Answer& answer) {
                 me->passengerRefreshed(answer.record<ZRLoginEntity>());
             },
             [me](const Answer& answer) { me->showHintLogin(answer.text()); });
-    } else if (url == addressOf(kAdvertisingPath)) {
+    } else if (url == HTTPRequestManager::urlForPath(Endpoints::kAdvertising)) {
         manager.LaunchImageWithParams(
             params,
             [me](const Answer& answer) {
@@ -603,7 +598,7 @@ void HomePageViewController::refreshPassenger(bool checkUserId) {
     base::Json fields = base::Json::object();
     fields["uid"] = uid;
     fields["token"] = GetToken::getToken(user->token).value_or("");
-    netRequest(addressOf(kUserInfoPath), fields);
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kUserInfo), fields);
 }
 
 void HomePageViewController::passengerRefreshed(const std::shared_ptr<ZRLoginEntity>& entity) {
@@ -698,7 +693,7 @@ void HomePageViewController::initBannerScrollView(const std::vector<std::string>
 
     const ui::Rect frame = bannerScrollView->frame();
     bannerPage = ui::PageControl::create({frame.minX(), frame.maxY() - 30, frame.width(), 20});
-    bannerPage->setCurrentPageIndicatorTintColor(kGreen);
+    bannerPage->setCurrentPageIndicatorTintColor(Theme::green());
     bannerPage->setNumberOfPages(static_cast<int>(imageUrls.size()));
     bannerBgView->addSubview(bannerPage);
 }

@@ -11,7 +11,7 @@
 #include "src/app/BaseNavViewController.h"
 #include "src/ride/OrderRemarkViewController.h"
 #include "src/ride/TaxiAttachInfoView.h"
-#include "tests/support/BackendFixture.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 
 namespace {
@@ -26,15 +26,11 @@ struct ChangeCounter : TaxiAttachInfoViewDelegate {
 
 // A host screen with the extras bar placed as the order confirmation places it, in a navigation
 // controller on a window, with a clean store and the device clock at 14:37.
-class TaxiExtrasTest : public testsupport::BackendFixture {
+class TaxiExtrasTest : public test::ScreenTest {
   protected:
     void SetUp() override {
-        ui::Screen::reset();
-        ui::TextMeasurer::setCurrent(std::make_shared<ui::SimpleTextMeasurer>());
-        ui::Application::sharedApplication().reset();
+        ScreenTest::SetUp();
         setTime(14, 37);
-        window = ui::Window::create(ui::Screen::bounds());
-        window->makeKeyAndVisible();
         host = std::make_shared<ui::ViewController>();
         nav = BaseNavViewController::create(host);
         window->setRootViewController(nav);
@@ -44,37 +40,28 @@ class TaxiExtrasTest : public testsupport::BackendFixture {
         bar->setFrame({30 * s, host->view()->bounds().height() - 94 * s - 36 * s,
                        ui::Screen::width() - 60 * s, 36 * s});
         host->view()->addSubview(bar);
-        step(0);
+        advance(0);
     }
     void TearDown() override {
-        for (const auto& alert : ui::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
         if (auto sheet = ui::ActionSheetPicker::current()) sheet->cancel();
-        window->setRootViewController(nullptr);
-        window.reset();
         base::LocalTime::setSource({});
-        ui::Application::sharedApplication().reset();
-        loop->runPending();
+        ScreenTest::TearDown();
     }
 
     static void setTime(int hour, int minute) {
         base::LocalTime::setSource([hour, minute] { return base::TimeOfDay{hour, minute}; });
     }
-    void step(double seconds) {
-        loop->advance(seconds);
-        window->layoutIfNeeded();
-    }
     std::shared_ptr<ui::Button> button(int index) const { return bar->buttonAt(index); }
     bool tapButton(int index) {
         const bool reached = test::tap(button(index));
-        step(0);
+        advance(0);
         return reached;
     }
     // Taps a shown choice of the open tip or carpool column by its title.
     bool choose(const std::string& title) {
         auto choice = test::findByText(host->view(), title);
         const bool reached = choice && test::tap(choice);
-        step(TaxiAttachInfoView::kPopupSeconds);
+        advance(TaxiAttachInfoView::kPopupSeconds);
         return reached;
     }
     base::Json fields() { return bar->attachInfoParameters(); }
@@ -84,7 +71,6 @@ class TaxiExtrasTest : public testsupport::BackendFixture {
         return std::string(kind) + ":" + b->currentTitle();
     }
 
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> host;
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<TaxiAttachInfoView> bar;
@@ -121,7 +107,7 @@ TEST_F(TaxiExtrasTest, ATipIsChosenAboveItsButtonAndTakenBackWithCancel) {
     EXPECT_NEAR(column->frame().maxY(), anchor.minY(), 1e-9);
     EXPECT_NEAR(column->frame().minX(), anchor.minX(), 1e-9);
     EXPECT_NEAR(column->frame().height(), 5 * 46 * s, 1e-9);
-    step(TaxiAttachInfoView::kPopupSeconds);
+    advance(TaxiAttachInfoView::kPopupSeconds);
     std::vector<std::string> titles;
     for (const auto& choice : column->subviews()) {
         titles.push_back(std::static_pointer_cast<ui::Button>(choice)->currentTitle());
@@ -175,7 +161,7 @@ TEST_F(TaxiExtrasTest, APublishedOrderShowsItsExtrasAndKeepsItsTip) {
               "set:10元 normal:拼车 set:已预约 set:已备注");
 
     ASSERT_TRUE(tapButton(TaxiAttachInfoView::kTip));
-    step(TaxiAttachInfoView::kPopupSeconds);
+    advance(TaxiAttachInfoView::kPopupSeconds);
     auto column = bar->tipsView();
     ASSERT_TRUE(column);
     for (const auto& view : column->subviews()) {
@@ -199,11 +185,11 @@ TEST_F(TaxiExtrasTest, APublishedOrderWithoutTipOrCarpoolKeepsThemPlain) {
     for (int index :
          {TaxiAttachInfoView::kTip, TaxiAttachInfoView::kPinche, TaxiAttachInfoView::kTip}) {
         ASSERT_TRUE(tapButton(index));
-        step(TaxiAttachInfoView::kPopupSeconds);
+        advance(TaxiAttachInfoView::kPopupSeconds);
     }
     ASSERT_TRUE(tapButton(TaxiAttachInfoView::kPinche));  // closes the tips, opens carpool
     ASSERT_TRUE(tapButton(TaxiAttachInfoView::kPinche));  // "取消" of carpool
-    step(TaxiAttachInfoView::kPopupSeconds);
+    advance(TaxiAttachInfoView::kPopupSeconds);
     EXPECT_EQ(look(0) + " " + look(1), "normal:小费 normal:拼车");
     EXPECT_EQ(fields()["tip"], "0");
     EXPECT_EQ(fields()["ismper"], "0");
@@ -264,7 +250,7 @@ TEST_F(BookingPickerTest, TheColumnsFollowTheDayAndHourPicked) {
         EXPECT_EQ(range(column(sheet, 1)), c.hours) << c.booking;
         EXPECT_EQ(range(column(sheet, 2)), c.minutes) << c.booking;
         ASSERT_TRUE(test::tap(sheet->doneButton()));
-        step(1);
+        advance(1);
         EXPECT_EQ(bar->currentBooking(), c.booking);
         EXPECT_EQ(fields()["yytime"], c.booking);
         EXPECT_EQ(look(2), "set:已预约");
@@ -276,14 +262,14 @@ TEST_F(BookingPickerTest, CancellingRemovesAnEarlierBooking) {
     auto sheet = openPicker();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(test::tap(sheet->doneButton()));
-    step(1);
+    advance(1);
     ASSERT_EQ(bar->currentBooking(), "1_14:37");
     EXPECT_EQ(look(2), "set:已预约") << "the booking stays shown while the picker is open again";
     sheet = openPicker();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(look(2), "set:已预约");
     ASSERT_TRUE(test::tap(sheet->cancelButton()));
-    step(1);
+    advance(1);
     EXPECT_EQ(look(2), "normal:预约");
     EXPECT_EQ(fields()["yytime"], "");
     EXPECT_EQ(defaults->stringForKey("isYuYue"), "0");
@@ -296,7 +282,7 @@ class RemarkPageTest : public TaxiExtrasTest {
   protected:
     std::shared_ptr<OrderRemarkViewController> openRemark() {
         EXPECT_TRUE(tapButton(TaxiAttachInfoView::kRemark));
-        step(1);
+        advance(1);
         auto page = std::dynamic_pointer_cast<OrderRemarkViewController>(nav->topViewController());
         EXPECT_TRUE(page);
         return page;
@@ -305,7 +291,7 @@ class RemarkPageTest : public TaxiExtrasTest {
         for (const auto& b : page->quickButtons) {
             if (b->currentTitle() != text) continue;
             const bool reached = test::tap(b);
-            step(0);
+            advance(0);
             return reached;
         }
         return false;
@@ -374,7 +360,7 @@ TEST_F(RemarkPageTest, DoneHandsTheTextBackAndBackKeepsTheOldOne) {
     ASSERT_TRUE(page);
     page->remarkTextField->setText("带着猫 & 狗=2+1 100%");
     ASSERT_TRUE(test::tap(page->completedButton));
-    step(1);
+    advance(1);
     EXPECT_EQ(nav->topViewController(), host);
     EXPECT_EQ(fields()["saymore"], "带着猫 & 狗=2+1 100%");
 
@@ -382,7 +368,7 @@ TEST_F(RemarkPageTest, DoneHandsTheTextBackAndBackKeepsTheOldOne) {
     ASSERT_TRUE(page);
     page->remarkTextField->setText("不要了");
     ASSERT_TRUE(test::tap(page->navigationItem().leftBarButtonItems().back()->customView()));
-    step(1);
+    advance(1);
     EXPECT_EQ(nav->topViewController(), host);
     EXPECT_EQ(bar->currentRemark(), "带着猫 & 狗=2+1 100%");
 
@@ -390,7 +376,7 @@ TEST_F(RemarkPageTest, DoneHandsTheTextBackAndBackKeepsTheOldOne) {
     ASSERT_TRUE(page);
     page->remarkTextField->setText("");
     ASSERT_TRUE(test::tap(page->completedButton));
-    step(1);
+    advance(1);
     EXPECT_EQ(look(3), "normal:备注");
     EXPECT_EQ(fields()["saymore"], "");
 }

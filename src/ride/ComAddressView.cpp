@@ -1,5 +1,6 @@
 #include "src/ride/ComAddressView.h"
 
+#include "platform/base/Bind.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "src/model/OrderStateDefault.h"
@@ -15,8 +16,7 @@ std::shared_ptr<ComAddressView> ComAddressView::initWithFrame(ui::Rect frame) {
 
 void ComAddressView::build() {
     const double W = frame().width(), H = frame().height();
-    std::weak_ptr<ComAddressView> weak =
-        std::static_pointer_cast<ComAddressView>(shared_from_this());
+    std::weak_ptr<ComAddressView> weak = base::sharedFrom(this);
     auto act = [weak](ui::Control& sender) {
         if (auto me = weak.lock()) me->clickButton(static_cast<ui::Button&>(sender));
     };
@@ -61,7 +61,7 @@ void ComAddressView::clickButton(ui::Button& sender) {
         return;
     }
     const PassengerAddress address = PassengerAddress::of(kind);
-    auto me = std::static_pointer_cast<ComAddressView>(shared_from_this());
+    auto me = base::sharedFrom(this);
     if (OrderStateDefault::isFinishOrder()) {
         auto alert =
             ui::AlertView::create("您当前有未付款订单，请点击完成付款", "", me, "取消", {"确定"});

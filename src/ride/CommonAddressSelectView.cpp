@@ -1,5 +1,6 @@
 #include "src/ride/CommonAddressSelectView.h"
 
+#include "platform/base/Bind.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Screen.h"
 #include "src/ride/PassengerAddress.h"
@@ -16,8 +17,6 @@ std::shared_ptr<CommonAddressSelectView> CommonAddressSelectView::create() {
 
 void CommonAddressSelectView::build() {
     const double S = ui::Screen::width();
-    std::weak_ptr<CommonAddressSelectView> weak =
-        std::static_pointer_cast<CommonAddressSelectView>(shared_from_this());
     const char* titles[] = {"家  ", "公司", "常用"};
     const char* images[] = {"address_icon_home", "address_icon_bussiness", "address_icon_common"};
     std::shared_ptr<ui::Button> previous;
@@ -41,9 +40,8 @@ void CommonAddressSelectView::build() {
         button->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
         button->setImageEdgeInsets({15, 22, 15, S / 3 - 47});
         button->setTitleEdgeInsets({15, -25, 15, 0});
-        button->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control& sender) {
-            if (auto me = weak.lock()) me->didSelectedAddress(sender);
-        });
+        button->addTarget(ui::Control::Event::TouchUpInside,
+                          base::bindWeak(this, &CommonAddressSelectView::didSelectedAddress));
         addSubview(button);
         button->makeConstraints([&](ui::ConstraintMaker& make) {
             make.top().bottom().equalToSuperview();

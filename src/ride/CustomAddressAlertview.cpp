@@ -1,6 +1,8 @@
 #include "src/ride/CustomAddressAlertview.h"
 
+#include "platform/base/Bind.h"
 #include "platform/ui/Screen.h"
+#include "src/common/Theme.h"
 
 CustomAddressAlertview::CustomAddressAlertview(ui::Rect frame) : ui::View(frame) {}
 
@@ -41,11 +43,9 @@ void CustomAddressAlertview::build() {
     customView->addSubview(endLbl);
 
     sepView = ui::View::create({0, boxHeight - 41, S, 0.5});
-    sepView->setBackgroundColor(ui::Color::rgb255(244, 244, 244));
+    sepView->setBackgroundColor(Theme::backgroundGrey());
     customView->addSubview(sepView);
 
-    std::weak_ptr<CustomAddressAlertview> weak =
-        std::static_pointer_cast<CustomAddressAlertview>(shared_from_this());
     const char* titles[] = {"取消", "确定"};
     for (int i = 0; i < 2; ++i) {
         auto button = ui::Button::create(ui::Button::Type::Custom,
@@ -53,9 +53,8 @@ void CustomAddressAlertview::build() {
         button->setTitle(titles[i]);
         button->setTitleColor(ui::Color::rgb(0.247, 0.655, 0.941));
         button->setTag(kButtonTagBase + i);
-        button->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control& sender) {
-            if (auto me = weak.lock()) me->clickButton(sender);
-        });
+        button->addTarget(ui::Control::Event::TouchUpInside,
+                          base::bindWeak(this, &CustomAddressAlertview::clickButton));
         customView->addSubview(button);
     }
 }

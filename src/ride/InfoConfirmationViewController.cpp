@@ -1,5 +1,6 @@
 #include "src/ride/InfoConfirmationViewController.h"
 
+#include "platform/base/Bind.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
@@ -12,6 +13,7 @@
 #include "src/app/BaseNavViewController.h"
 #include "src/app/LoginViewController.h"
 #include "src/common/ImageWithColor.h"
+#include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
@@ -24,8 +26,6 @@ using Attr = ui::ConstraintMaker::Attr;
 
 namespace {
 
-const ui::Color kThemeGreen = ui::Color::rgb(0.133, 0.659, 0.173);
-const ui::Color kPageGrey = ui::Color::rgb255(244, 244, 244);
 const ui::Color kPanelLine = ui::Color::rgb(0.792, 0.776, 0.749);
 const ui::Color kNoteGrey = ui::Color::gray(0.639);
 
@@ -51,10 +51,6 @@ float priceOf(const base::Json& answer, const char* key) {
 
 }  // namespace
 
-std::shared_ptr<InfoConfirmationViewController> InfoConfirmationViewController::self() {
-    return std::static_pointer_cast<InfoConfirmationViewController>(shared_from_this());
-}
-
 // Set-up
 // -------------------------------------------------------------------------------------------
 
@@ -65,7 +61,7 @@ void InfoConfirmationViewController::viewDidLoad() {
     dis = 0;
     min = 0;
     setTitle("信息确认");
-    view()->setBackgroundColor(kPageGrey);
+    view()->setBackgroundColor(Theme::backgroundGrey());
     navigationItem().setRightBarButtonItem(nullptr);
     VIPType = 3;
     dictionary = base::Json::object();
@@ -84,13 +80,12 @@ void InfoConfirmationViewController::initViews() {
     btnCalltaxi = ui::Button::create(ui::Button::Type::Custom, {10, 12, bounds.width() - 20, 40});
     btnCalltaxi->layer().cornerRadius = 3;
     btnCalltaxi->setClipsToBounds(true);
-    btnCalltaxi->setBackgroundImage(imageWithColor(kThemeGreen));
+    btnCalltaxi->setBackgroundImage(imageWithColor(Theme::green()));
     btnCalltaxi->setTitleColor(ui::Color::white());
     btnCalltaxi->titleLabel()->setFont(ui::Font::system(16));
-    std::weak_ptr<InfoConfirmationViewController> weak = self();
-    btnCalltaxi->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto me = weak.lock()) me->clickBtnCallAtaxi();
-    });
+    btnCalltaxi->addTarget(
+        ui::Control::Event::TouchUpInside,
+        base::bindWeak(this, &InfoConfirmationViewController::clickBtnCallAtaxi));
     switch (carType) {
         case kTaxi:
             initTaxiAttachInfoView();
@@ -122,7 +117,7 @@ void InfoConfirmationViewController::initShowAddressView() {
     headerView = HeaderShowAddressView::initWithFrame(
         {20, 20, bounds.width() - 40, carType == kTaxi ? 88.0 : 132.0});
     headerView->num = 2;
-    headerView->delegate = self();
+    headerView->delegate = base::sharedFrom(this);
     headerView->setBackgroundColor(ui::Color::white());
     view()->addSubview(headerView);
     headerView->makeConstraints([](ui::ConstraintMaker& make) {
@@ -149,7 +144,7 @@ void InfoConfirmationViewController::initShowAddressView() {
 void InfoConfirmationViewController::initTaxiAttachInfoView() {
     const double s = ui::Screen::width() / 375;
     taxiAttachInfoView = TaxiAttachInfoView::create();
-    taxiAttachInfoView->viewController = self();
+    taxiAttachInfoView->viewController = base::sharedFrom(this);
     view()->addSubview(taxiAttachInfoView);
     taxiAttachInfoView->makeConstraints([s](ui::ConstraintMaker& make) {
         make.left().equalToSuperview().offset(30 * s);
@@ -180,7 +175,7 @@ std::shared_ptr<ui::View> InfoConfirmationViewController::bottomPanel(double hei
 void InfoConfirmationViewController::initVipCarTypeSelectView() {
     auto panel = bottomPanel(186);
     vipCarTypeSelectView = JNVIPCarTypeSelectView::initWithTitles({}, {});
-    vipCarTypeSelectView->delegate = self();
+    vipCarTypeSelectView->delegate = base::sharedFrom(this);
     view()->addSubview(vipCarTypeSelectView);
     vipCarTypeSelectView->makeConstraints([&](ui::ConstraintMaker& make) {
         make.height().equalTo(106);
@@ -205,10 +200,9 @@ void InfoConfirmationViewController::initActingDriverPriceView() {
     daijiaRuleButton->titleLabel()->setFont(ui::Font::system(10));
     daijiaRuleButton->setImage(ui::Image::named("notice_icon"));
     daijiaRuleButton->setTitleColor(kNoteGrey);
-    std::weak_ptr<InfoConfirmationViewController> weak = self();
-    daijiaRuleButton->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto me = weak.lock()) me->didClickedDaijiaRuleButton();
-    });
+    daijiaRuleButton->addTarget(
+        ui::Control::Event::TouchUpInside,
+        base::bindWeak(this, &InfoConfirmationViewController::didClickedDaijiaRuleButton));
     panel->addSubview(daijiaRuleButton);
     daijiaRuleButton->makeConstraints([&](ui::ConstraintMaker& make) {
         make.centerX().equalToSuperview();
@@ -242,7 +236,7 @@ void InfoConfirmationViewController::viewWillAppear(bool animated) {
         make.bottom().equalToSuperview().offset(-bottom);
     });
     mapView->initMapView();
-    mapView->delegate = self();
+    mapView->delegate = base::sharedFrom(this);
 
     if (shouldCallCar && carType == kTaxi) {
         clickBtnCallAtaxi();
@@ -275,7 +269,7 @@ void InfoConfirmationViewController::mapNavigationSearch() {
     if (headerArray->size() < 2 || !(*headerArray)[0] || !(*headerArray)[1]) return;
     const auto& start = *(*headerArray)[0];
     const auto& end = *(*headerArray)[1];
-    auto me = self();
+    auto me = base::sharedFrom(this);
     _mapManager->AMapDrivingRouteSearchWithStrategy(2, {start.mLatitude, start.mLongitude},
                                                     {end.mLatitude, end.mLongitude},
                                                     [me](const std::shared_ptr<RouteModel>& route) {
@@ -301,7 +295,7 @@ void InfoConfirmationViewController::netRequest(long distance) {
     fields["strat_addr"] = start ? start->mAddress : std::string();
     fields["end_addr"] = end ? end->mAddress : std::string();
     fields["distance"] = std::to_string(distance);
-    auto me = self();
+    auto me = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().budgetWithParams(
         fields,
         [me](const Answer& answer) {
@@ -416,7 +410,7 @@ void InfoConfirmationViewController::callCar() {
 
 void InfoConfirmationViewController::sendCall() {
     btnCalltaxi->setEnabled(false);
-    auto me = self();
+    auto me = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().releasedATaxiWithParams(
         *dicTakeCall, [me](const Answer& answer) { me->callSucceeded(answer.json()); },
         [me](const Answer& answer) { me->callFailed(answer); });
@@ -468,7 +462,7 @@ void InfoConfirmationViewController::showHintLogin(const Answer& failure) {
     }
     if (text == kSignedInElsewhere) {
         if (alertLogin) return;
-        alertLogin = ui::AlertView::create(text, "", self(), "重新登录");
+        alertLogin = ui::AlertView::create(text, "", base::sharedFrom(this), "重新登录");
         alertLogin->show();
         return;
     }

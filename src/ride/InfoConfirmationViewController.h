@@ -83,7 +83,6 @@ class InfoConfirmationViewController : public BaseChildViewController,
     std::shared_ptr<MapMananger> mapManager() const { return _mapManager; }
 
   private:
-    std::shared_ptr<InfoConfirmationViewController> self();
     void initViews();
     void initShowAddressView();
     void initTaxiAttachInfoView();

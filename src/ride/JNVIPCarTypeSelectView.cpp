@@ -1,9 +1,11 @@
 #include "src/ride/JNVIPCarTypeSelectView.h"
 
+#include "platform/base/Bind.h"
 #include "platform/base/Format.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Utf16.h"
+#include "src/common/Theme.h"
 
 using Attr = ui::ConstraintMaker::Attr;
 
@@ -13,7 +15,6 @@ const ui::Color kLine = ui::Color::gray(0.78);
 const ui::Color kPlain = ui::Color::gray(0.529);
 const ui::Color kChosen = ui::Color::rgb(0.278, 0.608, 0.141);
 const ui::Color kPriceText = ui::Color::gray(0.22);
-const ui::Color kThemeGreen = ui::Color::rgb(0.133, 0.659, 0.173);
 
 }  // namespace
 
@@ -29,8 +30,6 @@ std::shared_ptr<JNVIPCarTypeSelectView> JNVIPCarTypeSelectView::initWithTitles(
 }
 
 void JNVIPCarTypeSelectView::initViews() {
-    std::weak_ptr<JNVIPCarTypeSelectView> weak =
-        std::static_pointer_cast<JNVIPCarTypeSelectView>(shared_from_this());
     buttonsView_ = ui::View::create();
     buttonsView_->layer().borderWidth = 0.5;
     buttonsView_->layer().borderColor = kLine;
@@ -61,9 +60,8 @@ void JNVIPCarTypeSelectView::initViews() {
         button->setTintColor(kPlain);
         button->titleLabel()->setFont(ui::Font::system(12));
         button->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
-        button->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control& sender) {
-            if (auto me = weak.lock()) me->didSelectedTypeBySender(sender);
-        });
+        button->addTarget(ui::Control::Event::TouchUpInside,
+                          base::bindWeak(this, &JNVIPCarTypeSelectView::didSelectedTypeBySender));
         const std::string icon = i < iconNames.size() ? iconNames[i] : std::string();
         if (auto image = ui::Image::named(icon))
             button->setImage(image->withRenderingMode(ui::Image::RenderingMode::AlwaysTemplate));
@@ -104,9 +102,9 @@ void JNVIPCarTypeSelectView::initViews() {
     privacyButton_->titleLabel()->setFont(ui::Font::system(10));
     privacyButton_->setImage(ui::Image::named("notice_icon"));
     privacyButton_->setTitleColor(ui::Color::gray(0.639));
-    privacyButton_->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto me = weak.lock()) me->didClickedPrivacyButton();
-    });
+    privacyButton_->addTarget(
+        ui::Control::Event::TouchUpInside,
+        base::bindWeak(this, &JNVIPCarTypeSelectView::didClickedPrivacyButton));
     addSubview(privacyButton_);
     privacyButton_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.centerX().equalToSuperview();
@@ -143,7 +141,7 @@ void JNVIPCarTypeSelectView::setPrice(float price) {
     const std::string amount = base::Format::fixed(price, 2);
     priceLabel_->setAttributedText("约" + amount + "元",
                                    {{0, 1, kPriceText, std::nullopt},
-                                    {1, ui::utf16::length(amount), kThemeGreen, std::nullopt},
+                                    {1, ui::utf16::length(amount), Theme::green(), std::nullopt},
                                     {1 + ui::utf16::length(amount), 1, kPriceText, std::nullopt}});
 }
 

@@ -1,19 +1,14 @@
 #include "src/ride/NowtakeataxiViewController.h"
 
+#include "platform/base/Bind.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/ride/InfoConfirmationViewController.h"
 #include "src/ride/PassengerAddress.h"
-
-namespace {
-
-const ui::Color kThemeGreen = ui::Color::rgb(0.133, 0.659, 0.173);
-const ui::Color kPageGrey = ui::Color::rgb255(244, 244, 244);
-
-}  // namespace
 
 // Set-up
 // -------------------------------------------------------------------------------------------
@@ -21,7 +16,7 @@ const ui::Color kPageGrey = ui::Color::rgb255(244, 244, 244);
 void NowtakeataxiViewController::viewDidLoad() {
     BaseChildViewController::viewDidLoad();
     setLogPageViewName("地址设置页面");
-    view()->setBackgroundColor(kPageGrey);
+    view()->setBackgroundColor(Theme::backgroundGrey());
     _arrayShow.clear();
     _mapManager = MapMananger::create();
     lefttfImage = carAddressType == kChooseDestination ? "end_address_icon" : "start_address_icon";
@@ -32,8 +27,7 @@ void NowtakeataxiViewController::viewDidLoad() {
 }
 
 void NowtakeataxiViewController::initNavViews() {
-    auto me = std::static_pointer_cast<NowtakeataxiViewController>(shared_from_this());
-    std::weak_ptr<NowtakeataxiViewController> weak = me;
+    auto me = base::sharedFrom(this);
     auto container = ui::View::create({0, 0, view()->frame().width() - 60, 40});
     container->setBackgroundColor(ui::Color::white());
     container->layer().cornerRadius = 3;
@@ -43,10 +37,9 @@ void NowtakeataxiViewController::initNavViews() {
     searchTextField->setBackgroundColor(ui::Color::white());
     searchTextField->setClearButtonMode(ui::TextField::ViewMode::WhileEditing);
     searchTextField->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(me));
-    searchTextField->setTintColor(kThemeGreen);
-    searchTextField->addTarget(ui::Control::Event::EditingChanged, [weak](ui::Control&) {
-        if (auto s = weak.lock()) s->textFieldChange();
-    });
+    searchTextField->setTintColor(Theme::green());
+    searchTextField->addTarget(ui::Control::Event::EditingChanged,
+                               base::bindWeak(this, &NowtakeataxiViewController::textFieldChange));
     searchTextField->setPlaceholder("输入地址");
     auto left = ui::View::create({0, 0, 30, 30});
     auto icon = ui::ImageView::create({5, 5, 20, 20});
@@ -61,8 +54,7 @@ void NowtakeataxiViewController::initNavViews() {
 
 void NowtakeataxiViewController::initAddressSelectView() {
     _addressSelectView = CommonAddressSelectView::create();
-    _addressSelectView->delegate =
-        std::static_pointer_cast<NowtakeataxiViewController>(shared_from_this());
+    _addressSelectView->delegate = base::sharedFrom(this);
     view()->addSubview(_addressSelectView);
     _addressSelectView->makeConstraints([](ui::ConstraintMaker& make) {
         make.top().left().right().equalToSuperview();
@@ -71,9 +63,9 @@ void NowtakeataxiViewController::initAddressSelectView() {
 }
 
 void NowtakeataxiViewController::initTable() {
-    auto me = std::static_pointer_cast<NowtakeataxiViewController>(shared_from_this());
+    auto me = base::sharedFrom(this);
     _table = ui::TableView::create({0, 0, view()->frame().width(), height});
-    _table->setBackgroundColor(kPageGrey);
+    _table->setBackgroundColor(Theme::backgroundGrey());
     _table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(me));
     _table->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(me));
     _table->setTableFooterView(ui::View::create());
@@ -122,7 +114,7 @@ void NowtakeataxiViewController::initSearchAPI() {
         auto user = ZRLoginDefault::currentUser();
         _mapManager->userCity = user ? user->userLocation : std::nullopt;
     }
-    auto me = std::static_pointer_cast<NowtakeataxiViewController>(shared_from_this());
+    auto me = base::sharedFrom(this);
     _mapManager->POIKeywordsSearchWithString(
         searchText,
         [me](const std::shared_ptr<MapModelList>& places) {

@@ -115,7 +115,7 @@ TEST_F(AddressShortcutsTest, AConfirmedShortcutOpensTheConfirmationThatCallsATax
     home->senBeginWhenPop(place("人民政府", 30.5812f, 114.2978f));
     auto add = home->homePageFooterView->viewWithTag(1);
     ASSERT_TRUE(test::tap(add));
-    step(0.5);
+    advance(0.5);
     auto panel = home->addressShortcuts();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->frame(), (ui::Rect{0, 0, 375, home->view()->bounds().height() + 64}));
@@ -127,7 +127,7 @@ TEST_F(AddressShortcutsTest, AConfirmedShortcutOpensTheConfirmationThatCallsATax
     ASSERT_TRUE(panel->cusAlertView);
     ASSERT_TRUE(
         test::tap(panel->cusAlertView->viewWithTag(CustomAddressAlertview::kButtonTagBase + 1)));
-    step(1);
+    advance(1);
     EXPECT_FALSE(home->addressShortcuts());
     EXPECT_FALSE(panel->superview());
     auto confirmation =

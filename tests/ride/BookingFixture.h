@@ -4,18 +4,12 @@
 #include <vector>
 
 #include "platform/ui/AlertView.h"
-#include "tests/ride/HomeScreenFixture.h"
+#include "tests/support/HomeScreenTest.h"
 
-// The booking screens pushed on a navigation controller over a plain root screen, with the
-// home screen's window, fake back-end and fake map search. Alerts left open are closed.
-class BookingFixture : public HomeScreenFixture {
+// The booking screens pushed on a navigation controller over a plain root screen, or reached
+// from the home screen, with a passenger's stored addresses and keyword-search answers.
+class BookingFixture : public test::HomeScreenTest {
   protected:
-    void TearDown() override {
-        for (const auto& alert : ui::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-        HomeScreenFixture::TearDown();
-    }
-
     // A root screen in a navigation controller; `screen` pushed over it.
     void push(const std::shared_ptr<ui::ViewController>& screen) {
         if (!nav) {
@@ -25,7 +19,7 @@ class BookingFixture : public HomeScreenFixture {
             settle();
         }
         nav->pushViewController(screen, false);
-        step(1);  // a busy hint shown and hidden on appearing fades out
+        advance(1);  // a busy hint shown and hidden on appearing fades out
     }
     // A passenger with stored home, work and common addresses (texts as given).
     void signInWithAddresses(const std::string& home, const std::string& work,

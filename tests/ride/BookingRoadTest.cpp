@@ -13,8 +13,10 @@ constexpr const char* kBudget = fake::RoutesBooking::kBudget;
 class BookingRoadTest : public BookingFixture {
   protected:
     void SetUp() override {
-        realSearch = true;
         BookingFixture::SetUp();
+        // The fake back-end's own map search service answers.
+        FakeMapSearchClient::uninstall();
+        ZRMapView::setShared(nullptr);
         sdk::MapServices::sharedServices().setApiKey("sandbox-map-key");
     }
     template <class Screen>
@@ -27,7 +29,7 @@ TEST_F(BookingRoadTest, FromTheHomeScreenToTheCallOfEachCarType) {
     signIn();
     showHome();
     ASSERT_TRUE(closeBanners());
-    step(1);
+    advance(1);
     position->sendFix(30.5810, 114.2980);
     ASSERT_TRUE(waitFor([&] { return headerText(0) == "人民政府"; }));
 
@@ -40,7 +42,7 @@ TEST_F(BookingRoadTest, FromTheHomeScreenToTheCallOfEachCarType) {
         ASSERT_TRUE(test::tap(home->dacheTypeSelectView->viewWithTag(
             JNDacheTypeSelectView::kButtonTagBase + c.item)));
         ASSERT_TRUE(test::tap(test::findByText(home->homePageFooterView, "现在用车")));
-        step(1);
+        advance(1);
         auto search = top<NowtakeataxiViewController>();
         ASSERT_TRUE(search) << c.type;
         ASSERT_TRUE(test::type(search->searchTextField, "火车站"));
@@ -48,7 +50,7 @@ TEST_F(BookingRoadTest, FromTheHomeScreenToTheCallOfEachCarType) {
             return !search->arrayShow().empty() && search->arrayShow()[0]->mName == "青澜市火车站";
         })) << c.type;
         ASSERT_TRUE(test::select(search->table(), 0));
-        step(1);
+        advance(1);
         auto confirmation = top<InfoConfirmationViewController>();
         ASSERT_TRUE(confirmation) << c.type;
         if (c.estimate) {
@@ -71,7 +73,7 @@ TEST_F(BookingRoadTest, FromTheHomeScreenToTheCallOfEachCarType) {
         EXPECT_EQ(sent->field("end_lon"), "114.318703");
         EXPECT_EQ(sent->has("tip"), c.type == "0");
         nav->popToRootViewController(false);
-        step(1);
+        advance(1);
     }
 }
 

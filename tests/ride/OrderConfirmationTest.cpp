@@ -42,7 +42,7 @@ class OrderConfirmationTest : public BookingFixture {
         const bool answered = waitFor([&] {
             return backend.requestCount(kCallCar) > before && screen->btnCalltaxi->isEnabled();
         });
-        step(1);  // the busy hint fades out
+        advance(1);  // the busy hint fades out
         return answered;
     }
     std::vector<std::string> wireNames(const char* path) const {
@@ -171,7 +171,7 @@ TEST_F(OrderConfirmationTest, TheRouteIsPlannedAgainOnlyAfterAPlaceChanged) {
     answerRoute(4000);
     const auto planned = routeClient()->routes.size();
     ASSERT_TRUE(test::tap(screen->vipCarTypeSelectView->privacyButton()));
-    step(1);
+    advance(1);
     auto web = std::dynamic_pointer_cast<WebViewController>(nav->topViewController());
     ASSERT_TRUE(web);
     EXPECT_EQ(web->URLString, backend.baseUrl() + "/xxx/config/jijia.html");
@@ -180,7 +180,7 @@ TEST_F(OrderConfirmationTest, TheRouteIsPlannedAgainOnlyAfterAPlaceChanged) {
     EXPECT_EQ(routeClient()->routes.size(), planned);
 
     screen->clickHeaderShowAddressViewCell(1);
-    step(1);
+    advance(1);
     auto search = std::dynamic_pointer_cast<NowtakeataxiViewController>(nav->topViewController());
     ASSERT_TRUE(search);
     EXPECT_EQ(search->carAddressType, NowtakeataxiViewController::kChooseDestination);
@@ -229,7 +229,7 @@ TEST_F(OrderConfirmationTest, RefusedCallsAreShownAndOnlyANamedOrderOpensTheDriv
             ASSERT_TRUE(call());
             EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
         }
-        step(Hint::kToastSeconds + 1);
+        advance(Hint::kToastSeconds + 1);
         window->setRootViewController(nullptr);
         nav.reset();
     }

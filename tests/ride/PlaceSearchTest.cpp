@@ -155,7 +155,7 @@ TEST_F(PlaceSearchTest, AChoiceGoesIntoTheOpenersListByTheRules) {
         typeText("青");
         client()->answer(client()->keywordSearches.back(), found({"青澜大厦"}));
         ASSERT_TRUE(test::select(page->table(), 0));
-        step(1);
+        advance(1);
         EXPECT_EQ(list(), c.after) << c.before.size() << " " << c.type;
         EXPECT_EQ(listener->starts.size(), c.told ? 1u : 0u) << c.before.size() << " " << c.type;
         if (c.shoulPop) {
@@ -187,7 +187,7 @@ TEST_F(PlaceSearchTest, AStoredAddressIsUsedOnlyWhenSet) {
         EXPECT_EQ(list(), (std::vector<std::string>{"起点"}));
     }
     ASSERT_TRUE(test::tap(bar->addressButton(2)));
-    step(1);
+    advance(1);
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
     ASSERT_EQ(list(), (std::vector<std::string>{"起点", "青澜市火车站"}));
     EXPECT_FLOAT_EQ(page->headerArray->back()->mLatitude, 30.5903f);

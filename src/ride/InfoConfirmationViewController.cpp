@@ -21,6 +21,8 @@
 #include "src/ride/HomePageViewController.h"
 #include "src/ride/NowtakeataxiViewController.h"
 #include "src/ride/OrderDatePickerCustomPickerDelegate.h"
+#include "src/trip/WaitingForReplyViewController.h"
+#include "src/trip/WaitingOnTheTrainViewController.h"
 
 using Attr = ui::ConstraintMaker::Attr;
 
@@ -479,14 +481,25 @@ void InfoConfirmationViewController::presentLogin() {
     presentViewController(BaseNavViewController::create(login), true);
 }
 
-// The screens of a called order. Until the trip screens are in the app these only log.
+// The screens of a called order -----------------------------------------------------------------
 
 void InfoConfirmationViewController::openWaitingScreen(long maxNoticedDriverCount) {
-    base::log("waiting screen not available (order ", orderId, ", ", maxNoticedDriverCount,
-              " drivers)");
+    auto waiting = WaitingForReplyViewController::create();
+    waiting->carType = carType;
+    waiting->orderId = orderId;
+    waiting->dictioanry = dicTakeCall;
+    waiting->xiaofei = xiaofei.is_null() ? std::string() : safeString(&xiaofei);
+    waiting->maxNoticedDriverCount = maxNoticedDriverCount;
+    waiting->startAddress = headerArray->empty() ? nullptr : headerArray->front();
+    if (auto nav = navigationController()) nav->pushViewController(waiting, true);
 }
 
 void InfoConfirmationViewController::openDriverScreen(
-    const std::string& oid, const std::shared_ptr<DriverHasSingleEntity>&) {
-    base::log("driver screen not available (order ", oid, ")");
+    const std::string& oid, const std::shared_ptr<DriverHasSingleEntity>& driver) {
+    auto driverScreen = WaitingOnTheTrainViewController::create();
+    driverScreen->setOrderId(oid);
+    driverScreen->hasSingleEntity = driver;
+    driverScreen->carType = carType;
+    driverScreen->startAddress = headerArray->empty() ? nullptr : headerArray->front();
+    if (auto nav = navigationController()) nav->pushViewController(driverScreen, true);
 }

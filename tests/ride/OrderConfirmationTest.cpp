@@ -3,6 +3,8 @@
 #include "src/common/Hint.h"
 #include "src/ride/InfoConfirmationViewController.h"
 #include "src/ride/NowtakeataxiViewController.h"
+#include "src/trip/WaitingForReplyViewController.h"
+#include "src/trip/WaitingOnTheTrainViewController.h"
 #include "tests/ride/BookingFixture.h"
 #include "tools/fake_backend/RoutesBooking.h"
 
@@ -91,6 +93,8 @@ TEST_F(OrderConfirmationTest, ATaxiCallSendsTheFieldsInOrderWithTheExtrasWhole) 
     EXPECT_TRUE(searches->clients.empty() || !routeClient());
     screen->taxiAttachInfoView->setCurrentTip("15元");
     screen->taxiAttachInfoView->setCurrentRemark("带猫 & 狗=2+1 100%");
+    backend.scriptOnce(kCallCar,
+                       fake::FakeAnswer::json({{"flag", 1}, {"or_id", "7001"}, {"dnumber", "6"}}));
     ASSERT_TRUE(call());
     EXPECT_EQ(wireNames(kCallCar),
               (std::vector<std::string>{"uid", "type", "strat_addr", "start_lat", "start_lon",
@@ -109,7 +113,16 @@ TEST_F(OrderConfirmationTest, ATaxiCallSendsTheFieldsInOrderWithTheExtrasWhole) 
     EXPECT_EQ(field(kCallCar, "saymore"), "带猫 & 狗=2+1 100%");
     EXPECT_EQ(screen->xiaofei, 15);
     EXPECT_FALSE(screen->orderId.empty());
-    EXPECT_TRUE(logContains("waiting screen"));
+    auto waiting =
+        std::dynamic_pointer_cast<WaitingForReplyViewController>(nav->topViewController());
+    ASSERT_TRUE(waiting) << "a successful call opens the waiting screen";
+    EXPECT_EQ(waiting->orderId, screen->orderId);
+    EXPECT_EQ(waiting->dictioanry, screen->dicTakeCall) << "the call's own fields, to send again";
+    EXPECT_EQ(waiting->xiaofei, "15");
+    EXPECT_EQ(waiting->carType, 0);
+    EXPECT_EQ(waiting->startAddress, screen->headerArray->front());
+    EXPECT_EQ(waiting->orderId, "7001");
+    EXPECT_EQ(waiting->maxNoticedDriverCount, 6);
 }
 
 TEST_F(OrderConfirmationTest, VIPAndDriverPlanTheRouteThenAskForTheEstimate) {
@@ -195,7 +208,7 @@ TEST_F(OrderConfirmationTest, RefusedCallsAreShownAndOnlyANamedOrderOpensTheDriv
     signIn();
     struct Case {
         fake::FakeAnswer answer;
-        std::string toast, alert, log;
+        std::string toast, alert, driverOrder;
     };
     const std::string elsewhere = fake::RoutesBooking::kSignedInElsewhere;
     const std::vector<Case> cases = {
@@ -204,8 +217,7 @@ TEST_F(OrderConfirmationTest, RefusedCallsAreShownAndOnlyANamedOrderOpensTheDriv
         // A dictionary without "oid" is a plain refusal, not order "0".
         {fake::FakeAnswer::json({{"flag", 0}, {"error", "下单失败"}, {"date", {{"name", "x"}}}}),
          "下单失败", "", ""},
-        {fake::RoutesBooking::orderUnderWay("881"), "", "",
-         "driver screen not available (order 881)"},
+        {fake::RoutesBooking::orderUnderWay("881"), "", "", "881"},
         {fake::RoutesBooking::signedInElsewhere(), "", elsewhere, ""},
         {fake::FakeAnswer::serverError(), "", "", ""},
     };
@@ -218,10 +230,17 @@ TEST_F(OrderConfirmationTest, RefusedCallsAreShownAndOnlyANamedOrderOpensTheDriv
             EXPECT_TRUE(test::findByText(window, c.toast)) << c.toast;
         }
         EXPECT_EQ(onlyAlert() ? onlyAlert()->title() : std::string(), c.alert);
-        if (!c.log.empty()) {
-            EXPECT_TRUE(logContains(c.log));
+        auto driver =
+            std::dynamic_pointer_cast<WaitingOnTheTrainViewController>(nav->topViewController());
+        EXPECT_EQ(driver ? driver->orderId() : std::string(), c.driverOrder);
+        if (driver) {
+            ASSERT_TRUE(driver->hasSingleEntity);
+            EXPECT_EQ(driver->hasSingleEntity->driverName, "王师傅");
+            EXPECT_EQ(driver->hasSingleEntity->driverOrderCount.integerValue(), 128);
+            EXPECT_EQ(driver->startAddress, screen->headerArray->front());
         }
-        EXPECT_FALSE(logContains("waiting screen"));
+        EXPECT_FALSE(
+            std::dynamic_pointer_cast<WaitingForReplyViewController>(nav->topViewController()));
         if (!c.alert.empty()) {
             // The same refusal again on the same screen makes no second alert.
             onlyAlert()->dismissWithClickedButtonIndex(0, false);
@@ -241,6 +260,8 @@ TEST_F(OrderConfirmationTest, TheBookingFlagDescribesTheOrderSent) {
     open(InfoConfirmationViewController::kTaxi);
     ASSERT_TRUE(call());
     EXPECT_EQ(defaults->stringForKey("isYuYue"), "0");
+    nav->popToViewController(screen, false);
+    settle();
     screen->taxiAttachInfoView->setCurrentBooking("2_09:30");
     ASSERT_TRUE(call());
     EXPECT_EQ(field(kCallCar, "yytime"), "2_09:30");

@@ -130,8 +130,10 @@ TEST_F(AddressShortcutsTest, AConfirmedShortcutOpensTheConfirmationThatCallsATax
     advance(1);
     EXPECT_FALSE(home->addressShortcuts());
     EXPECT_FALSE(panel->superview());
+    // Over the home screen (the waiting screen follows once the call is answered).
+    ASSERT_GE(nav->viewControllers().size(), 2u);
     auto confirmation =
-        std::dynamic_pointer_cast<InfoConfirmationViewController>(nav->topViewController());
+        std::dynamic_pointer_cast<InfoConfirmationViewController>(nav->viewControllers()[1]);
     ASSERT_TRUE(confirmation);
     EXPECT_TRUE(confirmation->shouldCallCar);
     ASSERT_EQ(confirmation->headerArray->size(), 2u);

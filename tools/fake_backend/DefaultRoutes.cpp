@@ -1,5 +1,7 @@
 #include "tools/fake_backend/DefaultRoutes.h"
 
+#include "tools/fake_backend/RoutesPayment.h"
+
 namespace fake {
 
 void installDefaultRoutes(FakeBackend& backend) {
@@ -8,6 +10,7 @@ void installDefaultRoutes(FakeBackend& backend) {
     installPushRoutes(backend);
     installMapSearchRoutes(backend);
     installHomeRoutes(backend);
+    installPaymentRoutes(backend);
 }
 
 }  // namespace fake

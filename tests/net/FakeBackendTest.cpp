@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "platform/net/HttpClient.h"
-#include "tests/support/BackendFixture.h"
+#include "tests/support/BackendTest.h"
 #include "tools/fake_backend/FormDecoder.h"
 
 namespace {
@@ -29,7 +29,7 @@ TEST(FakeBackendPathTest, EndpointPathsLieUnderTheApiPrefix) {
     EXPECT_EQ(FakeBackend::pathFor("/images/launch.png"), "/images/launch.png");
 }
 
-struct FakeBackendTest : testsupport::BackendFixture {
+struct FakeBackendTest : test::BackendTest {
     std::string postSync(const std::string& path, const std::string& body) {
         return net::HttpClient::shared()
             .sendSync(HttpRequest::post(backend.urlFor(path), body, 5))

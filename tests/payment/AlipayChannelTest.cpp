@@ -14,7 +14,7 @@ namespace {
 
 using Code = KWBAlipayCategory;
 
-struct AlipayChannelTest : testsupport::PaymentChannelFixture {
+struct AlipayChannelTest : test::PaymentChannelFixture {
     static KWBAlipayOrderEntity order(std::string amount = "25.30") {
         KWBAlipayOrderEntity o;
         o.tradeNumber = "20161217101500000001123456";

@@ -22,7 +22,7 @@ std::string upper(std::string text) {
     return text;
 }
 
-struct WeChatChannelTest : testsupport::PaymentChannelFixture {
+struct WeChatChannelTest : test::PaymentChannelFixture {
     payRequsestHandler handler() {
         payRequsestHandler h;
         h.init(base::Settings::shared().text("wechatAppId"),

@@ -10,6 +10,7 @@ void installDefaultRoutes(FakeBackend& backend) {
     installPushRoutes(backend);
     installMapSearchRoutes(backend);
     installHomeRoutes(backend);
+    installTripRoutes(backend);
     installPaymentRoutes(backend);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/Bind.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -47,12 +48,12 @@ void DriverEvaluateCell::initViews() {
     rateView->setPadding(20);
     // The rating is set before the cell listens, so building it reports nothing.
     rateView->setRating(5);
-    rateView->setDelegate(std::static_pointer_cast<DriverEvaluateCell>(shared_from_this()));
+    rateView->setDelegate(base::sharedFrom(this));
     content->addSubview(rateView);
 
     evaluateView = EvaluateCheckBoxView::create();
     evaluateView->setBackgroundColor(ui::Color::white());
-    evaluateView->setEcDelegate(std::static_pointer_cast<DriverEvaluateCell>(shared_from_this()));
+    evaluateView->setEcDelegate(base::sharedFrom(this));
     content->addSubview(evaluateView);
 
     titleLabel->makeConstraints([](ui::ConstraintMaker& make) {

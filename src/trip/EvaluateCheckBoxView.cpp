@@ -1,5 +1,6 @@
 #include "src/trip/EvaluateCheckBoxView.h"
 
+#include "platform/base/Bind.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Utf16.h"
@@ -23,8 +24,6 @@ void EvaluateCheckBoxView::setDataArray(std::vector<std::string> titles) {
 
     const double available = ui::Screen::width() - 30;
     double x = 0, y = 0;
-    std::weak_ptr<EvaluateCheckBoxView> weak =
-        std::static_pointer_cast<EvaluateCheckBoxView>(shared_from_this());
     for (std::size_t i = 0; i < dataArray_.size(); ++i) {
         auto button = ui::Button::create(ui::Button::Type::Custom);
         button->setTitle(dataArray_[i]);
@@ -35,9 +34,11 @@ void EvaluateCheckBoxView::setDataArray(std::vector<std::string> titles) {
         button->layer().borderWidth = 0.5;
         button->layer().cornerRadius = 3;
         button->setClipsToBounds(true);
-        button->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control& control) {
-            if (auto self = weak.lock()) self->clickButtonAction(static_cast<ui::Button&>(control));
-        });
+        button->addTarget(ui::Control::Event::TouchUpInside,
+                          [weak = base::weakFrom(this)](ui::Control& control) {
+                              if (auto me = weak.lock())
+                                  me->clickButtonAction(static_cast<ui::Button&>(control));
+                          });
         const double width =
             static_cast<double>(ui::utf16::length(dataArray_[i])) * kPointsPerCharacter;
         if (x + width > available) {

@@ -18,11 +18,7 @@ void SplashAnimateView::animate(bool start) {
         return;
     }
     if (timer_.isRunning()) return;
-    std::weak_ptr<SplashAnimateView> weak =
-        std::static_pointer_cast<SplashAnimateView>(shared_from_this());
-    timer_.startRepeating(kRedrawSeconds, [weak] {
-        if (auto self = weak.lock()) self->reDraw();
-    });
+    timer_.startRepeating(kRedrawSeconds, this, &SplashAnimateView::reDraw);
 }
 
 void SplashAnimateView::reDraw() {

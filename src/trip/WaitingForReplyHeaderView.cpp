@@ -87,11 +87,7 @@ void WaitingForReplyHeaderView::restartTimer() {
     timer_.stop();
     time_ = 1;
     carCount_ = 1;
-    std::weak_ptr<WaitingForReplyHeaderView> weak =
-        std::static_pointer_cast<WaitingForReplyHeaderView>(shared_from_this());
-    timer_.startRepeating(1.0, [weak] {
-        if (auto self = weak.lock()) self->changeTime();
-    });
+    timer_.startRepeating(1.0, this, &WaitingForReplyHeaderView::changeTime);
     animateImageView->stopRepeatingRotation();
     animateImageView->startRepeatingRotation(kRingTurnSeconds);
 }

@@ -1,5 +1,6 @@
 #include "src/trip/WaitingForReplyViewController.h"
 
+#include "platform/base/Bind.h"
 #include "platform/base/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ConstraintMaker.h"
@@ -8,6 +9,7 @@
 #include "src/app/AppDelegate.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/LoginViewController.h"
+#include "src/common/Theme.h"
 #include "src/model/NumberValue.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/GetToken.h"
@@ -20,7 +22,6 @@
 
 namespace {
 
-const ui::Color kPageGrey = ui::Color::rgb255(244, 244, 244);
 double scaled(double points) {
     return points * ui::Screen::width() / 375;
 }
@@ -40,27 +41,21 @@ std::shared_ptr<WaitingForReplyViewController> WaitingForReplyViewController::cr
     return std::make_shared<WaitingForReplyViewController>();
 }
 
-std::shared_ptr<WaitingForReplyViewController> WaitingForReplyViewController::self() {
-    return std::static_pointer_cast<WaitingForReplyViewController>(shared_from_this());
-}
-
 // Set-up -----------------------------------------------------------------------------------------
 
 void WaitingForReplyViewController::viewDidLoad() {
     BaseChildViewController::viewDidLoad();
-    if (xiaofei.empty()) xiaofei = "0";
+    if (xiaofei.empty()) xiaofei.push_back('0');  // no tip given
     if (!dictioanry) dictioanry = std::make_shared<base::Json>(base::Json::object());
     setLogPageViewName("等待司机接单页面");
     setTitle("等待司机接单");
-    view()->setBackgroundColor(kPageGrey);
+    view()->setBackgroundColor(Theme::backgroundGrey());
     navigationItem().setHidesBackButton(true);
     isPush_ = false;
     type_ = carType;
-    std::weak_ptr<WaitingForReplyViewController> weak = self();
     carHaveOrder_ = base::NotificationCenter::defaultCenter().observe(
-        kCarHaveOrderNotification, [weak](const base::Notification& n) {
-            if (auto me = weak.lock()) me->presentView(n);
-        });
+        kCarHaveOrderNotification,
+        base::bindWeak(this, &WaitingForReplyViewController::presentView));
     initNavRightButton();
     initViews();
     initMapView();
@@ -77,10 +72,8 @@ void WaitingForReplyViewController::initNavRightButton() {
     cancel->setTitle("取消行程");
     cancel->setTitleColor(ui::Color::white());
     cancel->titleLabel()->setFont(ui::Font::system(14));
-    std::weak_ptr<WaitingForReplyViewController> weak = self();
-    cancel->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto me = weak.lock()) me->clickRighrNavButton();
-    });
+    cancel->addTarget(ui::Control::Event::TouchUpInside, this,
+                      &WaitingForReplyViewController::clickRighrNavButton);
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(cancel));
 }
 
@@ -89,10 +82,8 @@ void WaitingForReplyViewController::initViews() {
     headView->setBackgroundColor(ui::Color::white());
     headView->carType = carType;
     headView->setNoticeCarCount(maxNoticedDriverCount);
-    std::weak_ptr<WaitingForReplyViewController> weak = self();
-    headView->setTimerDidStopedHandler([weak] {
-        if (auto me = weak.lock()) me->timerDidStoped();
-    });
+    headView->setTimerDidStopedHandler(
+        base::bindWeak(this, &WaitingForReplyViewController::timerDidStoped));
     view()->addSubview(headView);
     headView->makeConstraints([](ui::ConstraintMaker& make) {
         make.top().left().right().equalToSuperview();
@@ -111,8 +102,18 @@ void WaitingForReplyViewController::initFooterView() {
 }
 
 void WaitingForReplyViewController::initTaxiAttachInfoView() {
-    // The taxi extras bar comes with the booking screens.
-    base::log("taxi extras bar not available");
+    taxiAttachInfoView = TaxiAttachInfoView::create();
+    taxiAttachInfoView->viewController = base::weakFrom(this);
+    taxiAttachInfoView->isPublished = true;
+    taxiAttachInfoView->delegate = base::weakFrom(this);
+    taxiAttachInfoView->setPublishedParameters(*dictioanry);
+    view()->addSubview(taxiAttachInfoView);
+    taxiAttachInfoView->makeConstraints([](ui::ConstraintMaker& make) {
+        make.left().equalToSuperview().offset(scaled(30));
+        make.right().equalToSuperview().offset(-scaled(30));
+        make.bottom().equalToSuperview().offset(-scaled(50));
+        make.height().equalTo(scaled(36));
+    });
 }
 
 void WaitingForReplyViewController::layoutMap() {
@@ -125,17 +126,15 @@ void WaitingForReplyViewController::layoutMap() {
 
 void WaitingForReplyViewController::startPolling() {
     if (reloadTimer_.isRunning()) return;
-    std::weak_ptr<WaitingForReplyViewController> weak = self();
-    reloadTimer_.startRepeating(kPollSeconds, [weak] {
-        if (auto me = weak.lock()) me->reloadWhetherDriverHasSingle();
-    });
+    reloadTimer_.startRepeating(kPollSeconds, this,
+                                &WaitingForReplyViewController::reloadWhetherDriverHasSingle);
 }
 
 // Appearing --------------------------------------------------------------------------------------
 
 void WaitingForReplyViewController::viewWillAppear(bool animated) {
     BaseChildViewController::viewWillAppear(animated);
-    _mapView->delegate = self();
+    _mapView->delegate = base::sharedFrom(this);
     layoutMap();
     _mapView->initMapView();
     _mapView->showCurrentUserLoctionButtonWithCenterPostion(
@@ -161,7 +160,8 @@ void WaitingForReplyViewController::viewDidAppear(bool animated) {
 // The user's actions -----------------------------------------------------------------------------
 
 void WaitingForReplyViewController::clickRighrNavButton() {
-    auto alert = ui::AlertView::create("取消订单", "是否取消订单", self(), "取消", {"确定"});
+    auto alert =
+        ui::AlertView::create("取消订单", "是否取消订单", base::sharedFrom(this), "取消", {"确定"});
     alert->show();
 }
 
@@ -169,7 +169,7 @@ void WaitingForReplyViewController::timerDidStoped() {
     const char* title =
         carType == 1 ? "当前附近所有的司机都很忙碌，你可以选择继续发单或者取消后换成约租车出行。"
                      : "当前附近所有的司机都很忙碌，你可以选择继续发单或者取消";
-    timerStopedAlert = ui::AlertView::create(title, "", self(), "取消", {"继续"});
+    timerStopedAlert = ui::AlertView::create(title, "", base::sharedFrom(this), "取消", {"继续"});
     timerStopedAlert->setTag(kBusyAlertTag);
     timerStopedAlert->show();
 }
@@ -190,8 +190,8 @@ void WaitingForReplyViewController::alertViewClickedButtonAtIndex(ui::AlertView&
     }
 }
 
-void WaitingForReplyViewController::taxiAttachInfoParametersChanged(
-    const base::Json& attachInfoParameters) {
+void WaitingForReplyViewController::taxiAttachInfoViewDidParameterChanged(TaxiAttachInfoView& bar) {
+    const base::Json attachInfoParameters = bar.attachInfoParameters();
     if (attachInfoParameters.is_object()) {
         for (const auto& [key, value] : attachInfoParameters.items()) {
             (*dictioanry)[key] = value;
@@ -204,7 +204,7 @@ void WaitingForReplyViewController::taxiAttachInfoParametersChanged(
 
 void WaitingForReplyViewController::reCallCar() {
     showHudInView(view(), "发布订单中...");
-    auto me = self();
+    auto me = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().releasedATaxiWithParams(
         *dictioanry,
         [me](const Answer& answer) {
@@ -225,7 +225,7 @@ void WaitingForReplyViewController::net() {
     fields["uid"] = user ? user->userId.json() : base::Json();
     fields["or_id"] = orderId;
     fields["token"] = GetToken::getToken(user ? user->token : std::nullopt).value_or("");
-    auto me = self();
+    auto me = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().cancelATaxiWithParams(
         fields,
         [me](const Answer&) {
@@ -242,7 +242,7 @@ void WaitingForReplyViewController::net() {
 // The answers ------------------------------------------------------------------------------------
 
 void WaitingForReplyViewController::reloadWhetherDriverHasSingle() {
-    auto me = self();
+    auto me = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().diverHasSingleWithParams(
         base::Json{{"oid", orderId}},
         [me](const Answer& answer) {
@@ -293,7 +293,7 @@ void WaitingForReplyViewController::showHintLogin(const Answer& failure) {
         const std::string& text = failure.text();
         if (text == kSignedInElsewhere) {
             if (alertLogin) return;
-            alertLogin = ui::AlertView::create(text, "", self(), "重新登录");
+            alertLogin = ui::AlertView::create(text, "", base::sharedFrom(this), "重新登录");
             alertLogin->setTag(kLoginAlertTag);
             alertLogin->show();
             return;

@@ -9,6 +9,8 @@
 #include "platform/ui/AlertView.h"
 #include "src/app/BaseChildViewController.h"
 #include "src/model/MapModel.h"
+#include "src/ride/TaxiAttachInfoView.h"
+#include "src/ride/TaxiAttachInfoViewDelegate.h"
 #include "src/ride/ZRMapViewDelegate.h"
 #include "src/trip/SplashAnimateView.h"
 #include "src/trip/WaitingForReplyHeaderView.h"
@@ -24,7 +26,8 @@ class ZRMapView;
 // asks whether to send the order again or cancel it.
 class WaitingForReplyViewController : public BaseChildViewController,
                                       public ui::AlertViewDelegate,
-                                      public ZRMapViewDelegate {
+                                      public ZRMapViewDelegate,
+                                      public TaxiAttachInfoViewDelegate {
   public:
     static constexpr double kPollSeconds = 2.0;
     static constexpr int kLoginAlertTag = 19489750;
@@ -56,7 +59,7 @@ class WaitingForReplyViewController : public BaseChildViewController,
     void timerDidStoped();
     // The extras bar changed its values ("tip", "ismper", "yytime", "saymore"): they go into the
     // call's fields and the order is sent again.
-    void taxiAttachInfoParametersChanged(const base::Json& attachInfoParameters);
+    void taxiAttachInfoViewDidParameterChanged(TaxiAttachInfoView& bar) override;
     void reCallCar();
     void net();
     void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
@@ -65,14 +68,13 @@ class WaitingForReplyViewController : public BaseChildViewController,
     std::shared_ptr<WaitingForReplyHeaderView> headView;
     std::shared_ptr<ZRMapView> mapView() const { return _mapView; }
     std::shared_ptr<SplashAnimateView> animateView;
-    std::shared_ptr<ui::View> taxiAttachInfoView;
+    std::shared_ptr<TaxiAttachInfoView> taxiAttachInfoView;
     std::shared_ptr<ui::AlertView> timerStopedAlert;
     std::shared_ptr<ui::AlertView> alertLogin;
     bool isPush() const { return isPush_; }
     bool isPolling() const { return reloadTimer_.isRunning(); }
 
   private:
-    std::shared_ptr<WaitingForReplyViewController> self();
     void initNavRightButton();
     void initViews();
     void initMapView();

@@ -72,11 +72,8 @@ void WaitingOnTheTrainTableViewCell::initViews() {
 
     callButton = ui::Button::create(ui::Button::Type::Custom);
     callButton->setImage(ui::Image::named("call_button_icon"));
-    std::weak_ptr<WaitingOnTheTrainTableViewCell> weak =
-        std::static_pointer_cast<WaitingOnTheTrainTableViewCell>(shared_from_this());
-    callButton->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->didClickedCallButton();
-    });
+    callButton->addTarget(ui::Control::Event::TouchUpInside, this,
+                          &WaitingOnTheTrainTableViewCell::didClickedCallButton);
     content->addSubview(callButton);
 
     vsep = ui::View::create();

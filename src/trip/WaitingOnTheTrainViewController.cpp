@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/Bind.h"
 #include "platform/base/Log.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/sdk/MapProjection.h"
@@ -44,10 +45,6 @@ std::shared_ptr<WaitingOnTheTrainViewController> WaitingOnTheTrainViewController
     return std::make_shared<WaitingOnTheTrainViewController>();
 }
 
-std::shared_ptr<WaitingOnTheTrainViewController> WaitingOnTheTrainViewController::self() {
-    return std::static_pointer_cast<WaitingOnTheTrainViewController>(shared_from_this());
-}
-
 // Set-up -----------------------------------------------------------------------------------------
 
 void WaitingOnTheTrainViewController::viewDidLoad() {
@@ -68,10 +65,8 @@ void WaitingOnTheTrainViewController::initNavViews() {
     cancel->setTitleColor(ui::Color::white());
     cancel->titleLabel()->setFont(ui::Font::system(14));
     cancel->setContentHorizontalAlignment(ui::Button::HorizontalAlignment::Right);
-    std::weak_ptr<WaitingOnTheTrainViewController> weak = self();
-    cancel->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto me = weak.lock()) me->rightbarButtonItemClick();
-    });
+    cancel->addTarget(ui::Control::Event::TouchUpInside, this,
+                      &WaitingOnTheTrainViewController::rightbarButtonItemClick);
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(cancel));
 }
 
@@ -83,25 +78,21 @@ void WaitingOnTheTrainViewController::initViews() {
     tableView = ui::TableView::create({});
     tableView->setScrollEnabled(false);
     tableView->setSeparatorColor(ui::Color::clear());
-    tableView->setDataSource(self());
-    tableView->setTableDelegate(self());
+    tableView->setDataSource(base::sharedFrom(this));
+    tableView->setTableDelegate(base::sharedFrom(this));
     view()->addSubview(tableView);
     tableView->makeConstraints([](ui::ConstraintMaker& make) {
         make.top().left().right().equalToSuperview();
         make.height().equalTo(kTableHeight);
     });
 
-    std::weak_ptr<WaitingOnTheTrainViewController> weak = self();
     auto& defaults = base::UserDefaults::standard();
     if (carType == 0 && defaults.stringForKey(kBookingFlagKey).value_or("") == "1") {
         // Only the first driver screen after a booking offers the way home.
         defaults.setString(kBookingFlagKey, "0");
         bookedTaxiButton = roundButton("GroupCopy.png");
-        bookedTaxiButton->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-            base::log("完成订单 返回首页");
-            if (auto me = weak.lock())
-                if (auto nav = me->navigationController()) nav->popToRootViewController(true);
-        });
+        bookedTaxiButton->addTarget(ui::Control::Event::TouchUpInside, this,
+                                    &WaitingOnTheTrainViewController::backToHome);
         view()->addSubview(bookedTaxiButton);
         bookedTaxiButton->makeConstraints([](ui::ConstraintMaker& make) {
             make.size(kRoundButtonSide, kRoundButtonSide);
@@ -111,9 +102,8 @@ void WaitingOnTheTrainViewController::initViews() {
     }
 
     finishButton = roundButton("Group8.png");
-    finishButton->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto me = weak.lock()) me->clickBtn();
-    });
+    finishButton->addTarget(ui::Control::Event::TouchUpInside, this,
+                            &WaitingOnTheTrainViewController::clickBtn);
     view()->addSubview(finishButton);
     finishButton->makeConstraints([](ui::ConstraintMaker& make) {
         make.size(kRoundButtonSide, kRoundButtonSide);
@@ -168,7 +158,7 @@ void WaitingOnTheTrainViewController::layoutMap() {
 
 void WaitingOnTheTrainViewController::viewWillAppear(bool animated) {
     BaseChildViewController::viewWillAppear(animated);
-    zrMapView_->delegate = self();
+    zrMapView_->delegate = base::sharedFrom(this);
     layoutMap();
     zrMapView_->initMapView();
     zrMapView_->showCurrentUserLoctionButtonWithCenterPostion(
@@ -177,10 +167,7 @@ void WaitingOnTheTrainViewController::viewWillAppear(bool animated) {
 
 void WaitingOnTheTrainViewController::viewDidAppear(bool animated) {
     BaseChildViewController::viewDidAppear(animated);
-    std::weak_ptr<WaitingOnTheTrainViewController> weak = self();
-    timer_.startRepeating(kTickSeconds, [weak] {
-        if (auto me = weak.lock()) me->timerFired();
-    });
+    timer_.startRepeating(kTickSeconds, this, &WaitingOnTheTrainViewController::timerFired);
 }
 
 // The user's actions -----------------------------------------------------------------------------
@@ -189,11 +176,16 @@ void WaitingOnTheTrainViewController::clickBtn() {
     net("1");
 }
 
+void WaitingOnTheTrainViewController::backToHome() {
+    base::log("完成订单 返回首页");
+    if (auto nav = navigationController()) nav->popToRootViewController(true);
+}
+
 void WaitingOnTheTrainViewController::rightbarButtonItemClick() {
     auto alert = ui::AlertView::create(
         "取消订单",
         "当前已经有司机接你的订单，请先提前电话告知司机你需要取消订单，Quendal需要你的支持。",
-        self(), "取消", {"确定"});
+        base::sharedFrom(this), "取消", {"确定"});
     alert->show();
 }
 
@@ -219,7 +211,7 @@ base::Json WaitingOnTheTrainViewController::tripFields() const {
 }
 
 void WaitingOnTheTrainViewController::netRequest() {
-    auto me = self();
+    auto me = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().driverPositionWithParams(
         tripFields(),
         [me](const Answer& answer) {
@@ -231,7 +223,7 @@ void WaitingOnTheTrainViewController::netRequest() {
 }
 
 void WaitingOnTheTrainViewController::updateVIPCarMoney() {
-    auto me = self();
+    auto me = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().everMoneyWithParams(
         tripFields(),
         [me](const Answer& answer) {
@@ -257,7 +249,7 @@ void WaitingOnTheTrainViewController::initCarAnnotation(const base::Json& data) 
         const sdk::MapCoordinate pickUp{startAddress ? startAddress->mLatitude : 0.0f,
                                         startAddress ? startAddress->mLongitude : 0.0f};
         const double distance = sdk::MapProjection::distanceMetres(pickUp, driver) / 1000;
-        std::weak_ptr<WaitingOnTheTrainViewController> weak = self();
+        std::weak_ptr<WaitingOnTheTrainViewController> weak = base::weakFrom(this);
         _mapManager->AMapDrivingRouteSearchWithStrategy(
             0, driver, pickUp, [weak, distance](const std::shared_ptr<RouteModel>& route) {
                 auto me = weak.lock();
@@ -310,7 +302,7 @@ void WaitingOnTheTrainViewController::net(const std::string& status) {
     for (const char* key : {"uid", "status", "or_id", "token"}) ordered[key] = fields[key];
     // A second tap while the finish is out would open a second payment page.
     if (finishing) finishButton->setEnabled(false);
-    auto me = self();
+    auto me = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().updatePsgStatusWithParams(
         ordered,
         [me, finishing](const Answer& answer) {

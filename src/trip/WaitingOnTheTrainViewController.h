@@ -84,9 +84,9 @@ class WaitingOnTheTrainViewController : public BaseChildViewController,
     std::string message() const;
 
   private:
-    std::shared_ptr<WaitingOnTheTrainViewController> self();
     void initNavViews();
     void initViews();
+    void backToHome();
     void layoutMap();
     void updateCarAnnotationWithObject(const base::Json& object);
     void updateVIPCarAnnotationWithObject(const std::shared_ptr<VIPCarJiJiaEntity>& fare);

@@ -17,6 +17,7 @@
 #include "src/app/BaseNavViewController.h"
 #include "src/app/BaseViewController.h"
 #include "src/model/ZRLoginDefault.h"
+#include "src/network/Endpoints.h"
 #include "src/ride/ZRMapView.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
@@ -28,12 +29,12 @@
 // says so. Map searches wait for the test's answer.
 class TripScreenFixture : public test::ScreenTest {
   protected:
-    static constexpr const char* kOrderState = "passenger_v_1_3/order/listerorder";
-    static constexpr const char* kCallCar = "passenger_v_1_3/order/callCar";
-    static constexpr const char* kCancel = "passenger_v_1_2/order/cancelCar";
-    static constexpr const char* kPosition = "passenger_v_1_2/order/getDriverPosition";
-    static constexpr const char* kFare = "passenger_v_1_3/order/evermoney";
-    static constexpr const char* kStatus = "passenger_v_1_3/order/updatePsgStatus_v3";
+    static constexpr const char* kOrderState = Endpoints::kOrderState;
+    static constexpr const char* kCallCar = Endpoints::kCallCar;
+    static constexpr const char* kCancel = Endpoints::kCancelCar;
+    static constexpr const char* kPosition = Endpoints::kDriverPosition;
+    static constexpr const char* kFare = Endpoints::kEverMoney;
+    static constexpr const char* kStatus = Endpoints::kUpdatePassengerStatus;
     static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
 
     void SetUp() override {

@@ -299,24 +299,43 @@ TEST_F(WaitingScreenTest, SignInElsewhereAsksOnceToSignInAgain) {
 
 TEST_F(WaitingScreenTest, ChangedExtrasGoIntoTheCallAndItsTip) {
     struct Case {
-        const char* tip;
-        const char* sent;
+        std::function<void(TaxiAttachInfoView&)> change;
+        const char* sentTip;
+        const char* sentPinche;
         float handedOn;
     };
-    for (const Case& c : std::vector<Case>{{"15", "15", 15}, {"0", "0", 10}}) {
+    for (const Case& c : std::vector<Case>{
+             {[](TaxiAttachInfoView& bar) { bar.setCurrentTip("15元"); }, "15", "0", 15},
+             {[](TaxiAttachInfoView& bar) { bar.setCurrentPinche("2人"); }, "10", "2", 10}}) {
         scriptOrderState(1);
         auto w = open(0, 5, "10");
-        w->taxiAttachInfoParametersChanged(
-            {{"tip", c.tip}, {"ismper", "1"}, {"yytime", ""}, {"saymore", "带伞"}});
-        ASSERT_TRUE(answered(kCallCar, backend.requestCount(kCallCar) + 1));
+        ASSERT_TRUE(w->taxiAttachInfoView);
+        EXPECT_TRUE(w->taxiAttachInfoView->isPublished);
+        EXPECT_EQ(w->taxiAttachInfoView->currentTip(), "10元");  // the sent tip is shown
+        const auto calls = backend.requestCount(kCallCar);
+        c.change(*w->taxiAttachInfoView);
+        ASSERT_TRUE(answered(kCallCar, calls + 1));
         const auto sent = backend.lastRequestTo(kCallCar);
-        EXPECT_EQ(sent->field("tip"), c.sent);
-        EXPECT_EQ(sent->field("ismper"), "1");
-        EXPECT_EQ(sent->field("saymore"), "带伞");
+        EXPECT_EQ(sent->field("tip"), c.sentTip);
+        EXPECT_EQ(sent->field("ismper"), c.sentPinche);
         EXPECT_EQ(sent->field("token"), "the-first-calls-token");
+        EXPECT_EQ(sent->field("start_lat"), "30.5775");
         postDriverPush(driver("王师傅"));
         ASSERT_TRUE(driverScreen());
-        EXPECT_EQ(driverScreen()->xiaofei, c.handedOn) << c.tip;
+        EXPECT_EQ(driverScreen()->xiaofei, c.handedOn);
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
+TEST_F(WaitingScreenTest, ExtrasBarIsOnlyForATaxi) {
+    scriptOrderState(1);
+    for (const long carType : {0L, 1L, 2L}) {
+        auto w = open(carType, 5);
+        EXPECT_EQ(w->taxiAttachInfoView != nullptr, carType == 0);
+        if (carType == 0) {
+            EXPECT_EQ(w->taxiAttachInfoView->frame(), (ui::Rect{30, 667 - 64 - 50 - 36, 315, 36}));
+        }
         nav->popToRootViewController(false);
         settle();
     }

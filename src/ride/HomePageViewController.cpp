@@ -30,6 +30,9 @@
 #include "src/network/SafeReaders.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "src/ride/BannerImageLoader.h"
+#include "src/ride/InfoConfirmationViewController.h"
+#include "src/ride/NowtakeataxiViewController.h"
+#include "src/ride/PassengerAddress.h"
 
 namespace {
 
@@ -40,9 +43,7 @@ double degreesOf(const base::Json& car, const char* key) {
 
 }  // namespace
 
-HomePageViewController::HomePageViewController() {
-    setTitle("72830打车");
-}
+HomePageViewController::HomePageViewController() { setTitle("72830打车"); }
 
 std::shared_ptr<HomePageViewController> HomePageViewController::create() {
     return std::make_shared<HomePageViewController>();
@@ -96,8 +97,7 @@ void HomePageViewController::initShowAddressView() {
 
 void HomePageViewController::initChooseCarButton() {
     dacheTypeSelectView = JNDacheTypeSelectView::initWithTitles(
-        {"约租车", "出租车", "代驾"},
-        {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
+        {"约租车", "出租车", "代驾"}, {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
     dacheTypeSelectView->delegate = self();
     dacheTypeSelectView->setBackgroundColor(Theme::backgroundGrey());
     dacheTypeSelectView->setSeparatorLength(80);
@@ -173,8 +173,8 @@ void HomePageViewController::viewWillAppear(bool animated) {
         const auto& places = *headerView->array;
         if (!places.empty() && places[0]) {
             btnDTZ->currentAddress = places[0];
-            mapView->mapView->setCenterCoordinate({places[0]->mLatitude, places[0]->mLongitude},
-                                                  false);
+            mapView->mapView->setCenterCoordinate(
+                {places[0]->mLatitude, places[0]->mLongitude}, false);
         }
     } else if (newPin && hasAppeared_) {
         // Coming back over a map that did not move reports no region change, so the new pin
@@ -238,7 +238,9 @@ void HomePageViewController::netRequest(const std::string& url, const base::Json
     } else if (url == HTTPRequestManager::urlForPath(Endpoints::kUserInfo)) {
         manager.userMessageWithParams(
             params,
-            [me](const Answer& answer) { me->passengerRefreshed(answer.record<ZRLoginEntity>()); },
+            [me](const Answer& answer) {
+                me->passengerRefreshed(answer.record<ZRLoginEntity>());
+            },
             [me](const Answer& answer) { me->showHintLogin(answer.text()); });
     } else if (url == HTTPRequestManager::urlForPath(Endpoints::kAdvertising)) {
         manager.LaunchImageWithParams(
@@ -257,17 +259,12 @@ void HomePageViewController::initCarAnnotation(
     long tag = 0;
     if (entity) {
         switch (carType) {
-            case 0:
-                cars = &entity->taxiArray, tag = JNCustomAnnotation::kNearTaxi;
-                break;
-            case 1:
-                cars = &entity->zhuanArray, tag = JNCustomAnnotation::kNearVIPCar;
-                break;
+            case 0: cars = &entity->taxiArray, tag = JNCustomAnnotation::kNearTaxi; break;
+            case 1: cars = &entity->zhuanArray, tag = JNCustomAnnotation::kNearVIPCar; break;
             case 2:
                 cars = &entity->daijiaArray, tag = JNCustomAnnotation::kNearDesignatedDriver;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     std::vector<std::shared_ptr<JNCustomAnnotation>> made;
@@ -289,22 +286,22 @@ void HomePageViewController::initCarAnnotation(
 void HomePageViewController::zrMapViewDidChangedRegion(ZRMapView&, bool shouldGetNearPOIs) {
     const sdk::MapCoordinate center = mapView->mapView->centerCoordinate();
     std::weak_ptr<HomePageViewController> weak = self();
-    _mapManager->AntiCompilationWithLocation(
-        center, [weak, center](const std::shared_ptr<MapModel>& place) {
-            auto me = weak.lock();
-            if (!me) return;
-            // The pin's place is the map's centre, not the point the geocoder named.
-            place->mLatitude = static_cast<float>(center.latitude);
-            place->mLongitude = static_cast<float>(center.longitude);
-            if (me->shouldUpdateDTZ) {
-                me->userCity = place->mCity;
-                if (auto user = ZRLoginDefault::currentUser()) user->userLocation = me->userCity;
-                if (me->btnDTZ) me->btnDTZ->currentAddress = place;
-                me->loadHeadViewData();
-            } else {
-                me->shouldUpdateDTZ = true;
-            }
-        });
+    _mapManager->AntiCompilationWithLocation(center, [weak, center](
+                                                         const std::shared_ptr<MapModel>& place) {
+        auto me = weak.lock();
+        if (!me) return;
+        // The pin's place is the map's centre, not the point the geocoder named.
+        place->mLatitude = static_cast<float>(center.latitude);
+        place->mLongitude = static_cast<float>(center.longitude);
+        if (me->shouldUpdateDTZ) {
+            me->userCity = place->mCity;
+            if (auto user = ZRLoginDefault::currentUser()) user->userLocation = me->userCity;
+            if (me->btnDTZ) me->btnDTZ->currentAddress = place;
+            me->loadHeadViewData();
+        } else {
+            me->shouldUpdateDTZ = true;
+        }
+    });
     if (!shouldGetNearPOIs) return;
     _mapManager->POIAroundSearchWithString(
         "", center, 3000, [weak](const std::shared_ptr<MapModelList>& places) {
@@ -334,22 +331,15 @@ void HomePageViewController::zrMapView(ZRMapView&, const std::shared_ptr<MapMode
 void HomePageViewController::jnDacheTypeSelectView(JNDacheTypeSelectView&, long index) {
     double zoom = 14;
     switch (index) {
-        case 0:
-            carType = 1, zoom = 15;
-            break;
-        case 1:
-            carType = 0, zoom = 16;
-            break;
-        default:
-            carType = 2, zoom = 14;
-            break;
+        case 0: carType = 1, zoom = 15; break;
+        case 1: carType = 0, zoom = 16; break;
+        default: carType = 2, zoom = 14; break;
     }
     mapView->mapView->setZoomLevel(zoom, true);
     initCarAnnotation(CarPositionNearEntity);
 }
 
-// The header and the place list
-// --------------------------------------------------------------------
+// The header and the place list --------------------------------------------------------------------
 
 void HomePageViewController::loadHeadViewData() {
     AntiCompilationWithLocationResult(btnDTZ ? btnDTZ->currentAddress : nullptr);
@@ -372,9 +362,7 @@ void HomePageViewController::AntiCompilationWithLocationResult(
     headerView->table->reloadData();
 }
 
-void HomePageViewController::clickbtnDTZ() {
-    loadHeadViewData();
-}
+void HomePageViewController::clickbtnDTZ() { loadHeadViewData(); }
 
 void HomePageViewController::clickHeaderShowAddressViewCell(int) {
     isSetStartAddress = true;
@@ -432,42 +420,40 @@ void HomePageViewController::ClickHomePageFooterViewWhickButton(
             return;
         }
         default:
-            ui::Application::sharedApplication().openURL("tel://" +
-                                                         base::Settings::shared().text("hotline"));
+            ui::Application::sharedApplication().openURL(
+                "tel://" + base::Settings::shared().text("hotline"));
             return;
     }
 }
 
 void HomePageViewController::ClickSettingAddressButtonAction(int code) {
-    auto user = ZRLoginDefault::currentUser();
-    if ((code == 10 || code == 11 || code == 12) && user) {
-        const std::optional<std::string>* address[] = {&user->homeAddress, &user->workAddredd,
-                                                       &user->commomAddress};
-        const std::optional<std::string>* latitude[] = {
-            &user->homeAddressLatitude, &user->workAddreddLatitude, &user->commomAddressLatitude};
-        const std::optional<std::string>* longitude[] = {&user->homeAddressLongitude,
-                                                         &user->workAddreddLongitude,
-                                                         &user->commomAddressLongitude};
-        const int k = code - 10;
-        const std::string text = address[k]->value_or("");
-        if (text.empty()) {
-            pushAddressSetter(k);
-        } else if (NumberValue(base::Json(latitude[k]->value_or("0"))).doubleValue() == 0) {
+    if (code == 10 || code == 11 || code == 12) {
+        const PassengerAddress address = PassengerAddress::of(code - 10);
+        if (address.text.empty()) {
+            pushAddressSetter(code - 10);
+        } else if (address.latitude() == 0) {
             showHint("该地址设置失效，请重新设置");
         } else {
             auto destination = std::make_shared<MapModel>();
-            destination->mLatitude = static_cast<float>(
-                NumberValue(base::Json(latitude[k]->value_or("0"))).doubleValue());
-            destination->mLongitude = static_cast<float>(
-                NumberValue(base::Json(longitude[k]->value_or("0"))).doubleValue());
-            destination->mName = text;
-            destination->mAddress = text;
+            destination->mLatitude = static_cast<float>(address.latitude());
+            destination->mLongitude = static_cast<float>(address.longitude());
+            destination->mName = address.text;
+            destination->mAddress = address.text;
             updateArray(destination);
             pushConfirmation();
         }
     } else if (code == 33) {
         pushCommonAddresses();
     }
+    slideOutAddressShortcuts();
+}
+
+void HomePageViewController::comAddressViewClickAlertViewButtonTag(ComAddressView&, int index) {
+    answerUnpaidOrder(index);
+    slideOutAddressShortcuts();
+}
+
+void HomePageViewController::slideOutAddressShortcuts() {
     if (Addaddress) {
         const ui::Rect bounds = view()->bounds();
         auto panel = Addaddress;
@@ -489,15 +475,50 @@ void HomePageViewController::removeAddAddressView() {
 // Pages that other parts of the app bring. Until they are in the app these do nothing.
 
 void HomePageViewController::pushPlaceSearchPage(int carAddressType, bool asStartChooser) {
-    base::log("place search page not available (", carAddressType, asStartChooser ? ", start" : "",
-              ")");
+    auto search = std::make_shared<NowtakeataxiViewController>();
+    if (asStartChooser) {
+        search->delegate = self();
+        search->shoulPop = true;
+    } else {
+        search->carType = carType;
+    }
+    search->carAddressType = carAddressType;
+    search->headerArray = headerView->array;
+    search->userCity = userCity;
+    if (auto nav = navigationController()) nav->pushViewController(search, true);
 }
+
 void HomePageViewController::openAddressShortcuts() {
-    base::log("address shortcuts not available");
+    auto nav = navigationController();
+    if (!nav) return;
+    const ui::Rect bounds = view()->bounds();
+    const auto& places = *headerView->array;
+    Addaddress =
+        ComAddressView::initWithFrame({0, 2 * bounds.height(), bounds.width(), bounds.height()});
+    Addaddress->setBackgroundColor(ui::Color::white().withAlpha(0.9));
+    Addaddress->delegate = self();
+    Addaddress->beginAddress = places.empty() || !places[0] ? std::string() : places[0]->mName;
+    nav->view()->addSubview(Addaddress);
+    auto panel = Addaddress;
+    ui::Animation::animate(0.5, [&] {
+        panel->setFrame({0, 0, bounds.width(), bounds.height() + 64});
+    });
 }
+
 void HomePageViewController::pushConfirmation() {
-    base::log("order confirmation not available");
+    auto confirmation = std::make_shared<InfoConfirmationViewController>();
+    confirmation->carType = carType;
+    confirmation->headerArray = headerView->array;
+    confirmation->shouldCallCar = true;
+    if (auto nav = navigationController()) nav->pushViewController(confirmation, true);
 }
+
+// The unpaid-order alert's answer belongs to the payment pages; until they are in the app it
+// only logs.
+void HomePageViewController::answerUnpaidOrder(int index) {
+    base::log("unpaid order answer not available (", index, ")");
+}
+
 void HomePageViewController::pushAddressSetter(int type) {
     auto setter = std::make_shared<SheZhiAddressViewController>();
     setter->type = type;
@@ -516,29 +537,16 @@ void HomePageViewController::pushMenuPage(int row) {
         return page;
     };
     switch (row) {
-        case 0:
-            nav->pushViewController(std::make_shared<UserViewController>(), false);
-            break;
-        case 1:
-            nav->pushViewController(std::make_shared<RechargeWebViewController>(), true);
-            break;
-        case 2:
-            nav->pushViewController(mall(IntegralMallViewController::kVoucherTitle), false);
-            break;
-        case 3:
-            nav->pushViewController(std::make_shared<TravelRecordViewController>(), false);
-            break;
-        case 4:
-            nav->pushViewController(mall(IntegralMallViewController::kMallTitle), false);
-            break;
+        case 0: nav->pushViewController(std::make_shared<UserViewController>(), false); break;
+        case 1: nav->pushViewController(std::make_shared<RechargeWebViewController>(), true); break;
+        case 2: nav->pushViewController(mall(IntegralMallViewController::kVoucherTitle), false); break;
+        case 3: nav->pushViewController(std::make_shared<TravelRecordViewController>(), false); break;
+        case 4: nav->pushViewController(mall(IntegralMallViewController::kMallTitle), false); break;
         case 5:
             nav->pushViewController(std::make_shared<NotificationCenterViewController>(), false);
             break;
-        case 6:
-            nav->pushViewController(std::make_shared<AboutUsViewController>(), false);
-            break;
-        default:
-            break;
+        case 6: nav->pushViewController(std::make_shared<AboutUsViewController>(), false); break;
+        default: break;
     }
 }
 void HomePageViewController::pushBannerPage(const std::string& link) {
@@ -548,8 +556,7 @@ void HomePageViewController::pushBannerPage(const std::string& link) {
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
-// The side menu
-// -------------------------------------------------------------------------------------
+// The side menu -------------------------------------------------------------------------------------
 
 void HomePageViewController::initLeftView() {
     const ui::Rect bounds = view()->bounds();
@@ -571,10 +578,7 @@ void HomePageViewController::showLeftView() {
     const ui::Rect bounds = view()->bounds();
     auto menu = _leftView;
     ui::Animation::animate(
-        0.25,
-        [&] {
-            menu->setFrame({0, 0, bounds.width(), bounds.height()});
-        },
+        0.25, [&] { menu->setFrame({0, 0, bounds.width(), bounds.height()}); },
         [menu](bool) { menu->setUserInteractionEnabled(true); });
     std::weak_ptr<HomePageViewController> weak = self();
     dimTimer_.startOneShot(0.2, [weak] {
@@ -593,23 +597,18 @@ void HomePageViewController::hideLeftView() {
     if (_leftView->tapBackView) _leftView->tapBackView->setBackgroundColor(ui::Color::clear());
     const ui::Rect bounds = view()->bounds();
     auto menu = _leftView;
-    ui::Animation::animate(0.3, [&] {
-        menu->setFrame({-bounds.width(), 0, bounds.width(), bounds.height()});
-    });
+    ui::Animation::animate(
+        0.3, [&] { menu->setFrame({-bounds.width(), 0, bounds.width(), bounds.height()}); });
 }
 
-void HomePageViewController::tapView() {
-    hideLeftView();
-}
+void HomePageViewController::tapView() { hideLeftView(); }
 
 void HomePageViewController::ClickTableViewCellAction(int row) {
     if (row >= 0 && row <= 6) pushMenuPage(row);
     hideLeftView();
 }
 
-void HomePageViewController::rightItemClick() {
-    presentLogin();
-}
+void HomePageViewController::rightItemClick() { presentLogin(); }
 
 void HomePageViewController::presentLogin() {
     auto login = std::make_shared<LoginViewController>();
@@ -617,8 +616,7 @@ void HomePageViewController::presentLogin() {
     presentViewController(BaseNavViewController::create(login), true);
 }
 
-// The passenger refresh
-// ----------------------------------------------------------------------------
+// The passenger refresh ----------------------------------------------------------------------------
 
 void HomePageViewController::refreshPassenger(bool checkUserId) {
     auto user = ZRLoginDefault::currentUser();
@@ -651,8 +649,7 @@ void HomePageViewController::passengerRefreshed(const std::shared_ptr<ZRLoginEnt
     if (_leftView && _leftView->table) _leftView->table->reloadData();
 }
 
-// The banner overlay
-// -------------------------------------------------------------------------------
+// The banner overlay -------------------------------------------------------------------------------
 
 void HomePageViewController::initBannerView() {
     const double width = ui::Screen::width();
@@ -716,8 +713,8 @@ void HomePageViewController::initBannerScrollView(const std::vector<std::string>
         image->setClipsToBounds(true);
         image->setTag(kBannerTagBase + static_cast<int>(i));
         BannerImageLoader::load(image, imageUrls[i]);
-        image->addGestureRecognizer(
-            ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& gesture) {
+        image->addGestureRecognizer(ui::TapGestureRecognizer::create(
+            [weak](ui::GestureRecognizer& gesture) {
                 if (auto me = weak.lock()) me->tapBannerIv(gesture);
             }));
         bannerScrollView->addSubview(image);
@@ -742,9 +739,7 @@ void HomePageViewController::hideBannerOverlay() {
     if (bannerScrollView) bannerScrollView->removeFromSuperview();
 }
 
-void HomePageViewController::noButtonClick() {
-    hideBannerOverlay();
-}
+void HomePageViewController::noButtonClick() { hideBannerOverlay(); }
 
 void HomePageViewController::tapBannerIv(ui::GestureRecognizer& gesture) {
     hideBannerOverlay();
@@ -761,8 +756,7 @@ void HomePageViewController::riItemClick() {
     initBannerScrollView(bannerImgUrl);
 }
 
-// Failures
-// -----------------------------------------------------------------------------------------
+// Failures -----------------------------------------------------------------------------------------
 
 void HomePageViewController::showHintLogin(const std::string& text) {
     if (text == kSignedInElsewhere) {
@@ -778,3 +772,4 @@ void HomePageViewController::showHintLogin(const std::string& text) {
 void HomePageViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int) {
     if (alertView.tag() == kLoginAlertTag) presentLogin();
 }
+

@@ -65,8 +65,8 @@ void MapMananger::CompilationWithAddress(const std::string& address, GeocodeBloc
     searchAPI_->geocodeSearch(request);
 }
 
-void MapMananger::POIKeywordsSearchWithString(const std::string& keywords, PlacesBlock completion,
-                                              ErrorBlock error) {
+void MapMananger::POIKeywordsSearchWithString(const std::string& keywords,
+                                              PlacesBlock completion, ErrorBlock error) {
     poiKeyWordsSearchBlock_ = std::move(completion);
     errorBlock_ = std::move(error);
     POIKeywordsSearchWithString(keywords);
@@ -130,17 +130,15 @@ void MapMananger::onGeocodeSearchDone(const std::shared_ptr<const sdk::GeocodeRe
 
 void MapMananger::onPlaceSearchDone(const std::shared_ptr<const sdk::MapSearchRequest>& request,
                                     const sdk::PlaceSearchResponse& response) {
-    // The answer to an older keyword search, arriving after a newer one was started: the text
-    // it answers is no longer in the field.
-    if (request && request->kind() == sdk::MapSearchRequest::Kind::PlaceKeywords &&
-        request != poiKeywork_)
-        return;
+    // A keyword search overtaken by a newer one (a slower answer for an earlier prefix) would
+    // fill the list for a text no longer asked for.
+    const bool keyword = request && request->kind() == sdk::MapSearchRequest::Kind::PlaceKeywords;
+    if (keyword && request != poiKeywork_) return;
     arrayResult_->clear();
     if (response.pois.empty()) {
         if (errorBlock_) errorBlock_("搜索无结果");
         return;
     }
-    const bool keyword = request && request->kind() == sdk::MapSearchRequest::Kind::PlaceKeywords;
     // An unset city is the empty text, which no non-empty region contains.
     const std::string city = userCity.value_or("");
     for (const auto& place : response.pois) {
@@ -183,3 +181,4 @@ void MapMananger::searchRequestDidFail(const std::shared_ptr<const sdk::MapSearc
                                        const std::string& error) {
     base::log("error：", error);
 }
+

@@ -14,11 +14,10 @@
 // A screen's map-search helper: reverse geocoding, keyword place search in the passenger's
 // city, nearby places and driving routes, answered as the app's own records. One stored
 // completion per kind of request: a new call replaces it, and an answer goes to whatever
-// completion of its kind is stored when it arrives; the answer to a keyword search that a newer
-// one replaced is dropped. Failed searches are only logged.
+// completion of its kind is stored when it arrives. Failed searches are only logged.
 class MapMananger : public sdk::MapSearchDelegate,
                     public std::enable_shared_from_this<MapMananger> {
-  public:
+public:
     using ReGeocodeBlock = std::function<void(const std::shared_ptr<MapModel>& place)>;
     using GeocodeBlock = std::function<void(const sdk::MapCoordinate& location)>;
     using PlacesBlock = std::function<void(const std::shared_ptr<MapModelList>& places)>;
@@ -65,7 +64,7 @@ class MapMananger : public sdk::MapSearchDelegate,
     void searchRequestDidFail(const std::shared_ptr<const sdk::MapSearchRequest>& request,
                               const std::string& error) override;
 
-  private:
+private:
     void init();
 
     std::shared_ptr<sdk::MapSearchClient> searchAPI_;
@@ -81,3 +80,4 @@ class MapMananger : public sdk::MapSearchDelegate,
     RouteBlock drivingRouteSearchBlock_;
     ErrorBlock errorBlock_;
 };
+

@@ -101,14 +101,13 @@ TEST_F(HomeMenuAndBannersTest, OnlyHttpBannerAddressesAreFetchedAndTheirSizeIsCa
         return fake::FakeAnswer::raw(huge, "image/png");
     });
     const std::string base = backend.baseUrl();
-    backend.script(
-        kAdvertising,
-        fake::FakeAnswer::json(
-            {{"flag", 1},
-             {"data", base::Json::array({{{"img", "file:///etc/passwd"}, {"link", "a"}},
-                                         {{"img", base + "/images/huge.png"}},
-                                         {{"img", "ftp://127.0.0.1/x.png"}, {"link", "c"}},
-                                         {{"img", base + "/images/banner1.png"}}})}}));
+    backend.script(kAdvertising,
+                   fake::FakeAnswer::json(
+                       {{"flag", 1},
+                        {"data", base::Json::array({{{"img", "file:///etc/passwd"}, {"link", "a"}},
+                                                    {{"img", base + "/images/huge.png"}},
+                                                    {{"img", "ftp://127.0.0.1/x.png"}, {"link", "c"}},
+                                                    {{"img", base + "/images/banner1.png"}}})}}));
     showHome();
     ASSERT_TRUE(waitFor([&] { return home->bannerImgUrl.size() == 4; }));
     ASSERT_TRUE(waitFor([&] { return banner(home, 3)->image() != nullptr; }));
@@ -150,8 +149,9 @@ TEST_F(HomeMenuAndBannersTest, ThePassengerIsRefreshedAtLoadAndOnEveryAppearance
     const auto sent = backend.lastRequestTo(kUserInfo);
     EXPECT_EQ(sent->field("uid"), "25");
     EXPECT_EQ(sent->field("token").size(), 48u);
-    ASSERT_TRUE(
-        waitFor([&] { return ZRLoginDefault::currentUser()->userFreeMoney.text() == "100.50"; }));
+    ASSERT_TRUE(waitFor([&] {
+        return ZRLoginDefault::currentUser()->userFreeMoney.text() == "100.50";
+    }));
     EXPECT_EQ(ZRLoginDefault::currentUser()->userGiveMoney.text(), "5.00");
     EXPECT_EQ(ZRLoginDefault::currentUser()->Preferentialvolume.text(), "10");
 
@@ -172,9 +172,8 @@ TEST_F(HomeMenuAndBannersTest, WithoutAStoredUserIdTheLoadRefreshIsSkipped) {
 
 TEST_F(HomeMenuAndBannersTest, SignedInElsewhereShowsOneAlertThatLeadsToSignIn) {
     signIn();
-    backend.script(kUserInfo,
-                   fake::FakeAnswer::json(
-                       {{"flag", 0}, {"error", HomePageViewController::kSignedInElsewhere}}));
+    backend.script(kUserInfo, fake::FakeAnswer::json(
+                                  {{"flag", 0}, {"error", HomePageViewController::kSignedInElsewhere}}));
     showHome();
     ASSERT_TRUE(waitFor([&] { return backend.requestCount(kUserInfo) == 2 && home->alertLogin; }));
     settle();
@@ -184,8 +183,7 @@ TEST_F(HomeMenuAndBannersTest, SignedInElsewhereShowsOneAlertThatLeadsToSignIn) 
     EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "重新登录");
     ASSERT_TRUE(test::tap(alerts[0]->buttonAtIndex(0)));
     settle();
-    auto presented =
-        std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
+    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
     ASSERT_TRUE(presented);
 }
 
@@ -238,14 +236,15 @@ TEST_F(HomeMenuAndBannersTest, TheFooterNeedsAStartAndASignedInPassenger) {
 TEST_F(HomeMenuAndBannersTest, ShortcutDestinationsKeepToTheListsIndexes) {
     signIn();
     // The addresses come with the passenger refresh.
-    backend.script(kUserInfo, fake::FakeAnswer::json({{"flag", 1},
-                                                      {"info",
-                                                       {{"home_addr", "江宁省青澜市解放路200号"},
-                                                        {"home_lat", "30.5775"},
-                                                        {"home_lon", "114.3012"},
-                                                        {"com_addr", "滨江大道18号"},
-                                                        {"com_lat", "0"},
-                                                        {"com_lon", "0"}}}}));
+    backend.script(kUserInfo,
+                   fake::FakeAnswer::json({{"flag", 1},
+                                           {"info",
+                                            {{"home_addr", "江宁省青澜市解放路200号"},
+                                             {"home_lat", "30.5775"},
+                                             {"home_lon", "114.3012"},
+                                             {"com_addr", "滨江大道18号"},
+                                             {"com_lat", "0"},
+                                             {"com_lon", "0"}}}}));
     showHome();
     ASSERT_TRUE(waitFor([&] {
         return ZRLoginDefault::currentUser()->homeAddress.value_or("") == "江宁省青澜市解放路200号";

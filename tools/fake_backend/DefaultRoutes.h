@@ -19,6 +19,8 @@ void installHomeRoutes(FakeBackend& backend);
 // An order's life from the call to the end of the trip (RoutesTrip.cpp); installed after the
 // facade's routes, whose order endpoints it replaces.
 void installTripRoutes(FakeBackend& backend);
+// The fare-rule pages of the order confirmation (RoutesBooking.cpp).
+void installBookingRoutes(FakeBackend& backend);
 // The server's web pages: notification centre, travel records with their call and pay links,
 // vouchers, points mall, top-up with its hand-back, help, contact, feedback (RoutesWebPages.cpp).
 void installWebPageRoutes(FakeBackend& backend);

@@ -28,12 +28,15 @@ Settings::Settings(Json values)
     : values_(values.is_object() ? std::move(values) : Json::object()) {}
 
 std::shared_ptr<Settings> Settings::load(const std::filesystem::path& file) {
-    auto content = StoreFile::read(file);
-    if (!content) {
-        log("Settings: cannot read ", file.string());
+    // The settings file may be a link (an installation's shared configuration); it is still
+    // read only when it is a regular file of bounded size.
+    auto content = StoreFile::load(file, StoreFile::Links::Follow);
+    if (content.status != StoreFile::Content::Status::Read) {
+        log("Settings: cannot read ", file.string(),
+            content.problem.empty() ? "" : " (" + content.problem + ")");
         return std::make_shared<Settings>();
     }
-    auto parsed = Json::parse(*content, nullptr, false);
+    auto parsed = parseJsonFromOutside(content.text);
     if (!parsed.is_object()) {
         log("Settings: ", file.string(), " is not a JSON object");
         return std::make_shared<Settings>();
@@ -53,6 +56,11 @@ std::shared_ptr<const Settings> Settings::sharedPtr() {
         auto loaded = load(defaultPath());
         if (const char* base = std::getenv("TAXI_SERVER_BASE"); base && *base)
             loaded->values_["serverBase"] = base;
+        // The WeChat order service of a local run (the fake back-end's HTTPS stand-in).
+        if (const char* url = std::getenv("TAXI_WECHAT_ORDER_URL"); url && *url)
+            loaded->values_["wechatPay"]["orderUrl"] = url;
+        if (const char* ca = std::getenv("TAXI_WECHAT_CA_FILE"); ca && *ca)
+            loaded->values_["wechatPay"]["caFile"] = ca;
         return loaded;
     });
 }

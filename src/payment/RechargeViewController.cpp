@@ -4,16 +4,27 @@
 #include <cstdio>
 
 #include "platform/base/Log.h"
+#include "platform/base/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "src/app/AppDelegate.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/LoginViewController.h"
 #include "src/common/ReSignInTexts.h"
 #include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
+#include "src/network/Endpoints.h"
+#include "src/network/GetToken.h"
+#include "src/network/HTTPRequestManager.h"
+#include "src/network/NetworkService.h"
+#include "src/network/SafeReaders.h"
 #include "src/payment/CheckIvTextButton.h"
+#include "src/payment/KWBAlipayCategory.h"
+#include "src/payment/KWBAlipayOrderEntity.h"
 #include "src/payment/RechargeFinishViewController.h"
+#include "src/payment/TradeNumber.h"
+#include "src/payment/WXPayManager.h"
 
 namespace {
 
@@ -35,6 +46,21 @@ void RechargeViewController::viewDidLoad() {
                            {{"image", "iconfont_weixin_top"}, {"title", "使用微信充值"}},
                            {{"image", "iconfont_yinlian_top"}, {"title", "使用银联充值"}}});
     initViews();
+}
+
+void RechargeViewController::viewWillAppear(bool animated) {
+    BaseChildViewController::viewWillAppear(animated);
+    auto& center = base::NotificationCenter::defaultCenter();
+    paySucceeded_ = center.observe(kWeixinPaySuccessedNotification,
+                                   base::bindWeak(this, &RechargeViewController::didPaySuccessed));
+    payFailed_ = center.observe(kWeixinPayFailedNotification,
+                                base::bindWeak(this, &RechargeViewController::didPayFailed));
+}
+
+void RechargeViewController::viewWillDisappear(bool animated) {
+    BaseChildViewController::viewWillDisappear(animated);
+    paySucceeded_ = {};
+    payFailed_ = {};
 }
 
 void RechargeViewController::initViews() {
@@ -108,8 +134,12 @@ void RechargeViewController::clickPayFor() {
 base::Json RechargeViewController::passBack(bool inFen) const {
     const auto user = ZRLoginDefault::currentUser();
     return base::Json{{"uid", user && user->userId.hasValue() ? user->userId.text() : "(null)"},
-                      {"total", inFen ? format("%.lf", money_ * 100) : format("%.2lf", money_)},
+                      {"total", inFen ? fenText(money_) : format("%.2lf", money_)},
                       {"isTopUp", "1"}};
+}
+
+std::string RechargeViewController::fenText(double yuan) {
+    return format("%.lf", yuan * 100);
 }
 
 std::string RechargeViewController::passBackText(const base::Json& passBack) {
@@ -123,15 +153,70 @@ std::string RechargeViewController::passBackText(const base::Json& passBack) {
 }
 
 void RechargeViewController::payWithZFB() {
-    base::log("top-up: Alipay not available");
+    KWBAlipayOrderEntity order;
+    order.tradeNumber = TradeNumber::next();
+    order.productDescription = passBackText(passBack(false));
+    order.productName = "使用支付宝付款";
+    order.amount = format("%.2lf", money_);
+    order.setPaymentType(3);
+    auto self = base::sharedFrom(this);
+    KWBAlipayCategory::shareAlipay().alipayWithProductOrder(order, [self](int code) {
+        if (code == 0) {
+            self->didPaySuccessed();
+        } else {
+            self->didPayFailed();
+        }
+    });
 }
 
 void RechargeViewController::payWithWX() {
-    base::log("top-up: WeChat Pay not available");
+    // The outcome comes back as one of the two notifications.
+    WXPayManager::sendPayWithName("72830打车", fenText(money_), passBackText(passBack(false)));
 }
 
 void RechargeViewController::payWithUP() {
-    base::log("top-up: UnionPay not available");
+    const auto user = ZRLoginDefault::currentUser();
+    base::Json params = base::Json::object();
+    params["or_id"] = TradeNumber::next();
+    params["uid"] = user && user->userId.hasValue() ? user->userId.text() : "(null)";
+    params["token"] = GetToken::getToken(user ? user->token : std::nullopt).value_or("");
+    params["amount"] = static_cast<double>(static_cast<float>(money_ * 100));
+    params["reqReserved"] = passBackText(passBack(true));
+    showHudInView(view(), "");
+    auto self = base::sharedFrom(this);
+    NetworkService::sharedService().postHTTPRequestWithURLString(
+        HTTPRequestManager::urlForPath(Endpoints::kUnionPayConsume), params,
+        [self](const base::Json& answer) {
+            self->hideHud();
+            self->unionPayTransactionAnswered(answer);
+        },
+        [self](const std::string& text) {
+            self->hideHud();
+            self->unionPayTransactionFailed(text);
+        });
+}
+
+void RechargeViewController::unionPayTransactionAnswered(const base::Json& answer) {
+    base::log("top-up: UnionPay transaction answered");
+    if (!answer.is_object()) return;
+    if (safeInteger(answer, "flag", 0) == 1) {
+        auto sdk = sdk::UnionPaySdk::shared();
+        if (!sdk || !sdk->startPay(safeString(answer, "tn"), "00", base::sharedFrom(this),
+                                   base::weakFrom(this)))
+            showHint("用户支付失败");
+    } else {
+        showHint(safeString(answer, "error"));
+    }
+}
+
+void RechargeViewController::UPPayPluginResult(const std::string& result) {
+    if (result == "success") {
+        didPaySuccessed();
+    } else if (result == "cancel") {
+        showHint("用户取消支付");
+    } else {
+        showHint("用户支付失败");
+    }
 }
 
 // The outcome -------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The top-up page's hand-back: the amount and gift the server's page passes in its "#?" address
 // open the top-up screen; anything else is refused.
 #include "src/payment/CheckIvTextButton.h"
+#include "src/payment/RechargeFinishCell.h"
+#include "src/payment/RechargeFinishViewController.h"
 #include "src/payment/RechargeViewController.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "tests/account/AccountFixture.h"
@@ -98,6 +100,121 @@ TEST_F(TopUpTest, TheTopUpScreenShowsTheAmountAndItsThreeChannels) {
               R"({"uid":"25","total":"50.00","isTopUp":"1"})");
     EXPECT_EQ(RechargeViewController::passBackText(recharge->passBack(true)),
               R"({"uid":"25","total":"5000","isTopUp":"1"})");
+}
+
+}  // namespace
+
+namespace {
+
+class TopUpChannelsTest : public AccountFixture {
+  protected:
+    std::shared_ptr<RechargeViewController> openTopUp(int channel, double money = 50,
+                                                      double gift = 10) {
+        auto recharge = std::make_shared<RechargeViewController>();
+        recharge->setMoney(money);
+        recharge->setGiftmoney(gift);
+        open(recharge);
+        EXPECT_TRUE(test::tap(recharge->rows[static_cast<std::size_t>(channel)]));
+        return recharge;
+    }
+    std::shared_ptr<RechargeFinishViewController> finishPage() const {
+        return std::dynamic_pointer_cast<RechargeFinishViewController>(nav->topViewController());
+    }
+};
+
+TEST_F(TopUpChannelsTest, AlipayPaysTheAmountWithTheTopUpPassBackAndOpensTheResult) {
+    auto recharge = openTopUp(0);
+    ASSERT_TRUE(test::tap(recharge->okButton));
+    ASSERT_EQ(alipay->paid.size(), 1u);
+    EXPECT_TRUE(alipay->paid[0].checked.fault.empty()) << alipay->paid[0].checked.fault;
+    EXPECT_NE(alipay->paid[0].orderString.find(R"({"uid":"25","total":"50.00","isTopUp":"1"})"),
+              std::string::npos);
+    EXPECT_NE(alipay->paid[0].orderString.find("total_fee=\"50.00\""), std::string::npos);
+    alipay->finish(std::string("9000"));
+    advance(1);
+    auto finish = finishPage();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(finish->mehtod, 0);
+    EXPECT_DOUBLE_EQ(finish->totalMoney, 50);
+    EXPECT_DOUBLE_EQ(finish->giftMoney, 10);
+    EXPECT_EQ(finish->amountLbl->text(), "充值金额:50元");
+
+    // A second top-up that Alipay refuses stays with the alert-style hint.
+    nav->popViewController(false);
+    settle();
+    ASSERT_TRUE(test::tap(recharge->okButton));
+    alipay->finish(std::string("4000"));
+    advance(0.1);
+    EXPECT_NE(test::findByText(window, "充值失败!"), nullptr);
+    EXPECT_EQ(nav->topViewController(), recharge);
+}
+
+TEST_F(TopUpChannelsTest, UnionPayOpensATransactionAndPaysItWithThePlugIn) {
+    auto recharge = openTopUp(2, 50, 0);
+    ASSERT_TRUE(test::tap(recharge->okButton));
+    ASSERT_TRUE(waitFor([&] { return !unionPay->started.empty(); }));
+    const auto sent = backend.lastRequestTo("passenger_v_1_3/upacp/appConsume_v3");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->field("uid"), "25");
+    EXPECT_EQ(sent->field("amount"), "5000");
+    EXPECT_EQ(sent->field("reqReserved"), R"({"uid":"25","total":"5000","isTopUp":"1"})");
+    EXPECT_EQ(sent->field("token").size(), 48u);
+    EXPECT_EQ(unionPay->started[0].mode, "00");
+    EXPECT_FALSE(recharge->HUD()->isShowing());
+
+    struct Case {
+        std::string result, hint;
+    };
+    for (const auto& c : {Case{"cancel", "用户取消支付"}, Case{"fail", "用户支付失败"}}) {
+        unionPay->finish(c.result);
+        advance(0.1);
+        EXPECT_NE(test::findByText(window, c.hint), nullptr) << c.result;
+        advance(3);
+    }
+    unionPay->finish("success");
+    advance(1);
+    auto finish = finishPage();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(finish->mehtod, 2);
+    auto cell = std::dynamic_pointer_cast<RechargeFinishCell>(finish->table->cellForRow({0, 0}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->payMethodLbl->text(), "银行卡充值");
+    EXPECT_EQ(cell->payNumLbl->text(), "¥50元");
+    EXPECT_TRUE(cell->giftLbl->isHidden());  // no gift
+    EXPECT_TRUE(cell->giftNumLbl->isHidden());
+    ASSERT_TRUE(test::tap(finish->finishButton));
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), root);
+}
+
+TEST_F(TopUpChannelsTest, ARefusedOrFailedTransactionShowsItsTextAndPaysNothing) {
+    const std::string path = "passenger_v_1_3/upacp/appConsume_v3";
+    auto recharge = openTopUp(2);
+    backend.scriptOnce(path, fake::FakeAnswer::json(
+                                 {{"flag", 0}, {"error", "该账号已在其他设备登录，请重新登录"}}));
+    ASSERT_TRUE(test::tap(recharge->okButton));
+    ASSERT_TRUE(waitFor([&] { return !recharge->HUD()->isShowing(); }));
+    settle();
+    // The short request reads the answer itself: a refusal shows the answer's "error".
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+    EXPECT_NE(test::findByText(window, "该账号已在其他设备登录，请重新登录"), nullptr);
+
+    advance(3);  // the hint goes
+    backend.scriptOnce(path, fake::FakeAnswer::raw("busy", "text/plain", 500));
+    ASSERT_TRUE(test::tap(recharge->okButton));
+    ASSERT_TRUE(waitFor([&] { return !recharge->HUD()->isShowing(); }));
+    settle();
+    EXPECT_NE(test::findByText(window, "获取数据失败请重试"), nullptr);
+    EXPECT_TRUE(unionPay->started.empty());
+}
+
+TEST_F(TopUpChannelsTest, FenAreRoundedToTheNearestWithHalvesToEven) {
+    struct Case {
+        double yuan;
+        const char* fen;
+    };
+    for (const auto& c : {Case{50, "5000"}, Case{0.125, "12"}, Case{0.01, "1"}, Case{12.5, "1250"}})
+        EXPECT_EQ(RechargeViewController::fenText(c.yuan), c.fen) << c.yuan;
 }
 
 }  // namespace

@@ -292,8 +292,8 @@ TEST_F(DriverScreenTest, FinishSendsItsFieldsAndOpensPaymentOnce) {
     advance(0.5);
     ASSERT_TRUE(waitFor([&] { return !d->HUD() || !d->HUD()->isShowing(); }));
     test::tap(d->finishButton);
-    ASSERT_TRUE(
-        waitUntil([&] { return std::dynamic_pointer_cast<PayViewController>(topScreen()); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::dynamic_pointer_cast<PayViewController>(topScreen()) != nullptr; }));
     EXPECT_EQ(backend.requestCount(kStatus), 1u);
     auto pay = std::dynamic_pointer_cast<PayViewController>(topScreen());
     EXPECT_EQ(pay->orderId, "1001");

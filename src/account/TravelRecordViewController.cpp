@@ -6,11 +6,13 @@
 
 #include "platform/base/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "src/model/NumberValue.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/SafeReaders.h"
+#include "src/payment/PayViewController.h"
 
 namespace {
 
@@ -104,7 +106,8 @@ void TravelRecordViewController::payInfoArrived(const std::string& orderId,
 }
 
 void TravelRecordViewController::openPaymentPage(const base::Json& orderObject, float xiaofei) {
-    // The payment page comes with the payment screens; until then the order is only noted.
-    base::log("travel records: payment page for order ", orderObject.value("orderId", ""), " (tip ",
-              xiaofei, ") not available");
+    auto pay = std::make_shared<PayViewController>();
+    pay->setOrderObject(orderObject);
+    pay->setXiaofei(xiaofei);
+    if (auto nav = navigationController()) nav->pushViewController(pay, true);
 }

@@ -10,6 +10,7 @@
 #include "src/account/IntegralMallViewController.h"
 #include "src/account/NotificationCenterViewController.h"
 #include "src/account/TravelRecordViewController.h"
+#include "src/payment/PayViewController.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "tests/account/AccountFixture.h"
 #include "tools/fake_backend/RoutesWebPages.h"
@@ -197,6 +198,12 @@ TEST_F(ServerWebPagesTest, TheRecordsCallOrPayOnlyForTheirOwnWellFormedLinks) {
             EXPECT_EQ(backend.lastRequestTo("passenger_v_1_3/order/orderpayinit")->field("or_id"),
                       c.value);
         }
+        // Paying opens the payment page over the records; anything else leaves them shown.
+        advance(1);
+        EXPECT_EQ(std::dynamic_pointer_cast<PayViewController>(nav->topViewController()) != nullptr,
+                  didPay);
+        if (didPay) nav->popViewController(false);
+        settle();
         EXPECT_EQ(nav->topViewController(), records);
     }
 }
@@ -232,6 +239,10 @@ TEST_F(ServerWebPagesTest, APayLinkAsksForThePaymentDataAndKeepsTheTip) {
     EXPECT_EQ(sent->field("uid"), "25");
     EXPECT_EQ(sent->field("or_id"), "1001");
     EXPECT_DOUBLE_EQ(ZRLoginDefault::currentUser()->xiaofei.doubleValue(), 3.5);
+    advance(1);
+    auto pay = std::dynamic_pointer_cast<PayViewController>(nav->topViewController());
+    ASSERT_NE(pay, nullptr);
+    EXPECT_DOUBLE_EQ(pay->xiaofei, 3.5);
 }
 
 TEST_F(ServerWebPagesTest, AFailedPaymentDataRequestShowsItsTextAndStays) {

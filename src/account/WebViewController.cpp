@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/base/Bind.h"
 #include "platform/ui/NavigationController.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/HomeScreen.h"
@@ -21,7 +22,7 @@ void WebViewController::viewDidLoad() {
     initBackNavigationItem();
     const auto size = view()->frame().size;
     webContentView = ui::WebView::create({0, 0, size.width, size.height - 64});
-    webContentView->setDelegate(std::dynamic_pointer_cast<WebViewController>(shared_from_this()));
+    webContentView->setDelegate(base::sharedFrom(this));
     view()->addSubview(webContentView);
     if (URLString && isWebAddress(*URLString)) webContentView->loadRequest(*URLString);
 }

@@ -1,5 +1,6 @@
 #include "src/app/AppDelegate.h"
 
+#include "platform/base/Bind.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 #include "platform/base/SharedInstance.h"
@@ -95,12 +96,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const Opti
     base::log(options.dump());
     JPushHelper::setupWithOptions(options);
     if (!messageObservation_.isActive()) {
-        std::weak_ptr<AppDelegate> weak = weak_from_this();
         messageObservation_ = base::NotificationCenter::defaultCenter().observe(
             sdk::PushClient::kNetworkDidReceiveMessageNotification,
-            [weak](const base::Notification& n) {
-                if (auto self = weak.lock()) self->networkDidReceiveMessage(n);
-            });
+            base::bindWeak(this, &AppDelegate::networkDidReceiveMessage));
     }
     if (options.is_object() && options.contains("remoteNotification"))
         base::log("remoteNotification:", options["remoteNotification"].dump());

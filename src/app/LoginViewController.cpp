@@ -1,5 +1,6 @@
 #include "src/app/LoginViewController.h"
 
+#include "platform/base/Bind.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -55,8 +56,7 @@ void LoginViewController::viewDidLoad() {
 }
 
 void LoginViewController::initViews() {
-    auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
-    std::weak_ptr<LoginViewController> weak = self;
+    auto self = base::sharedFrom(this);
     const double W = view()->frame().width();
 
     auto card = ui::View::create({0, 15, W, 150});
@@ -91,9 +91,8 @@ void LoginViewController::initViews() {
     btnyz->setTitleColor(ui::Color::grayColor());
     btnyz->titleLabel()->setFont(ui::Font::system(20));
     btnyz->setContentHorizontalAlignment(ui::Button::HorizontalAlignment::Right);
-    btnyz->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto s = weak.lock()) s->YZButtonClickAction();
-    });
+    btnyz->addTarget(ui::Control::Event::TouchUpInside, this,
+                     &LoginViewController::YZButtonClickAction);
     card->addSubview(btnyz);
     card->addSubview(line({W / 2 + 10, 100.5, 0.5, 50}));
 
@@ -105,9 +104,8 @@ void LoginViewController::initViews() {
     btnOK->setTitle("确定");
     btnOK->setTitleColor(ui::Color::white());
     btnOK->titleLabel()->setFont(ui::Font::system(16));
-    btnOK->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto s = weak.lock()) s->OKButtonClickAction();
-    });
+    btnOK->addTarget(ui::Control::Event::TouchUpInside, this,
+                     &LoginViewController::OKButtonClickAction);
     view()->addSubview(btnOK);
 
     agreement = CheckIsAgreeProtocolView::create({(W - 250) / 2, 245, W, 25});
@@ -138,8 +136,7 @@ void LoginViewController::YZButtonClickAction() {
     btnyz->setEnabled(false);
     btnyz->setTitle("60秒后点击");
     // The countdown holds the screen, as the passenger may leave before it ends; it lets go at 0.
-    auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
-    timer.startRepeating(1, [self] { self->changeButtonTitle(); });
+    timer.startRepeating(1, base::bindStrong(this, &LoginViewController::changeButtonTitle));
 
     const base::Json params = {
         {"phone", textTel->text()},
@@ -188,7 +185,7 @@ void LoginViewController::isSelected(bool selected) {
 // --- Requests and answers -------------------------------------------------------------------
 
 void LoginViewController::netRequest(const std::string& url, const base::Json& params) {
-    auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     auto& manager = HTTPRequestManager::sharedHTTPRequestManager();
     if (url == HTTPRequestManager::urlForPath(Endpoints::kLogin)) {
         manager.userLoginWithParams(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Bind.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
@@ -14,9 +15,9 @@
 #include "src/account/WebViewController.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/LoginViewController.h"
+#include "src/common/Theme.h"
 #include "src/model/NumberValue.h"
 #include "src/model/ZRLoginDefault.h"
-#include "src/common/Theme.h"
 #include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
@@ -32,14 +33,12 @@ double degreesOf(const base::Json& car, const char* key) {
 
 }  // namespace
 
-HomePageViewController::HomePageViewController() { setTitle("72830打车"); }
+HomePageViewController::HomePageViewController() {
+    setTitle("72830打车");
+}
 
 std::shared_ptr<HomePageViewController> HomePageViewController::create() {
     return std::make_shared<HomePageViewController>();
-}
-
-std::shared_ptr<HomePageViewController> HomePageViewController::self() {
-    return std::static_pointer_cast<HomePageViewController>(shared_from_this());
 }
 
 // Set-up -----------------------------------------------------------------------------------------
@@ -48,8 +47,6 @@ void HomePageViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setLogPageViewName("首页");
     view()->setBackgroundColor(ui::Color::white());
-    bannerImgUrl.clear();
-    bannerImgLink.clear();
     _mapManager = MapMananger::create();
 
     initMapView();
@@ -75,7 +72,7 @@ void HomePageViewController::initMapView() {
 void HomePageViewController::initShowAddressView() {
     headerView = HeaderShowAddressView::initWithFrame();
     headerView->num = 1;
-    headerView->delegate = self();
+    headerView->delegate = base::sharedFrom(this);
     headerView->setBackgroundColor(ui::Color::white());
     view()->addSubview(headerView);
     headerView->makeConstraints([](ui::ConstraintMaker& make) {
@@ -86,8 +83,9 @@ void HomePageViewController::initShowAddressView() {
 
 void HomePageViewController::initChooseCarButton() {
     dacheTypeSelectView = JNDacheTypeSelectView::initWithTitles(
-        {"约租车", "出租车", "代驾"}, {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
-    dacheTypeSelectView->delegate = self();
+        {"约租车", "出租车", "代驾"},
+        {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
+    dacheTypeSelectView->delegate = base::sharedFrom(this);
     dacheTypeSelectView->setBackgroundColor(Theme::backgroundGrey());
     dacheTypeSelectView->setSeparatorLength(80);
     view()->addSubview(dacheTypeSelectView);
@@ -100,7 +98,7 @@ void HomePageViewController::initChooseCarButton() {
 
 void HomePageViewController::initUseCar() {
     homePageFooterView = ZRHomaPageFooterView::create();
-    homePageFooterView->delegate = self();
+    homePageFooterView->delegate = base::sharedFrom(this);
     homePageFooterView->setBackgroundColor(Theme::backgroundGrey());
     view()->addSubview(homePageFooterView);
     homePageFooterView->makeConstraints([](ui::ConstraintMaker& make) {
@@ -113,10 +111,8 @@ void HomePageViewController::initTBtnDTZ() {
     if (!btnDTZ) {
         shouldUpdateDTZ = true;
         btnDTZ = CurrentLocationButton::create();
-        std::weak_ptr<HomePageViewController> weak = self();
-        btnDTZ->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-            if (auto me = weak.lock()) me->clickbtnDTZ();
-        });
+        btnDTZ->addTarget(ui::Control::Event::TouchUpInside, this,
+                          &HomePageViewController::clickbtnDTZ);
         btnDTZ->setImageEdgeInsets({});
         view()->addSubview(btnDTZ);
     }
@@ -141,7 +137,7 @@ void HomePageViewController::viewWillAppear(bool animated) {
     if (user) refreshPassenger(false);
 
     if (mapView) {
-        mapView->delegate = self();
+        mapView->delegate = base::sharedFrom(this);
         view()->insertSubview(mapView, 0);
         mapView->remakeConstraints([](ui::ConstraintMaker& make) {
             make.top().left().right().equalToSuperview();
@@ -162,8 +158,8 @@ void HomePageViewController::viewWillAppear(bool animated) {
         const auto& places = *headerView->array;
         if (!places.empty() && places[0]) {
             btnDTZ->currentAddress = places[0];
-            mapView->mapView->setCenterCoordinate(
-                {places[0]->mLatitude, places[0]->mLongitude}, false);
+            mapView->mapView->setCenterCoordinate({places[0]->mLatitude, places[0]->mLongitude},
+                                                  false);
         }
     } else if (newPin && hasAppeared_) {
         // Coming back over a map that did not move reports no region change, so the new pin
@@ -173,10 +169,7 @@ void HomePageViewController::viewWillAppear(bool animated) {
     }
     hasAppeared_ = true;
 
-    std::weak_ptr<HomePageViewController> weak = self();
-    pollTimer_.startRepeating(kPollSeconds, [weak] {
-        if (auto me = weak.lock()) me->timer();
-    });
+    pollTimer_.startRepeating(kPollSeconds, this, &HomePageViewController::timer);
 }
 
 void HomePageViewController::viewWillDisappear(bool animated) {
@@ -206,7 +199,7 @@ void HomePageViewController::timer() {
 
 void HomePageViewController::netRequest(const std::string& url, const base::Json& params) {
     auto& manager = HTTPRequestManager::sharedHTTPRequestManager();
-    auto me = self();
+    auto me = base::sharedFrom(this);
     if (url == HTTPRequestManager::urlForPath(Endpoints::kNearbyCars)) {
         // One request at a time: a tick while one is out sends nothing.
         if (isUpdatingCarLocation) return;
@@ -227,15 +220,13 @@ void HomePageViewController::netRequest(const std::string& url, const base::Json
     } else if (url == HTTPRequestManager::urlForPath(Endpoints::kUserInfo)) {
         manager.userMessageWithParams(
             params,
-            [me](const Answer& answer) {
-                me->passengerRefreshed(answer.record<ZRLoginEntity>());
-            },
+            [me](const Answer& answer) { me->passengerRefreshed(answer.record<ZRLoginEntity>()); },
             [me](const Answer& answer) { me->showHintLogin(answer.text()); });
     } else if (url == HTTPRequestManager::urlForPath(Endpoints::kAdvertising)) {
         manager.LaunchImageWithParams(
             params,
             [me](const Answer& answer) {
-                if (me->bannerBgView) me->bannerBgView->setHidden(false);
+                me->bannerView->setHidden(false);
                 me->getBannerSuccess(answer.json());
             },
             [me](const Answer& answer) { me->showHint(answer.text()); });
@@ -248,12 +239,17 @@ void HomePageViewController::initCarAnnotation(
     long tag = 0;
     if (entity) {
         switch (carType) {
-            case 0: cars = &entity->taxiArray, tag = JNCustomAnnotation::kNearTaxi; break;
-            case 1: cars = &entity->zhuanArray, tag = JNCustomAnnotation::kNearVIPCar; break;
+            case 0:
+                cars = &entity->taxiArray, tag = JNCustomAnnotation::kNearTaxi;
+                break;
+            case 1:
+                cars = &entity->zhuanArray, tag = JNCustomAnnotation::kNearVIPCar;
+                break;
             case 2:
                 cars = &entity->daijiaArray, tag = JNCustomAnnotation::kNearDesignatedDriver;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     std::vector<std::shared_ptr<JNCustomAnnotation>> made;
@@ -274,23 +270,23 @@ void HomePageViewController::initCarAnnotation(
 
 void HomePageViewController::zrMapViewDidChangedRegion(ZRMapView&, bool shouldGetNearPOIs) {
     const sdk::MapCoordinate center = mapView->mapView->centerCoordinate();
-    std::weak_ptr<HomePageViewController> weak = self();
-    _mapManager->AntiCompilationWithLocation(center, [weak, center](
-                                                         const std::shared_ptr<MapModel>& place) {
-        auto me = weak.lock();
-        if (!me) return;
-        // The pin's place is the map's centre, not the point the geocoder named.
-        place->mLatitude = static_cast<float>(center.latitude);
-        place->mLongitude = static_cast<float>(center.longitude);
-        if (me->shouldUpdateDTZ) {
-            me->userCity = place->mCity;
-            if (auto user = ZRLoginDefault::currentUser()) user->userLocation = me->userCity;
-            if (me->btnDTZ) me->btnDTZ->currentAddress = place;
-            me->loadHeadViewData();
-        } else {
-            me->shouldUpdateDTZ = true;
-        }
-    });
+    auto weak = base::weakFrom(this);
+    _mapManager->AntiCompilationWithLocation(
+        center, [weak, center](const std::shared_ptr<MapModel>& place) {
+            auto me = weak.lock();
+            if (!me) return;
+            // The pin's place is the map's centre, not the point the geocoder named.
+            place->mLatitude = static_cast<float>(center.latitude);
+            place->mLongitude = static_cast<float>(center.longitude);
+            if (me->shouldUpdateDTZ) {
+                me->userCity = place->mCity;
+                if (auto user = ZRLoginDefault::currentUser()) user->userLocation = me->userCity;
+                if (me->btnDTZ) me->btnDTZ->currentAddress = place;
+                me->loadHeadViewData();
+            } else {
+                me->shouldUpdateDTZ = true;
+            }
+        });
     if (!shouldGetNearPOIs) return;
     _mapManager->POIAroundSearchWithString(
         "", center, 3000, [weak](const std::shared_ptr<MapModelList>& places) {
@@ -320,15 +316,22 @@ void HomePageViewController::zrMapView(ZRMapView&, const std::shared_ptr<MapMode
 void HomePageViewController::jnDacheTypeSelectView(JNDacheTypeSelectView&, long index) {
     double zoom = 14;
     switch (index) {
-        case 0: carType = 1, zoom = 15; break;
-        case 1: carType = 0, zoom = 16; break;
-        default: carType = 2, zoom = 14; break;
+        case 0:
+            carType = 1, zoom = 15;
+            break;
+        case 1:
+            carType = 0, zoom = 16;
+            break;
+        default:
+            carType = 2, zoom = 14;
+            break;
     }
     mapView->mapView->setZoomLevel(zoom, true);
     initCarAnnotation(CarPositionNearEntity);
 }
 
-// The header and the place list --------------------------------------------------------------------
+// The header and the place list
+// --------------------------------------------------------------------
 
 void HomePageViewController::loadHeadViewData() {
     AntiCompilationWithLocationResult(btnDTZ ? btnDTZ->currentAddress : nullptr);
@@ -351,7 +354,9 @@ void HomePageViewController::AntiCompilationWithLocationResult(
     headerView->table->reloadData();
 }
 
-void HomePageViewController::clickbtnDTZ() { loadHeadViewData(); }
+void HomePageViewController::clickbtnDTZ() {
+    loadHeadViewData();
+}
 
 void HomePageViewController::clickHeaderShowAddressViewCell(int) {
     isSetStartAddress = true;
@@ -409,8 +414,8 @@ void HomePageViewController::ClickHomePageFooterViewWhickButton(
             return;
         }
         default:
-            ui::Application::sharedApplication().openURL(
-                "tel://" + base::Settings::shared().text("hotline"));
+            ui::Application::sharedApplication().openURL("tel://" +
+                                                         base::Settings::shared().text("hotline"));
             return;
     }
 }
@@ -418,25 +423,20 @@ void HomePageViewController::ClickHomePageFooterViewWhickButton(
 void HomePageViewController::ClickSettingAddressButtonAction(int code) {
     auto user = ZRLoginDefault::currentUser();
     if ((code == 10 || code == 11 || code == 12) && user) {
-        const std::optional<std::string>* address[] = {&user->homeAddress, &user->workAddredd,
-                                                       &user->commomAddress};
-        const std::optional<std::string>* latitude[] = {
-            &user->homeAddressLatitude, &user->workAddreddLatitude, &user->commomAddressLatitude};
-        const std::optional<std::string>* longitude[] = {&user->homeAddressLongitude,
-                                                         &user->workAddreddLongitude,
-                                                         &user->commomAddressLongitude};
         const int k = code - 10;
-        const std::string text = address[k]->value_or("");
+        const auto& shortcut = ZRLoginEntity::addresses()[static_cast<std::size_t>(k)];
+        const auto degrees = [&](std::optional<std::string> ZRLoginEntity::*field) {
+            return NumberValue(base::Json(((*user).*field).value_or("0"))).doubleValue();
+        };
+        const std::string text = ((*user).*shortcut.address).value_or("");
         if (text.empty()) {
             pushAddressSetter(k);
-        } else if (NumberValue(base::Json(latitude[k]->value_or("0"))).doubleValue() == 0) {
+        } else if (degrees(shortcut.latitude) == 0) {
             showHint("该地址设置失效，请重新设置");
         } else {
             auto destination = std::make_shared<MapModel>();
-            destination->mLatitude = static_cast<float>(
-                NumberValue(base::Json(latitude[k]->value_or("0"))).doubleValue());
-            destination->mLongitude = static_cast<float>(
-                NumberValue(base::Json(longitude[k]->value_or("0"))).doubleValue());
+            destination->mLatitude = static_cast<float>(degrees(shortcut.latitude));
+            destination->mLongitude = static_cast<float>(degrees(shortcut.longitude));
             destination->mName = text;
             destination->mAddress = text;
             updateArray(destination);
@@ -452,10 +452,7 @@ void HomePageViewController::ClickSettingAddressButtonAction(int code) {
             panel->setFrame({0, 2 * bounds.height(), bounds.width(), bounds.height()});
         });
     }
-    std::weak_ptr<HomePageViewController> weak = self();
-    removePanelTimer_.startOneShot(0.5, [weak] {
-        if (auto me = weak.lock()) me->removeAddAddressView();
-    });
+    removePanelTimer_.startOneShot(0.5, this, &HomePageViewController::removeAddAddressView);
 }
 
 void HomePageViewController::removeAddAddressView() {
@@ -492,12 +489,13 @@ void HomePageViewController::pushBannerPage(const std::string& link) {
     if (auto nav = navigationController()) nav->pushViewController(web, true);
 }
 
-// The side menu -------------------------------------------------------------------------------------
+// The side menu
+// -------------------------------------------------------------------------------------
 
 void HomePageViewController::initLeftView() {
     const ui::Rect bounds = view()->bounds();
     _leftView = LeftView::create({-bounds.width(), 0, bounds.width(), bounds.height()});
-    _leftView->delegate = self();
+    _leftView->delegate = base::sharedFrom(this);
     _leftView->setUserInteractionEnabled(true);
     _leftView->setBackgroundColor(ui::Color::clear());
     if (auto nav = navigationController()) nav->view()->addSubview(_leftView);
@@ -514,12 +512,12 @@ void HomePageViewController::showLeftView() {
     const ui::Rect bounds = view()->bounds();
     auto menu = _leftView;
     ui::Animation::animate(
-        0.25, [&] { menu->setFrame({0, 0, bounds.width(), bounds.height()}); },
+        0.25,
+        [&] {
+            menu->setFrame({0, 0, bounds.width(), bounds.height()});
+        },
         [menu](bool) { menu->setUserInteractionEnabled(true); });
-    std::weak_ptr<HomePageViewController> weak = self();
-    dimTimer_.startOneShot(0.2, [weak] {
-        if (auto me = weak.lock()) me->changViewAtIndex();
-    });
+    dimTimer_.startOneShot(0.2, this, &HomePageViewController::changViewAtIndex);
 }
 
 void HomePageViewController::changViewAtIndex() {
@@ -533,26 +531,32 @@ void HomePageViewController::hideLeftView() {
     if (_leftView->tapBackView) _leftView->tapBackView->setBackgroundColor(ui::Color::clear());
     const ui::Rect bounds = view()->bounds();
     auto menu = _leftView;
-    ui::Animation::animate(
-        0.3, [&] { menu->setFrame({-bounds.width(), 0, bounds.width(), bounds.height()}); });
+    ui::Animation::animate(0.3, [&] {
+        menu->setFrame({-bounds.width(), 0, bounds.width(), bounds.height()});
+    });
 }
 
-void HomePageViewController::tapView() { hideLeftView(); }
+void HomePageViewController::tapView() {
+    hideLeftView();
+}
 
 void HomePageViewController::ClickTableViewCellAction(int row) {
     if (row >= 0 && row <= 6) pushMenuPage(row);
     hideLeftView();
 }
 
-void HomePageViewController::rightItemClick() { presentLogin(); }
+void HomePageViewController::rightItemClick() {
+    presentLogin();
+}
 
 void HomePageViewController::presentLogin() {
     auto login = std::make_shared<LoginViewController>();
-    login->VC = self();
+    login->VC = base::sharedFrom(this);
     presentViewController(BaseNavViewController::create(login), true);
 }
 
-// The passenger refresh ----------------------------------------------------------------------------
+// The passenger refresh
+// ----------------------------------------------------------------------------
 
 void HomePageViewController::refreshPassenger(bool checkUserId) {
     auto user = ZRLoginDefault::currentUser();
@@ -569,134 +573,50 @@ void HomePageViewController::passengerRefreshed(const std::shared_ptr<ZRLoginEnt
     auto user = ZRLoginDefault::currentUser();
     if (!entity || !user) return;
     // In memory only: the stored record is not written.
-    user->userName = entity->userName;
-    user->userFreeMoney = entity->userFreeMoney;
-    user->userGiveMoney = entity->userGiveMoney;
-    user->homeAddress = entity->homeAddress;
-    user->homeAddressLatitude = entity->homeAddressLatitude;
-    user->homeAddressLongitude = entity->homeAddressLongitude;
-    user->workAddredd = entity->workAddredd;
-    user->workAddreddLatitude = entity->workAddreddLatitude;
-    user->workAddreddLongitude = entity->workAddreddLongitude;
-    user->commomAddress = entity->commomAddress;
-    user->commomAddressLatitude = entity->commomAddressLatitude;
-    user->commomAddressLongitude = entity->commomAddressLongitude;
-    user->Preferentialvolume = entity->Preferentialvolume;
+    copyFields(*user, *entity, ZRLoginEntity::fields(), &ZRLoginEntity::Field::info);
     if (_leftView && _leftView->table) _leftView->table->reloadData();
 }
 
-// The banner overlay -------------------------------------------------------------------------------
+// The banner overlay
+// -------------------------------------------------------------------------------
 
 void HomePageViewController::initBannerView() {
-    const double width = ui::Screen::width();
-    bannerBgView = ui::View::create(view()->frame());
-    bannerBgView->setBackgroundColor(ui::Color::black().withAlpha(0.6));
-    if (auto nav = navigationController()) nav->view()->addSubview(bannerBgView);
-
-    noBtn = ui::Button::create(ui::Button::Type::Custom, {width - 60, 20, 44, 44});
-    noBtn->setImage(ui::Image::named("bannerno"));
-    noBtn->setImageEdgeInsets({8, 8, 8, 8});
-    std::weak_ptr<HomePageViewController> weak = self();
-    noBtn->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto me = weak.lock()) me->noButtonClick();
-    });
-    bannerBgView->addSubview(noBtn);
-
-    auto line = ui::View::create({width - 39, noBtn->frame().maxY() - 8, 1, 0});
-    line->setBackgroundColor(ui::Color::white());
-    bannerBgView->addSubview(line);
-    ui::Animation::animate(0.7, [&] {
-        line->setFrame({width - 39, noBtn->frame().maxY() - 8, 1, 20});
-    });
+    bannerView = HomeBannerView::create(view()->frame());
+    bannerView->onOpenLink = base::bindWeak(this, &HomePageViewController::pushBannerPage);
+    if (auto nav = navigationController()) nav->view()->addSubview(bannerView);
 }
 
 void HomePageViewController::getBannerSuccess(const base::Json& answer) {
-    bannerImgUrl.clear();
-    bannerImgLink.clear();
-    for (const auto& entry : safeArray(answer, "data")) {
-        bannerImgUrl.push_back(safeString(entry, "img"));
-        bannerImgLink.push_back(safeString(entry, "link"));
-    }
-    initBannerScrollView(bannerImgUrl);
+    bannerView->getBannerSuccess(answer);
 }
 
 void HomePageViewController::initBannerScrollView(const std::vector<std::string>& imageUrls) {
-    if (!bannerBgView) return;
-    if (auto overlayParent = bannerBgView->superview()) {
-        overlayParent->bringSubviewToFront(*bannerBgView);
-    }
-    if (bannerScrollView) bannerScrollView->removeFromSuperview();
-    if (bannerPage) bannerPage->removeFromSuperview();
-
-    const double width = ui::Screen::width(), height = ui::Screen::height();
-    const double top = noBtn->frame().maxY() + 12;
-    bannerScrollView = ui::ScrollView::create({20, top, width - 40, height - width * 150 / 375});
-    bannerScrollView->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self()));
-    bannerScrollView->setScrollEnabled(true);
-    bannerScrollView->setPagingEnabled(true);
-    bannerScrollView->setUserInteractionEnabled(true);
-    bannerScrollView->setShowsHorizontalScrollIndicator(false);
-    bannerBgView->addSubview(bannerScrollView);
-    const ui::Size page = bannerScrollView->bounds().size;
-    bannerScrollView->setContentSize({page.width * imageUrls.size(), page.height});
-
-    std::weak_ptr<HomePageViewController> weak = self();
-    for (std::size_t i = 0; i < imageUrls.size(); ++i) {
-        auto image = ui::ImageView::create({i * page.width, 0, page.width, page.height});
-        image->setUserInteractionEnabled(true);
-        image->layer().cornerRadius = 5;
-        image->setClipsToBounds(true);
-        image->setTag(kBannerTagBase + static_cast<int>(i));
-        BannerImageLoader::load(image, imageUrls[i]);
-        image->addGestureRecognizer(ui::TapGestureRecognizer::create(
-            [weak](ui::GestureRecognizer& gesture) {
-                if (auto me = weak.lock()) me->tapBannerIv(gesture);
-            }));
-        bannerScrollView->addSubview(image);
-    }
-
-    const ui::Rect frame = bannerScrollView->frame();
-    bannerPage = ui::PageControl::create({frame.minX(), frame.maxY() - 30, frame.width(), 20});
-    bannerPage->setCurrentPageIndicatorTintColor(Theme::green());
-    bannerPage->setNumberOfPages(static_cast<int>(imageUrls.size()));
-    bannerBgView->addSubview(bannerPage);
-}
-
-void HomePageViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    if (&scrollView != bannerScrollView.get() || !bannerPage) return;
-    const double width = scrollView.bounds().width();
-    if (width <= 0) return;
-    bannerPage->setCurrentPage(static_cast<int>(scrollView.contentOffset().x / width));
+    bannerView->initBannerScrollView(imageUrls);
 }
 
 void HomePageViewController::hideBannerOverlay() {
-    if (bannerBgView) bannerBgView->setHidden(true);
-    if (bannerScrollView) bannerScrollView->removeFromSuperview();
+    bannerView->hide();
 }
 
-void HomePageViewController::noButtonClick() { hideBannerOverlay(); }
+void HomePageViewController::noButtonClick() {
+    bannerView->noButtonClick();
+}
 
 void HomePageViewController::tapBannerIv(ui::GestureRecognizer& gesture) {
-    hideBannerOverlay();
-    auto tapped = gesture.view();
-    if (!tapped) return;
-    const int index = tapped->tag() - kBannerTagBase;
-    // The link list comes from the same answer, but its length is checked, not assumed.
-    if (index < 0 || index >= static_cast<int>(bannerImgLink.size())) return;
-    pushBannerPage(bannerImgLink[index]);
+    bannerView->tapBannerIv(gesture);
 }
 
 void HomePageViewController::riItemClick() {
-    if (bannerBgView) bannerBgView->setHidden(false);
-    initBannerScrollView(bannerImgUrl);
+    bannerView->showAgain();
 }
 
-// Failures -----------------------------------------------------------------------------------------
+// Failures
+// -----------------------------------------------------------------------------------------
 
 void HomePageViewController::showHintLogin(const std::string& text) {
     if (text == kSignedInElsewhere) {
         if (alertLogin) return;
-        alertLogin = ui::AlertView::create(text, "", self(), "重新登录");
+        alertLogin = ui::AlertView::create(text, "", base::sharedFrom(this), "重新登录");
         alertLogin->setTag(kLoginAlertTag);
         alertLogin->show();
         return;
@@ -707,4 +627,3 @@ void HomePageViewController::showHintLogin(const std::string& text) {
 void HomePageViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int) {
     if (alertView.tag() == kLoginAlertTag) presentLogin();
 }
-

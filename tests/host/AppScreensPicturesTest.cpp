@@ -114,10 +114,10 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
     ASSERT_NE(home, nullptr);
 
     // The home screen with its banner overlay, once the banners and their images are in.
-    ASSERT_TRUE(waitFor([&] { return home->bannerScrollView != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return home->bannerView->bannerScrollView != nullptr; }));
     auto bannerImage = [&](int i) {
         auto v = std::dynamic_pointer_cast<ui::ImageView>(
-            home->bannerScrollView->viewWithTag(HomePageViewController::kBannerTagBase + i));
+            home->bannerView->bannerScrollView->viewWithTag(HomeBannerView::kBannerTagBase + i));
         return v ? v->image() : nullptr;
     };
     ASSERT_TRUE(waitFor([&] { return bannerImage(0) != nullptr; }));
@@ -130,7 +130,7 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
     EXPECT_LT(dimmedBar.green(), 160);
 
     // The home screen after the overlay is closed, with the cars around the passenger's place.
-    ASSERT_TRUE(test::tap(home->noBtn));
+    ASSERT_TRUE(test::tap(home->bannerView->noBtn));
     advance(1);
     position->sendFix(30.5812, 114.2978);
     auto client = search();

@@ -33,8 +33,8 @@ class HomeScreenTest : public ScreenTest {
 
     // The banner overlay covers the screen at load and again when the banners arrive.
     bool closeBanners() {
-        if (!waitFor([&] { return home->bannerScrollView != nullptr; })) return false;
-        return tap(home->noBtn);
+        if (!waitFor([&] { return home->bannerView->bannerScrollView != nullptr; })) return false;
+        return tap(home->bannerView->noBtn);
     }
 
     // Moves to the next poll tick and waits for its answer.

@@ -8,6 +8,7 @@
 #include "host/HostWebEngine.h"
 #include "host/HostWindow.h"
 #include "host/InstanceChannel.h"
+#include "host/PhoneLinkHandler.h"
 #include "host/RunLoopDriver.h"
 #include "host/SoundPlayer.h"
 #include "host/WebProfile.h"
@@ -67,7 +68,15 @@ int main(int argc, char** argv) {
 
     // A second start hands its address to the app already running, as a phone reopens an app.
     host::InstanceChannel instance(host::InstanceChannel::defaultName());
-    if (!url.isEmpty() && instance.sendToRunning(url)) return 0;
+    if (!url.isEmpty()) {
+        switch (instance.sendToRunning(url)) {
+            case host::InstanceChannel::Handed::Taken: return 0;
+            // Never a second full app on the same stores: the address is dropped (the log
+            // says why) and this start ends.
+            case host::InstanceChannel::Handed::Refused: return 1;
+            case host::InstanceChannel::Handed::NoneRunning: break;
+        }
+    }
 
     host::RunLoopDriver driver(base::RunLoop::mainShared());
     ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
@@ -99,6 +108,9 @@ int main(int argc, char** argv) {
     host::HostWindow window([] { return ui::Application::sharedApplication().mainWindow(); },
                             windowScale(arguments));
     window.setWindowTitle(QStringLiteral("乘客端"));
+    // A telephone link from the app (the driver's number) is dialled only after a yes.
+    host::PhoneLinkHandler phoneLinks(&window);
+    phoneLinks.install();
     // For the start-up benchmark: say when the first frame is painted, and quit.
     if (qEnvironmentVariableIsSet("TAXI_HOST_EXIT_AFTER_FIRST_FRAME"))
         QObject::connect(&window, &host::HostWindow::framePainted, &app, [] {
@@ -121,6 +133,7 @@ int main(int argc, char** argv) {
     application.delegate()->applicationWillTerminate(application);
     // The app's screens (and their web pages) go while Qt is still up.
     application.setDelegate(nullptr);
+    application.setOpenURLHandler({});
     emptyWindow.reset();
     host::HostWebEngine::install(nullptr);
     sdk::SystemSoundPlayer::setAudioOutput({});

@@ -28,12 +28,15 @@ Settings::Settings(Json values)
     : values_(values.is_object() ? std::move(values) : Json::object()) {}
 
 std::shared_ptr<Settings> Settings::load(const std::filesystem::path& file) {
-    auto content = StoreFile::read(file);
-    if (!content) {
-        log("Settings: cannot read ", file.string());
+    // The settings file may be a link (an installation's shared configuration); it is still
+    // read only when it is a regular file of bounded size.
+    auto content = StoreFile::load(file, StoreFile::Links::Follow);
+    if (content.status != StoreFile::Content::Status::Read) {
+        log("Settings: cannot read ", file.string(),
+            content.problem.empty() ? "" : " (" + content.problem + ")");
         return std::make_shared<Settings>();
     }
-    auto parsed = Json::parse(*content, nullptr, false);
+    auto parsed = parseJsonFromOutside(content.text);
     if (!parsed.is_object()) {
         log("Settings: ", file.string(), " is not a JSON object");
         return std::make_shared<Settings>();

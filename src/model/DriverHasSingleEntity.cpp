@@ -20,7 +20,7 @@ std::span<const RecordField<DriverHasSingleEntity>> DriverHasSingleEntity::field
 base::Json DriverHasSingleEntity::transfromToDictionary() const {
     base::Json out = base::Json::object();
     writeFields(*this, out, fields(), &RecordField<E>::key);
-    base::log("dic:", out.dump(-1, ' ', false, base::Json::error_handler_t::replace));
+    base::log("dic:", base::jsonText(out));
     return out;
 }
 

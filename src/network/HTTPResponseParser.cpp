@@ -56,9 +56,14 @@ std::shared_ptr<ZRLoginEntity> HTTPResponseParser::parserUserMessageWithObject(
 
 std::shared_ptr<DriverHasSingleEntity> HTTPResponseParser::parserDriverHasSingleWithObject(
     const base::Json& answer) {
-    const auto& driver = dictionaryAt(answer, "driver");
-    auto entity = std::make_shared<DriverHasSingleEntity>();
+    auto entity = parserDriverWithDictionary(dictionaryAt(answer, "driver"));
     entity->status = NumberValue(safeNumber(answer, "status", 0));
+    return entity;
+}
+
+std::shared_ptr<DriverHasSingleEntity> HTTPResponseParser::parserDriverWithDictionary(
+    const base::Json& driver) {
+    auto entity = std::make_shared<DriverHasSingleEntity>();
     readFields(*entity, driver, DriverHasSingleEntity::fields(),
                &RecordField<DriverHasSingleEntity>::key, MissingKey::Empty);
     return entity;

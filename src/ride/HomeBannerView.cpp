@@ -39,6 +39,7 @@ void HomeBannerView::getBannerSuccess(const base::Json& answer) {
     bannerImgUrl.clear();
     bannerImgLink.clear();
     for (const auto& entry : safeArray(answer, "data")) {
+        if (bannerImgUrl.size() == kMaxBanners) break;
         bannerImgUrl.push_back(safeString(entry, "img"));
         bannerImgLink.push_back(safeString(entry, "link"));
     }

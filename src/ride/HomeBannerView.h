@@ -18,6 +18,8 @@
 class HomeBannerView : public ui::View, public ui::ScrollViewDelegate {
   public:
     static constexpr int kBannerTagBase = 232423;
+    // A banner beyond these would never be paged to.
+    static constexpr std::size_t kMaxBanners = 10;
 
     explicit HomeBannerView(ui::Rect frame);
     // The cover over `frame`, with the close button and its line growing in.

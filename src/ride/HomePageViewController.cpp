@@ -254,8 +254,8 @@ void HomePageViewController::initCarAnnotation(
     }
     std::vector<std::shared_ptr<JNCustomAnnotation>> made;
     if (cars && cars->is_array()) {
-        made.reserve(cars->size());
         for (const auto& car : *cars) {
+            if (made.size() == kMaxCarMarkers) break;
             if (!car.is_object()) continue;
             made.push_back(JNCustomAnnotation::create(
                 {degreesOf(car, "latitude"), degreesOf(car, "longitude")}, tag));

@@ -38,6 +38,9 @@ class HomePageViewController : public BaseViewController,
                                public ui::AlertViewDelegate {
   public:
     static constexpr double kPollSeconds = 2.0;
+    // What one answer may put on screen: the nearest cars beyond these would only cover the map
+    // (and cost a marker view each).
+    static constexpr std::size_t kMaxCarMarkers = 100;
     static constexpr int kLoginAlertTag = 12324;
     static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
     static constexpr const char* kNoStart = "起点未设置";

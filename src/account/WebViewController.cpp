@@ -4,8 +4,8 @@
 
 #include "platform/base/Bind.h"
 #include "platform/ui/NavigationController.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/HomeScreen.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/HomeScreen.h"
 
 bool WebViewController::isWebAddress(const std::string& address) {
     std::string scheme;

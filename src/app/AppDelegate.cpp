@@ -16,10 +16,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "src/app/GudeViewController.h"
-#include "src/app/JPushHelper.h"
-#include "src/app/LoginViewController.h"
+#include "src/common/SafeReaders.h"
 #include "src/common/WebViewJavaScriptAlert.h"
-#include "src/network/SafeReaders.h"
+#include "src/model/ZRLoginDefault.h"
+#include "src/network/JPushHelper.h"
+#include "src/screens/LoginViewController.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
 
 void AppDelegate::setShared(std::shared_ptr<AppDelegate> delegate) {
     sharedDelegate.set(std::move(delegate));
+    ZRLoginDefault::forgetUserInMemory();  // the passenger in memory belongs to the run
 }
 
 // --- Launch ---------------------------------------------------------------------------------

@@ -10,10 +10,10 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "src/account/WebViewController.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/HomeScreen.h"
+#include "src/common/SafeReaders.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/network/SafeReaders.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/HomeScreen.h"
 
 namespace {
 // A launch image larger than this is not an advertisement we want to wait for.

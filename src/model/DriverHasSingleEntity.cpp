@@ -1,7 +1,7 @@
 #include "src/model/DriverHasSingleEntity.h"
 
 #include "platform/base/Log.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 
 namespace {
 

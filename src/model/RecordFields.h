@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "platform/base/Json.h"
+#include "src/common/SafeReaders.h"
 #include "src/model/NumberValue.h"
-#include "src/network/SafeReaders.h"
 
 // The member of a record that a field table names: a text, which may have no value, or a
 // NumberValue.

@@ -6,8 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/SecureStore.h"
 #include "platform/base/UserDefaults.h"
-#include "src/app/AppDelegate.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 
 namespace {
 
@@ -19,6 +18,11 @@ constexpr const char* kCodeKey = "YanZheng";
 // store; the gift money is not stored at all.
 using TextMember = std::optional<std::string> ZRLoginEntity::*;
 using NumberMember = NumberValue ZRLoginEntity::*;
+
+std::shared_ptr<ZRLoginEntity>& memory() {
+    static std::shared_ptr<ZRLoginEntity> user;
+    return user;
+}
 
 std::optional<std::string> storedText(const base::UserDefaults& defaults, const char* key) {
     const auto value = defaults.objectForKey(key);
@@ -88,13 +92,12 @@ void ZRLoginDefault::saveUser(const std::shared_ptr<ZRLoginEntity>& user) {
     defaults.removeObject(kTokenKey);
     defaults.removeObject(kCodeKey);
     defaults.synchronize();
-    AppDelegate::shared()->userEn = user;
+    memory() = user;
 }
 
 std::shared_ptr<ZRLoginEntity> ZRLoginDefault::currentUser() {
     if (!onLogining()) return nullptr;
-    auto delegate = AppDelegate::shared();
-    if (delegate->userEn) return delegate->userEn;
+    if (memory()) return memory();
     auto& defaults = base::UserDefaults::standard();
     auto user = std::make_shared<ZRLoginEntity>();
     for (const auto& field : ZRLoginEntity::fields()) {
@@ -109,6 +112,14 @@ std::shared_ptr<ZRLoginEntity> ZRLoginDefault::currentUser() {
     }
     user->token = readSecret(defaults, kTokenKey);
     user->yanZheng = readSecret(defaults, kCodeKey);
-    delegate->userEn = user;
+    memory() = user;
     return user;
+}
+
+std::shared_ptr<ZRLoginEntity> ZRLoginDefault::userInMemory() {
+    return memory();
+}
+
+void ZRLoginDefault::forgetUserInMemory() {
+    memory().reset();
 }

@@ -1,7 +1,7 @@
 #include "src/network/HTTPResponseParser.h"
 
 #include "platform/base/Log.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 
 namespace {
 // The dictionary under `key`; an empty one when missing or not a dictionary, so that every

@@ -9,8 +9,8 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/sdk/AlipaySdk.h"
+#include "src/common/SafeReaders.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/network/SafeReaders.h"
 #include "src/payment/MoneyText.h"
 
 KWBAlipayCategory::Merchant KWBAlipayCategory::Merchant::fromSettings() {

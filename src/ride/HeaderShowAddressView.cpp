@@ -3,7 +3,7 @@
 #include "platform/base/Bind.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Label.h"
-#include "src/app/LeftTableViewCell.h"
+#include "src/ride/LeftTableViewCell.h"
 
 HeaderShowAddressView::HeaderShowAddressView(ui::Rect frame) : ui::View(frame) {}
 

@@ -5,8 +5,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "src/common/SafeReaders.h"
 #include "src/common/Theme.h"
-#include "src/network/SafeReaders.h"
 #include "src/ride/BannerImageLoader.h"
 
 HomeBannerView::HomeBannerView(ui::Rect frame) : ui::View(frame) {}

@@ -13,19 +13,19 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "src/account/WebViewController.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/LoginViewController.h"
+#include "src/common/SafeReaders.h"
 #include "src/common/Theme.h"
 #include "src/model/NumberValue.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/network/SafeReaders.h"
 #include "src/ride/BannerImageLoader.h"
 #include "src/ride/InfoConfirmationViewController.h"
 #include "src/ride/NowtakeataxiViewController.h"
 #include "src/ride/PassengerAddress.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/LoginViewController.h"
 
 namespace {
 
@@ -471,7 +471,7 @@ void HomePageViewController::removeAddAddressView() {
 void HomePageViewController::pushPlaceSearchPage(int carAddressType, bool asStartChooser) {
     auto search = std::make_shared<NowtakeataxiViewController>();
     if (asStartChooser) {
-        search->delegate = self();
+        search->delegate = base::sharedFrom(this);
         search->shoulPop = true;
     } else {
         search->carType = carType;
@@ -490,7 +490,7 @@ void HomePageViewController::openAddressShortcuts() {
     Addaddress =
         ComAddressView::initWithFrame({0, 2 * bounds.height(), bounds.width(), bounds.height()});
     Addaddress->setBackgroundColor(ui::Color::white().withAlpha(0.9));
-    Addaddress->delegate = self();
+    Addaddress->delegate = base::sharedFrom(this);
     Addaddress->beginAddress = places.empty() || !places[0] ? std::string() : places[0]->mName;
     nav->view()->addSubview(Addaddress);
     auto panel = Addaddress;

@@ -10,8 +10,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "src/app/BaseViewController.h"
-#include "src/app/LeftView.h"
 #include "src/model/VehiclePositioNearEntity.h"
 #include "src/model/ZRLoginEntity.h"
 #include "src/ride/ComAddressView.h"
@@ -20,10 +18,12 @@
 #include "src/ride/HomeBannerView.h"
 #include "src/ride/JNCustomAnnotation.h"
 #include "src/ride/JNDacheTypeSelectView.h"
+#include "src/ride/LeftView.h"
 #include "src/ride/MapMananger.h"
 #include "src/ride/NowtakeataxiViewControllerDelegate.h"
 #include "src/ride/ZRHomaPageFooterView.h"
 #include "src/ride/ZRMapView.h"
+#include "src/screens/BaseViewController.h"
 
 // The home screen, root of the app's navigation controller: the shared map with the pick-up
 // pin over its centre, the address header with the start, the service-type selector and the

@@ -8,11 +8,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/LeftTableViewCell.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/ride/BannerImageLoader.h"
 #include "src/ride/HomePageViewController.h"
+#include "src/ride/LeftTableViewCell.h"
+#include "src/screens/BaseNavViewController.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 

@@ -1,4 +1,4 @@
-#include "src/app/CheckIsAgreeProtocolView.h"
+#include "src/screens/CheckIsAgreeProtocolView.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

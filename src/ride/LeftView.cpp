@@ -1,4 +1,4 @@
-#include "src/app/LeftView.h"
+#include "src/ride/LeftView.h"
 
 #include "platform/base/Bind.h"
 #include "platform/base/Log.h"
@@ -9,14 +9,14 @@
 #include "platform/ui/Path.h"
 #include "platform/ui/Screen.h"
 #include "src/account/WebViewController.h"
-#include "src/app/HeadTableViewCell.h"
-#include "src/app/LeftTableViewCell.h"
+#include "src/common/SafeReaders.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
 #include "src/network/Endpoints.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/NetworkService.h"
-#include "src/network/SafeReaders.h"
+#include "src/ride/HeadTableViewCell.h"
+#include "src/ride/LeftTableViewCell.h"
 
 namespace {
 constexpr int kRowCount = 7;

@@ -1,4 +1,4 @@
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"

@@ -1,12 +1,12 @@
-#include "src/app/BaseViewController.h"
+#include "src/screens/BaseViewController.h"
 
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/KWBBackLoadView.h"
 #include "src/common/Hint.h"
 #include "src/model/ZRLoginDefault.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/KWBBackLoadView.h"
 
 namespace {
 std::function<std::shared_ptr<ui::ViewController>()>& loginFactory() {

@@ -1,4 +1,4 @@
-#include "src/app/NameViewController.h"
+#include "src/screens/NameViewController.h"
 
 #include "platform/base/Bind.h"
 #include "platform/base/Log.h"

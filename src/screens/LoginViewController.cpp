@@ -1,4 +1,4 @@
-#include "src/app/LoginViewController.h"
+#include "src/screens/LoginViewController.h"
 
 #include "platform/base/Bind.h"
 #include "platform/base/Log.h"
@@ -8,15 +8,15 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Utf16.h"
-#include "src/app/JPushHelper.h"
-#include "src/app/NameViewController.h"
+#include "src/common/SafeReaders.h"
 #include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
 #include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/network/SafeReaders.h"
+#include "src/network/JPushHelper.h"
+#include "src/screens/NameViewController.h"
 
 namespace {
 

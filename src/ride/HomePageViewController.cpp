@@ -16,10 +16,15 @@
 #include "src/common/SafeReaders.h"
 #include "src/common/Theme.h"
 #include "src/model/NumberValue.h"
+#include "src/model/OrderStateDefault.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/LoginViewController.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
+#include "src/common/SafeReaders.h"
+#include "src/payment/PayViewController.h"
 #include "src/ride/BannerImageLoader.h"
 #include "src/ride/InfoConfirmationViewController.h"
 #include "src/ride/NowtakeataxiViewController.h"
@@ -510,7 +515,13 @@ void HomePageViewController::pushConfirmation() {
 // The unpaid-order alert's answer belongs to the payment pages; until they are in the app it
 // only logs.
 void HomePageViewController::answerUnpaidOrder(int index) {
-    base::log("unpaid order answer not available (", index, ")");
+    if (index == 0) {
+        showHintLogin("当前存在未完成订单，无法完成用车");
+        return;
+    }
+    auto pay = PayViewController::create();
+    pay->setOrderObject(OrderStateDefault::currentUserOrder());
+    if (auto nav = navigationController()) nav->pushViewController(pay, true);
 }
 
 void HomePageViewController::pushAddressSetter(int type) {

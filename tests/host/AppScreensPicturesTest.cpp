@@ -226,8 +226,8 @@ TEST_F(AppScreensPicturesTest, TheBookingScreensArePainted) {
     auto home = HomePageViewController::create();
     auto nav = BaseNavViewController::create(home);
     show(nav);
-    ASSERT_TRUE(waitFor([&] { return home->bannerScrollView != nullptr; }));
-    ASSERT_TRUE(test::tap(home->noBtn));
+    ASSERT_TRUE(waitFor([&] { return home->bannerView->bannerScrollView != nullptr; }));
+    ASSERT_TRUE(test::tap(home->bannerView->noBtn));
     advance(1);
     position->sendFix(30.5812, 114.2978);
     search()->answer(search()->reGeocodes.back(), geocoded("青澜市人民政府"));

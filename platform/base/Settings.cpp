@@ -1,10 +1,9 @@
 #include "platform/base/Settings.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/base/AppFolders.h"
 #include "platform/base/Log.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/base/StoreFile.h"
@@ -17,10 +16,18 @@ SharedInstance<const Settings>& sharedSlot() {
     return instance;
 }
 
-std::filesystem::path executableDirectory() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : exe.parent_path();
+// A settings file is a few hundred bytes; anything past this is not one.
+constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+
+// `over`'s keys replace `base`'s, one by one: nested objects merge the same way.
+void overlay(Json& base, const Json& over) {
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        Json& slot = base[it.key()];
+        if (slot.is_object() && it->is_object())
+            overlay(slot, *it);
+        else
+            slot = *it;
+    }
 }
 }  // namespace
 
@@ -28,12 +35,18 @@ Settings::Settings(Json values)
     : values_(values.is_object() ? std::move(values) : Json::object()) {}
 
 std::shared_ptr<Settings> Settings::load(const std::filesystem::path& file) {
-    auto content = StoreFile::read(file);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxFileBytes) {
+        log("Settings: ", file.string(), " is larger than a settings file can be");
+        return std::make_shared<Settings>();
+    }
+    auto content = ec ? std::nullopt : StoreFile::read(file);
     if (!content) {
         log("Settings: cannot read ", file.string());
         return std::make_shared<Settings>();
     }
-    auto parsed = Json::parse(*content, nullptr, false);
+    auto parsed = parseJsonFromOutside(*content);
     if (!parsed.is_object()) {
         log("Settings: ", file.string(), " is not a JSON object");
         return std::make_shared<Settings>();
@@ -43,14 +56,22 @@ std::shared_ptr<Settings> Settings::load(const std::filesystem::path& file) {
 
 std::filesystem::path Settings::defaultPath() {
     if (const char* env = std::getenv("TAXI_CONFIG"); env && *env) return env;
-    const auto besideExecutable = executableDirectory() / "config" / "app.json";
-    if (std::filesystem::exists(besideExecutable)) return besideExecutable;
-    return std::filesystem::path(TAXI_SOURCE_DIR) / "config" / "app.json";
+    return AppFolders::sharedData() / "app.json";
+}
+
+std::filesystem::path Settings::userPath() {
+    return AppFolders::userConfig() / "app.json";
+}
+
+void Settings::overlayWith(const Settings& user) {
+    overlay(values_, user.values_);
 }
 
 std::shared_ptr<const Settings> Settings::sharedPtr() {
     return sharedSlot().get([]() -> std::shared_ptr<const Settings> {
         auto loaded = load(defaultPath());
+        if (std::error_code ec; std::filesystem::exists(userPath(), ec))
+            loaded->overlayWith(*load(userPath()));
         if (const char* base = std::getenv("TAXI_SERVER_BASE"); base && *base)
             loaded->values_["serverBase"] = base;
         return loaded;

@@ -23,6 +23,8 @@ namespace {
 
 // A wheel notch moves the content as far as a short drag would.
 constexpr double kPointsPerNotch = 40;
+// The frame clock's beat while something animates (about 60 frames a second).
+constexpr int kFrameMs = 16;
 
 bool animates(ui::View& view) {
     if (view.isHidden()) return false;
@@ -103,17 +105,33 @@ HostWindow::HostWindow(WindowSource window, double scale, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     frameTimer_.setTimerType(Qt::PreciseTimer);
+    frameTimer_.setInterval(kFrameMs);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { refresh(); });
+    // A still window sleeps: a change to the tree asks for one refresh (many changes in a row, one
+    // refresh), and the frame clock runs only while something animates.
+    ui::View::setChangeObserver([this] {
+        if (refreshQueued_.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                refreshQueued_ = false;
+                refresh();
+            },
+            Qt::QueuedConnection);
+    });
     // A covered page is painted from its last picture.
     painter_.setExternalContent([](ui::View& view) -> const QImage* {
         auto* web = dynamic_cast<ui::WebView*>(&view);
         auto* engine = web ? dynamic_cast<HostWebEngine*>(web->engine().get()) : nullptr;
         return engine && !engine->snapshot().isNull() ? &engine->snapshot() : nullptr;
     });
-    frameTimer_.start(16);
+    // The first look, and whatever changed before the window existed.
+    QMetaObject::invokeMethod(this, &HostWindow::refresh, Qt::QueuedConnection);
 }
 
-HostWindow::~HostWindow() = default;
+HostWindow::~HostWindow() {
+    ui::View::setChangeObserver({});
+}
 
 bool HostWindow::treeIsAnimating() {
     auto window = window_ ? window_() : nullptr;
@@ -154,6 +172,8 @@ bool HostWindow::refresh() {
     syncWebViews();
     const std::uint64_t change = ui::View::changeCounter();
     const bool animating = treeIsAnimating();
+    if (animating && !frameTimer_.isActive()) frameTimer_.start();
+    if (!animating) frameTimer_.stop();
     // One more frame after an animation ends, so its final state is shown.
     if (change == paintedChange_ && !animating && !animating_) return false;
     animating_ = animating;
@@ -174,8 +194,9 @@ QImage HostWindow::renderFrame() {
 }
 
 void HostWindow::paintEvent(QPaintEvent*) {
-    paintedChange_ = ui::View::changeCounter();
     QImage frame = renderFrame();
+    // After the render: the layout it ran is in the picture.
+    paintedChange_ = ui::View::changeCounter();
     frame.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), frame);

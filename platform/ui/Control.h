@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/base/Bind.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -39,6 +40,12 @@ class Control : public View {
 
     // Returns an id for removeTarget.
     int addTarget(Event event, Action action);
+    // The owner's method as the target, not called once the owner is gone (see base::bindWeak):
+    //   button->addTarget(Event::TouchUpInside, this, &Screen::okTapped);
+    template <class Owner, class Method>
+    int addTarget(Event event, Owner&& owner, Method method) {
+        return addTarget(event, base::bindWeak(std::forward<Owner>(owner), method));
+    }
     void removeTarget(int id);
     void removeAllTargets();
     // Calls the event's targets in the order they were added.

@@ -12,7 +12,6 @@ class BaseNavViewController : public ui::NavigationController {
     static std::shared_ptr<BaseNavViewController> create(std::shared_ptr<ui::ViewController> root) {
         return std::make_shared<BaseNavViewController>(std::move(root));
     }
-    static ui::Color themeGreen() { return ui::Color::rgb(0.133, 0.659, 0.173); }
 
     void viewDidLoad() override;
     bool shouldAutorotate() const override { return false; }

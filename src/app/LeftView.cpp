@@ -12,6 +12,7 @@
 #include "src/app/LeftTableViewCell.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
+#include "src/network/Endpoints.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/NetworkService.h"
 #include "src/network/SafeReaders.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int kRowCount = 7;
 constexpr const char* kHeadCell = "HeadViewCell";
 constexpr const char* kRowCell = "LeftViewCell";
-constexpr const char* kAdvertisingPath = "passenger_v_1_2/index/advertising";
 }  // namespace
 
 LeftView::LeftView(ui::Rect frame) : ui::View(frame) {}
@@ -70,7 +70,7 @@ void LeftView::initViews() {
         },
         ui::SwipeGestureRecognizer::Direction::Left));
 
-    netRequest(HTTPRequestManager::urlForPath(kAdvertisingPath), base::Json::object());
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kAdvertising), base::Json::object());
 }
 
 // --- Rows -----------------------------------------------------------------------------------

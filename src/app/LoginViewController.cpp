@@ -9,27 +9,24 @@
 #include "platform/ui/Utf16.h"
 #include "src/app/JPushHelper.h"
 #include "src/app/NameViewController.h"
+#include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
+#include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/SafeReaders.h"
 
 namespace {
 
-constexpr const char* kLoginPath = "passenger_v_1_2/user/login";
-constexpr const char* kSendCodePath = "passenger_v_1_2/user/sendCaptcha";
 constexpr std::size_t kPhoneLength = 11;
 constexpr int kCountdownSeconds = 60;
 // Toasts on this screen sit high, clear of the number pad.
 constexpr float kToastOffset = -300;
 
-const ui::Color kBackgroundGrey = ui::Color::rgb255(244, 244, 244);
-const ui::Color kThemeGreen = ui::Color::rgb(0.133, 0.659, 0.173);
-
 std::shared_ptr<ui::View> line(ui::Rect frame) {
     auto view = ui::View::create(frame);
-    view->setBackgroundColor(kBackgroundGrey);
+    view->setBackgroundColor(Theme::backgroundGrey());
     return view;
 }
 
@@ -51,7 +48,7 @@ bool isPhoneLength(const std::string& text) {
 
 void LoginViewController::viewDidLoad() {
     BaseChildViewController::viewDidLoad();
-    view()->setBackgroundColor(kBackgroundGrey);
+    view()->setBackgroundColor(Theme::backgroundGrey());
     setTitle("一键登录");
     isSelect = true;
     initViews();
@@ -147,7 +144,7 @@ void LoginViewController::YZButtonClickAction() {
     const base::Json params = {
         {"phone", textTel->text()},
         {"token", GetToken::getToken(GetToken::smsAppConstant()).value_or("")}};
-    netRequest(HTTPRequestManager::urlForPath(kSendCodePath), params);
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kSendCaptcha), params);
 }
 
 void LoginViewController::changeButtonTitle() {
@@ -177,7 +174,7 @@ void LoginViewController::OKButtonClickAction() {
         showHint("请同意协议", kToastOffset);
         return;
     }
-    netRequest(HTTPRequestManager::urlForPath(kLoginPath), params);
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kLogin), params);
 }
 
 void LoginViewController::backButtonClickedAction() {
@@ -193,7 +190,7 @@ void LoginViewController::isSelected(bool selected) {
 void LoginViewController::netRequest(const std::string& url, const base::Json& params) {
     auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
     auto& manager = HTTPRequestManager::sharedHTTPRequestManager();
-    if (url == HTTPRequestManager::urlForPath(kLoginPath)) {
+    if (url == HTTPRequestManager::urlForPath(Endpoints::kLogin)) {
         manager.userLoginWithParams(
             params,
             [self](const Answer& answer) {
@@ -247,7 +244,7 @@ bool LoginViewController::textFieldShouldChangeCharacters(ui::TextField&, std::s
     // The code field is read before this edit lands: the button wakes on the keystroke after
     // the first digit of the code, and nothing puts it back to sleep.
     if (!textyz->text().empty()) {
-        btnOK->setBackgroundColor(kThemeGreen);
+        btnOK->setBackgroundColor(Theme::green());
         btnOK->setEnabled(true);
     }
     return true;

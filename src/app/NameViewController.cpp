@@ -4,18 +4,16 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
+#include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 
-namespace {
-constexpr const char* kNicknamePath = "passenger_v_1_2/user/addNickname";
-}  // namespace
-
 void NameViewController::viewDidLoad() {
     BaseChildViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color::rgb255(244, 244, 244));
+    view()->setBackgroundColor(Theme::backgroundGrey());
     setTitle("填写昵称");
     const double W = view()->frame().width();
 
@@ -28,7 +26,7 @@ void NameViewController::viewDidLoad() {
     card->addSubview(textName);
 
     btnOK = ui::Button::create(ui::Button::Type::Custom, {10, 95, W - 20, 50});
-    btnOK->setBackgroundColor(ui::Color::rgb(0.133, 0.659, 0.173));
+    btnOK->setBackgroundColor(Theme::green());
     btnOK->setTitle("确定");
     btnOK->setTitleColor(ui::Color::white());
     btnOK->titleLabel()->setFont(ui::Font::system(16));
@@ -64,7 +62,7 @@ void NameViewController::OKButtonClickAction() {
         showHint("请填入昵称");
         return;
     }
-    netRequest(HTTPRequestManager::urlForPath(kNicknamePath), params);
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kAddNickname), params);
 }
 
 void NameViewController::netRequest(const std::string&, const base::Json& params) {

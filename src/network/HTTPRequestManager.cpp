@@ -7,6 +7,7 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Image.h"
+#include "src/network/Endpoints.h"
 #include "src/network/HTTPResponseParser.h"
 #include "src/network/NetworkService.h"
 #include "src/network/SafeReaders.h"
@@ -76,7 +77,7 @@ void HTTPRequestManager::send(const char* path, const base::Json& fields, const 
 void HTTPRequestManager::userLoginWithParams(const base::Json& fields, Block successed,
                                              Block failed) {
     send(
-        "passenger_v_1_2/user/login", fields, kLoginDefault, Judge::Flag,
+        Endpoints::kLogin, fields, kLoginDefault, Judge::Flag,
         [](const base::Json& a) {
             return Answer::record(HTTPResponseParser::parserUserLoginWithObject(a));
         },
@@ -85,20 +86,20 @@ void HTTPRequestManager::userLoginWithParams(const base::Json& fields, Block suc
 
 void HTTPRequestManager::verificationCodeWithParams(const base::Json& fields, Block successed,
                                                     Block failed) {
-    send("passenger_v_1_2/user/sendCaptcha", fields, kCodeDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kSendCaptcha, fields, kCodeDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::addOrEditNameWithParams(const base::Json& fields, Block successed,
                                                  Block failed) {
-    send("passenger_v_1_2/user/addNickname", fields, kNameDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kAddNickname, fields, kNameDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::carLocationWithParams(const base::Json& fields, Block successed,
                                                Block failed) {
     send(
-        "passenger_v_1_2/index/getdrivers", fields, kCarsDefault, Judge::Flag,
+        Endpoints::kNearbyCars, fields, kCarsDefault, Judge::Flag,
         [](const base::Json& a) {
             return Answer::record(HTTPResponseParser::parserCarLocationWithObject(a));
         },
@@ -107,14 +108,14 @@ void HTTPRequestManager::carLocationWithParams(const base::Json& fields, Block s
 
 void HTTPRequestManager::commonLocationWithParams(const base::Json& fields, Block successed,
                                                   Block failed) {
-    send("passenger_v_1_2/user/address", fields, kOtherDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kCommonAddress, fields, kOtherDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::userMessageWithParams(const base::Json& fields, Block successed,
                                                Block failed) {
     send(
-        "passenger_v_1_2/user/getUserInfo", fields, kOtherDefault, Judge::Flag,
+        Endpoints::kUserInfo, fields, kOtherDefault, Judge::Flag,
         [](const base::Json& a) {
             return Answer::record(HTTPResponseParser::parserUserMessageWithObject(a));
         },
@@ -123,61 +124,61 @@ void HTTPRequestManager::userMessageWithParams(const base::Json& fields, Block s
 
 void HTTPRequestManager::releasedATaxiWithParams(const base::Json& fields, Block successed,
                                                  Block failed) {
-    send("passenger_v_1_3/order/callCar", fields, kOtherDefault, Judge::CallCar, asAnswer,
+    send(Endpoints::kCallCar, fields, kOtherDefault, Judge::CallCar, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::setMoneyWithParams(const base::Json& fields, Block successed,
                                             Block failed) {
-    send("passenger_v_1_3/order/tip", fields, kOtherDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kTip, fields, kOtherDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::cancelATaxiWithParams(const base::Json& fields, Block successed,
                                                Block failed) {
-    send("passenger_v_1_2/order/cancelCar", fields, kOtherDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kCancelCar, fields, kOtherDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::budgetWithParams(const base::Json& fields, Block successed, Block failed) {
-    send("passenger_v_1_2/order/budget", fields, kOtherDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kBudget, fields, kOtherDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::updatePsgStatusWithParams(const base::Json& fields, Block successed,
                                                    Block failed) {
-    send("passenger_v_1_3/order/updatePsgStatus_v3", fields, kOtherDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kUpdatePassengerStatus, fields, kOtherDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::payCashWithParams(const base::Json& fields, Block successed,
                                            Block failed) {
-    send("passenger_v_1_2/order/payCash_v3", fields, kOtherDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kPayCash, fields, kOtherDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::coupousWithParams(const base::Json& fields, Block successed,
                                            Block failed) {
-    send("passenger_v_1_2/order/comfirmCoupons_v3", fields, kOtherDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kConfirmCoupons, fields, kOtherDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::consumeWithParams(const base::Json& fields, Block successed,
                                            Block failed) {
-    send("passenger_v_1_3/upacp/appConsume_v3", fields, kOtherDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kUnionPayConsume, fields, kOtherDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::driverPositionWithParams(const base::Json& fields, Block successed,
                                                   Block failed) {
-    send("passenger_v_1_2/order/getDriverPosition", fields, kOtherDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kDriverPosition, fields, kOtherDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::diverHasSingleWithParams(const base::Json& fields, Block successed,
                                                   Block failed) {
     send(
-        "passenger_v_1_3/order/listerorder", fields, kOtherDefault, Judge::OrderState,
+        Endpoints::kOrderState, fields, kOtherDefault, Judge::OrderState,
         [](const base::Json& a) {
             return Answer::record(HTTPResponseParser::parserDriverHasSingleWithObject(a));
         },
@@ -187,7 +188,7 @@ void HTTPRequestManager::diverHasSingleWithParams(const base::Json& fields, Bloc
 void HTTPRequestManager::everMoneyWithParams(const base::Json& fields, Block successed,
                                              Block failed) {
     send(
-        "passenger_v_1_3/order/evermoney", fields, kOtherDefault, Judge::Flag,
+        Endpoints::kEverMoney, fields, kOtherDefault, Judge::Flag,
         [](const base::Json& a) {
             return Answer::record(HTTPResponseParser::parserEverMoneyWithObject(a));
         },
@@ -196,26 +197,26 @@ void HTTPRequestManager::everMoneyWithParams(const base::Json& fields, Block suc
 
 void HTTPRequestManager::freeMoneyWithParams(const base::Json& fields, Block successed,
                                              Block failed) {
-    send("passenger_v_1_3/Balance/balancepay_v3", fields, kOtherDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kBalancePay, fields, kOtherDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::LaunchImageWithParams(const base::Json& fields, Block successed,
                                                Block failed) {
-    send("passenger_v_1_2/index/advertising", fields, kOtherDefault, Judge::Advertisement, asAnswer,
+    send(Endpoints::kAdvertising, fields, kOtherDefault, Judge::Advertisement, asAnswer,
          std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::postDriverEvaluateWithParams(const base::Json& fields, Block successed,
                                                       Block failed) {
     send(
-        "Passenger_v_1_3/order/evaluate", fields, kOtherDefault, Judge::Flag,
+        Endpoints::kEvaluate, fields, kOtherDefault, Judge::Flag,
         [](const base::Json&) { return Answer(); }, std::move(successed), std::move(failed));
 }
 
 void HTTPRequestManager::getOrderPayInfoWithParams(const base::Json& fields, Block successed,
                                                    Block failed) {
-    send("passenger_v_1_3/order/orderpayinit", fields, kOtherDefault, Judge::Flag, asAnswer,
+    send(Endpoints::kOrderPayInfo, fields, kOtherDefault, Judge::Flag, asAnswer,
          std::move(successed), std::move(failed));
 }
 

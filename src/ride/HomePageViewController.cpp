@@ -16,15 +16,14 @@
 #include "src/app/LoginViewController.h"
 #include "src/model/NumberValue.h"
 #include "src/model/ZRLoginDefault.h"
+#include "src/common/Theme.h"
+#include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/SafeReaders.h"
 #include "src/ride/BannerImageLoader.h"
 
 namespace {
-
-const ui::Color kGreen = ui::Color::rgb(0.133, 0.659, 0.173);
-const ui::Color kBarGrey = ui::Color::rgb255(244, 244, 244);
 
 // A coordinate of a car entry: a number, or the text of one.
 double degreesOf(const base::Json& car, const char* key) {
@@ -62,7 +61,7 @@ void HomePageViewController::viewDidLoad() {
     carType = 0;
 
     refreshPassenger(true);
-    netRequest(addressOf(kAdvertisingPath), base::Json{{"type", "4"}});
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kAdvertising), base::Json{{"type", "4"}});
 }
 
 void HomePageViewController::initMapView() {
@@ -89,7 +88,7 @@ void HomePageViewController::initChooseCarButton() {
     dacheTypeSelectView = JNDacheTypeSelectView::initWithTitles(
         {"约租车", "出租车", "代驾"}, {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
     dacheTypeSelectView->delegate = self();
-    dacheTypeSelectView->setBackgroundColor(kBarGrey);
+    dacheTypeSelectView->setBackgroundColor(Theme::backgroundGrey());
     dacheTypeSelectView->setSeparatorLength(80);
     view()->addSubview(dacheTypeSelectView);
     dacheTypeSelectView->makeConstraints([](ui::ConstraintMaker& make) {
@@ -102,7 +101,7 @@ void HomePageViewController::initChooseCarButton() {
 void HomePageViewController::initUseCar() {
     homePageFooterView = ZRHomaPageFooterView::create();
     homePageFooterView->delegate = self();
-    homePageFooterView->setBackgroundColor(kBarGrey);
+    homePageFooterView->setBackgroundColor(Theme::backgroundGrey());
     view()->addSubview(homePageFooterView);
     homePageFooterView->makeConstraints([](ui::ConstraintMaker& make) {
         make.left().right().bottom().equalToSuperview();
@@ -154,6 +153,7 @@ void HomePageViewController::viewWillAppear(bool animated) {
     }
     if (!carAnnotations.empty()) mapView->addAnnotations(carAnnotations);
 
+    const bool newPin = !btnDTZ;
     initTBtnDTZ();
 
     if (isSetStartAddress) {
@@ -165,7 +165,13 @@ void HomePageViewController::viewWillAppear(bool animated) {
             mapView->mapView->setCenterCoordinate(
                 {places[0]->mLatitude, places[0]->mLongitude}, false);
         }
+    } else if (newPin && hasAppeared_) {
+        // Coming back over a map that did not move reports no region change, so the new pin
+        // would keep no place (and the poll would send zeros) until the map is dragged: the
+        // centre is geocoded now, as a map move would do.
+        zrMapViewDidChangedRegion(*mapView, true);
     }
+    hasAppeared_ = true;
 
     std::weak_ptr<HomePageViewController> weak = self();
     pollTimer_.startRepeating(kPollSeconds, [weak] {
@@ -184,24 +190,24 @@ void HomePageViewController::viewWillDisappear(bool animated) {
     pollTimer_.stop();
 }
 
-// The car poll ------------------------------------------------------------------------------------
-
-std::string HomePageViewController::addressOf(const std::string& path) const {
-    return base::Settings::shared().serverBase() + "/xxx/index.php/" + path;
+bool HomePageViewController::isOnScreen() const {
+    return appearance() == Appearance::Appearing || appearance() == Appearance::Appeared;
 }
+
+// The car poll ------------------------------------------------------------------------------------
 
 void HomePageViewController::timer() {
     const auto place = btnDTZ ? btnDTZ->currentAddress : nullptr;
     base::Json fields = base::Json::object();
     fields["fPLat"] = base::Format::printfF(place ? place->mLatitude : 0);
     fields["fPLon"] = base::Format::printfF(place ? place->mLongitude : 0);
-    netRequest(addressOf(kNearbyCarsPath), fields);
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kNearbyCars), fields);
 }
 
 void HomePageViewController::netRequest(const std::string& url, const base::Json& params) {
     auto& manager = HTTPRequestManager::sharedHTTPRequestManager();
     auto me = self();
-    if (url == addressOf(kNearbyCarsPath)) {
+    if (url == HTTPRequestManager::urlForPath(Endpoints::kNearbyCars)) {
         // One request at a time: a tick while one is out sends nothing.
         if (isUpdatingCarLocation) return;
         isUpdatingCarLocation = true;
@@ -209,6 +215,8 @@ void HomePageViewController::netRequest(const std::string& url, const base::Json
             params,
             [me](const Answer& answer) {
                 me->isUpdatingCarLocation = false;
+                // The map belongs to another screen now: its markers are not ours to add.
+                if (!me->isOnScreen()) return;
                 me->CarPositionNearEntity = answer.record<VehiclePositioNearEntity>();
                 me->initCarAnnotation(me->CarPositionNearEntity);
             },
@@ -216,14 +224,14 @@ void HomePageViewController::netRequest(const std::string& url, const base::Json
                 me->isUpdatingCarLocation = false;
                 me->showHintLogin(answer.text());
             });
-    } else if (url == addressOf(kUserInfoPath)) {
+    } else if (url == HTTPRequestManager::urlForPath(Endpoints::kUserInfo)) {
         manager.userMessageWithParams(
             params,
             [me](const Answer& answer) {
                 me->passengerRefreshed(answer.record<ZRLoginEntity>());
             },
             [me](const Answer& answer) { me->showHintLogin(answer.text()); });
-    } else if (url == addressOf(kAdvertisingPath)) {
+    } else if (url == HTTPRequestManager::urlForPath(Endpoints::kAdvertising)) {
         manager.LaunchImageWithParams(
             params,
             [me](const Answer& answer) {
@@ -287,7 +295,7 @@ void HomePageViewController::zrMapViewDidChangedRegion(ZRMapView&, bool shouldGe
     _mapManager->POIAroundSearchWithString(
         "", center, 3000, [weak](const std::shared_ptr<MapModelList>& places) {
             auto me = weak.lock();
-            if (!me || !places || places->empty()) return;
+            if (!me || !me->isOnScreen() || !places || places->empty()) return;
             me->mapView->removeAnnotations(me->nearPOIAnnotations);
             const std::size_t count = std::min<std::size_t>(3, places->size());
             me->nearPOIs.assign(places->begin(), places->begin() + count);
@@ -554,7 +562,7 @@ void HomePageViewController::refreshPassenger(bool checkUserId) {
     base::Json fields = base::Json::object();
     fields["uid"] = uid;
     fields["token"] = GetToken::getToken(user->token).value_or("");
-    netRequest(addressOf(kUserInfoPath), fields);
+    netRequest(HTTPRequestManager::urlForPath(Endpoints::kUserInfo), fields);
 }
 
 void HomePageViewController::passengerRefreshed(const std::shared_ptr<ZRLoginEntity>& entity) {
@@ -649,7 +657,7 @@ void HomePageViewController::initBannerScrollView(const std::vector<std::string>
 
     const ui::Rect frame = bannerScrollView->frame();
     bannerPage = ui::PageControl::create({frame.minX(), frame.maxY() - 30, frame.width(), 20});
-    bannerPage->setCurrentPageIndicatorTintColor(kGreen);
+    bannerPage->setCurrentPageIndicatorTintColor(Theme::green());
     bannerPage->setNumberOfPages(static_cast<int>(imageUrls.size()));
     bannerBgView->addSubview(bannerPage);
 }

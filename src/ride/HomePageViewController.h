@@ -44,9 +44,6 @@ public:
     static constexpr int kLoginAlertTag = 12324;
     static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
     static constexpr const char* kNoStart = "起点未设置";
-    static constexpr const char* kNearbyCarsPath = "passenger_v_1_2/index/getdrivers";
-    static constexpr const char* kUserInfoPath = "passenger_v_1_2/user/getUserInfo";
-    static constexpr const char* kAdvertisingPath = "passenger_v_1_2/index/advertising";
 
     HomePageViewController();
     static std::shared_ptr<HomePageViewController> create();
@@ -139,7 +136,8 @@ public:
 
 private:
     std::shared_ptr<HomePageViewController> self();
-    std::string addressOf(const std::string& path) const;
+    // Between appearing and disappearing: the shared map shows this screen's markers.
+    bool isOnScreen() const;
     void refreshPassenger(bool checkUserId);
     void passengerRefreshed(const std::shared_ptr<ZRLoginEntity>& entity);
     void hideBannerOverlay();
@@ -159,5 +157,6 @@ private:
     base::Timer pollTimer_;
     base::Timer dimTimer_;
     base::Timer removePanelTimer_;
+    bool hasAppeared_ = false;
 };
 

@@ -3,11 +3,11 @@
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Screen.h"
 #include "src/common/ImageWithColor.h"
+#include "src/common/Theme.h"
 
 using Attr = ui::ConstraintMaker::Attr;
 
 namespace {
-const ui::Color kGreen = ui::Color::rgb(0.133, 0.659, 0.173);
 const ui::Color kOrange = ui::Color::rgb255(255, 172, 30);
 }  // namespace
 
@@ -45,8 +45,8 @@ void ZRHomaPageFooterView::buildButtons() {
     });
 
     btnAdd = ui::Button::create();
-    btnAdd->setBackgroundColor(kGreen);
-    btnAdd->setBackgroundImage(imageWithColor(kGreen));
+    btnAdd->setBackgroundColor(Theme::green());
+    btnAdd->setBackgroundImage(imageWithColor(Theme::green()));
     btnAdd->setImage(ui::Image::named("quick_start_add"));
     btnAdd->setImageEdgeInsets({10 * f, 10 * f, 10 * f, 10 * f});
     btnAdd->setTag(1);
@@ -57,7 +57,7 @@ void ZRHomaPageFooterView::buildButtons() {
     });
 
     btnNowUseCar = ui::Button::create();
-    btnNowUseCar->setBackgroundImage(imageWithColor(kGreen));
+    btnNowUseCar->setBackgroundImage(imageWithColor(Theme::green()));
     btnNowUseCar->setTitle("现在用车");
     btnNowUseCar->setTitleColor(ui::Color::white());
     btnNowUseCar->titleLabel()->setFont(ui::Font::system(18 * f));

@@ -27,13 +27,7 @@
 #include "src/model/ZRLoginDefault.h"
 #include "src/ride/BannerImageLoader.h"
 #include "src/ride/HomePageViewController.h"
-#include "tests/support/BackendFixture.h"
-#include "tests/support/FakeAlipaySdk.h"
-#include "tests/support/FakeMapSearchClient.h"
-#include "tests/support/FakePositionClient.h"
-#include "tests/support/FakePushClient.h"
-#include "tests/support/FakeSystemSound.h"
-#include "tests/support/FakeWeChatApi.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
 
@@ -46,64 +40,15 @@ constexpr double kScale = 2;
 
 // The app as the platform starts it (as the start-up tests do), with the real text measurer
 // and the outside services replaced by doubles.
-class AppScreensPicturesTest : public testsupport::BackendFixture {
+class AppScreensPicturesTest : public test::ScreenTest {
   protected:
     void SetUp() override {
-        ui::Screen::reset();
+        ScreenTest::SetUp();
         ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
-        ui::Application::sharedApplication().reset();
-        ui::ScriptedWebEngine::clearPages();
-        sdk::SystemSound::setShared(std::make_shared<FakeSystemSound>());
-        sdk::PushClient::setShared(std::make_shared<FakePushClient>());
-        sdk::WeChatApi::setShared(std::make_shared<FakeWeChatApi>());
-        sdk::AlipaySdk::setShared(std::make_shared<FakeAlipaySdk>());
-        position = FakePositionClient::install();
-        searches = FakeMapSearchClient::install();
-        ZRMapView::setShared(nullptr);
-        BannerImageLoader::clearCache();
-        delegate = std::make_shared<AppDelegate>();
-        AppDelegate::setShared(delegate);
-        window = ui::Window::create(ui::Screen::bounds());
-        window->makeKeyAndVisible();
     }
-
     void TearDown() override {
-        window->setRootViewController(nullptr);
-        for (auto& alert : ui::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
-        loop->advance(120);  // lets timers that hold screens run out
-        window.reset();
-        ui::Application::sharedApplication().reset();
-        AppDelegate::setShared(nullptr);
-        delegate.reset();
-        ZRMapView::setShared(nullptr);
-        FakeMapSearchClient::uninstall();
-        FakePositionClient::uninstall();
-        sdk::SystemSound::setShared(nullptr);
-        sdk::PushClient::setShared(nullptr);
-        sdk::WeChatApi::setShared(nullptr);
-        sdk::AlipaySdk::setShared(nullptr);
-        ui::ScriptedWebEngine::clearPages();
-        ui::WebView::setScriptDialogs({});
-        loop->runPending();
+        ScreenTest::TearDown();
         ui::TextMeasurer::setCurrent(nullptr);
-    }
-
-    void step(double seconds) {
-        loop->advance(seconds);
-        window->layoutIfNeeded();
-    }
-    // Turns the loop until `done` (answers from the back-end), then lets transitions end.
-    bool waitUntil(const std::function<bool()>& done) {
-        const bool ok = waitFor(done);
-        step(1);
-        return ok;
-    }
-    std::shared_ptr<ui::ViewController> topScreen() const {
-        auto top = window->rootViewController()->topPresented();
-        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(top))
-            return nav->topViewController();
-        return top;
     }
 
     // Writes pictures/app/<name>.png and gives the picture for checks.
@@ -114,11 +59,6 @@ class AppScreensPicturesTest : public testsupport::BackendFixture {
         EXPECT_EQ(image.size(), QSize(750, 1334)) << name;
         return image;
     }
-
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<AppDelegate> delegate;
-    std::shared_ptr<FakePositionClient> position;
-    std::shared_ptr<FakeMapSearchClient::Registry> searches;
 };
 
 // The number of distinct colours in a coarse sample: a blank or single-colour picture has 1.
@@ -162,16 +102,14 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
              {"taxi", base::Json::array({{{"latitude", "30.5801"}, {"longitude", 114.2970}},
                                          {{"latitude", "30.5822"}, {"longitude", 114.2990}}})},
              {"zhuan", base::Json::array({{{"latitude", "30.5815"}, {"longitude", 114.2965}}})}}));
-    delegate->setWindow(window);
-    ui::Application::sharedApplication().launch(delegate, base::Json::object());
-    step(0);
+    launch();
 
     // The launch advertisement: the first start shows the built-in image and moves on at once.
     auto gude = std::dynamic_pointer_cast<GudeViewController>(window->rootViewController());
     ASSERT_NE(gude, nullptr);
     const QImage launch = picture(*gude->view(), "launch-advertisement");
     EXPECT_GT(coloursIn(launch), 4u);
-    step(1);
+    advance(1);
     auto home = std::dynamic_pointer_cast<HomePageViewController>(topScreen());
     ASSERT_NE(home, nullptr);
 
@@ -183,7 +121,7 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
         return v ? v->image() : nullptr;
     };
     ASSERT_TRUE(waitFor([&] { return bannerImage(0) != nullptr; }));
-    step(0);
+    advance(0);
     const QImage banners = picture(*window, "home-banners");
     EXPECT_GT(coloursIn(banners), 4u);
     // The overlay dims the bar: still green-ish, but no longer the bar's own green.
@@ -193,12 +131,12 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
 
     // The home screen after the overlay is closed, with the cars around the passenger's place.
     ASSERT_TRUE(test::tap(home->noBtn));
-    step(1);
+    advance(1);
     position->sendFix(30.5812, 114.2978);
-    auto search = searches->last();
-    ASSERT_TRUE(search && !search->reGeocodes.empty());
-    search->answer(search->reGeocodes.back(), geocoded("青澜市人民政府"));
-    step(2);
+    auto client = search();
+    ASSERT_TRUE(client && !client->reGeocodes.empty());
+    client->answer(client->reGeocodes.back(), geocoded("青澜市人民政府"));
+    advance(2);
     ASSERT_TRUE(waitUntil([&] {
         return backend.requestCount(kCars) > 0 && !home->isUpdatingCarLocation &&
                !home->mapView->mapView->markers().empty();
@@ -212,18 +150,18 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
 
     // The side menu over the home screen.
     home->showLeftView();
-    step(1);
+    advance(1);
     const QImage menu = picture(*window, "side-menu");
     EXPECT_GT(coloursIn(menu), 4u);
     EXPECT_LT(qGray(menu.pixel(int(40 * kScale), int(500 * kScale))), 60);  // the dark menu
     home->hideLeftView();
-    step(1);
+    advance(1);
 
     // The sign-in screen, empty.
     const auto& right = home->navigationItem().rightBarButtonItems();
     ASSERT_FALSE(right.empty());
     ASSERT_TRUE(test::tap(right.back()->customView()));
-    step(1);
+    advance(1);
     auto login = std::dynamic_pointer_cast<LoginViewController>(topScreen());
     ASSERT_NE(login, nullptr);
     const QImage signIn = picture(*window, "sign-in");
@@ -254,14 +192,14 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
     ASSERT_TRUE(test::type(name->textName, "小李"));
     ASSERT_TRUE(test::tap(name->btnOK));
     ASSERT_TRUE(waitUntil([&] { return ZRLoginDefault::onLogining(); }));
-    step(1);
+    advance(1);
     ASSERT_EQ(topScreen(), home);
     const QImage signedIn = picture(*window, "home-signed-in");
     expectThemeGreen(at(signedIn, 120, 40));
     const auto& left = home->navigationItem().leftBarButtonItems();
     ASSERT_FALSE(left.empty());
     ASSERT_TRUE(test::tap(left.back()->customView()));
-    step(1);
+    advance(1);
     picture(*window, "side-menu-signed-in");
     EXPECT_NE(test::findByText(window, "小李"), nullptr);
 }

@@ -7,13 +7,13 @@
 #include "src/model/UrlLoginSuffix.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/StringMD5.h"
-#include "tests/support/BackendFixture.h"
+#include "tests/support/BackendTest.h"
 
 namespace {
 
 using base::Json;
 
-struct StoredStateTest : testsupport::BackendFixture {
+struct StoredStateTest : test::BackendTest {
     static std::shared_ptr<ZRLoginEntity> passenger() {
         auto user = std::make_shared<ZRLoginEntity>();
         user->userId = NumberValue(Json("25"));

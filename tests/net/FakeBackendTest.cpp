@@ -4,7 +4,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/MapProjection.h"
-#include "tests/support/BackendFixture.h"
+#include "tests/support/BackendTest.h"
 #include "tools/fake_backend/FormDecoder.h"
 #include "tools/fake_backend/RoutesHome.h"
 
@@ -87,7 +87,7 @@ TEST(FakeBackendCarsTest, CarsMoveALittleFromOnePollToTheNext) {
     }
 }
 
-struct FakeBackendTest : testsupport::BackendFixture {
+struct FakeBackendTest : test::BackendTest {
     std::string postSync(const std::string& path, const std::string& body) {
         return net::HttpClient::shared()
             .sendSync(HttpRequest::post(backend.urlFor(path), body, 5))

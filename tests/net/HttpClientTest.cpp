@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/net/HttpClient.h"
-#include "tests/support/BackendFixture.h"
+#include "tests/support/BackendTest.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using net::HttpClient;
 using net::HttpRequest;
 using net::HttpResponse;
 
-struct HttpClientTest : testsupport::BackendFixture {
+struct HttpClientTest : test::BackendTest {
     HttpClient client;
 
     HttpResponse post(const std::string& path, std::string body, double timeout = 60) {

@@ -6,7 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/ui/Image.h"
 #include "src/network/HTTPRequestManager.h"
-#include "tests/support/BackendFixture.h"
+#include "tests/support/BackendTest.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct Outcome {
     int calls = 0;
 };
 
-struct HTTPRequestManagerTest : testsupport::BackendFixture {
+struct HTTPRequestManagerTest : test::BackendTest {
     using Operation = void (HTTPRequestManager::*)(const Json&, HTTPRequestManager::Block,
                                                    HTTPRequestManager::Block);
 

@@ -4,7 +4,7 @@
 
 #include "platform/base/NetworkActivity.h"
 #include "src/network/NetworkService.h"
-#include "tests/support/BackendFixture.h"
+#include "tests/support/BackendTest.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(FormTextTest, FieldsInOrderWithTheFourBreakingCharactersEscaped) {
         EXPECT_EQ(NetworkService::paramsStringWithDictionary(c.fields), c.form);
 }
 
-struct NetworkServiceTest : testsupport::BackendFixture {
+struct NetworkServiceTest : test::BackendTest {
     struct Result {
         std::optional<Json> answer;
         std::optional<std::string> text;

@@ -1,13 +1,13 @@
-#include "tests/ride/HomeScreenFixture.h"
+#include "tests/support/HomeScreenTest.h"
 
 namespace {
 
-using HomeMapTest = HomeScreenFixture;
+using HomeMapTest = test::HomeScreenTest;
 
 TEST_F(HomeMapTest, TheFirstFixNamesThePinAndShowsAtMostThreeNearbyPlaces) {
     showHome();
     ASSERT_TRUE(closeBanners());
-    step(1);
+    advance(1);
     auto client = search();
     const auto before = client->aroundSearches.size();
     position->sendFix(30.5812, 114.2978);
@@ -34,7 +34,7 @@ TEST_F(HomeMapTest, TheFirstFixNamesThePinAndShowsAtMostThreeNearbyPlaces) {
 TEST_F(HomeMapTest, ANearbyPlaceTapNamesThePinAndTheNextGeocodingIsSkippedOnce) {
     showHome();
     ASSERT_TRUE(closeBanners());
-    step(1);
+    advance(1);
     position->sendFix(30.5812, 114.2978);
     settle();
     auto client = search();
@@ -65,7 +65,7 @@ TEST_F(HomeMapTest, ANearbyPlaceTapNamesThePinAndTheNextGeocodingIsSkippedOnce) 
 TEST_F(HomeMapTest, ReturningWithAChosenStartCentresOnItWithOneSkippedReport) {
     showHome();
     ASSERT_TRUE(closeBanners());
-    step(1);
+    advance(1);
     position->sendFix(30.5812, 114.2978);
     settle();
     auto client = search();
@@ -80,7 +80,7 @@ TEST_F(HomeMapTest, ReturningWithAChosenStartCentresOnItWithOneSkippedReport) {
     const auto geocodes = client->reGeocodes.size();
     nav->popViewController(false);
     settle();
-    step(1);
+    advance(1);
     EXPECT_EQ(home->mapView->mapView->centerCoordinate(),
               (sdk::MapCoordinate{start->mLatitude, start->mLongitude}));
     EXPECT_FALSE(home->mapView->mapView->isAnimatingCamera());
@@ -101,7 +101,7 @@ TEST_F(HomeMapTest, TheRealServiceNamesTheCityCentre) {
     sdk::MapServices::sharedServices().setApiKey("sandbox-map-key");
     showHome();
     ASSERT_TRUE(closeBanners());
-    step(1);
+    advance(1);
     position->sendFix(30.5810, 114.2980);
     ASSERT_TRUE(waitFor([&] { return headerText(0) == "人民政府"; }));
     ASSERT_TRUE(waitFor([&] { return home->nearPOIAnnotations.size() == 3; }));

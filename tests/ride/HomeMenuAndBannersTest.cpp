@@ -3,11 +3,11 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "src/account/WebViewController.h"
-#include "tests/ride/HomeScreenFixture.h"
+#include "tests/support/HomeScreenTest.h"
 
 namespace {
 
-using HomeMenuAndBannersTest = HomeScreenFixture;
+using HomeMenuAndBannersTest = test::HomeScreenTest;
 
 constexpr const char* kAdvertising = "passenger_v_1_2/index/advertising";
 
@@ -77,7 +77,7 @@ TEST_F(HomeMenuAndBannersTest, ATappedBannerOpensItsWebLinkOnTheHomeFlow) {
         ASSERT_TRUE(waitFor([&] { return banner(home, 2) != nullptr; }));
         ASSERT_TRUE(tapBanner(home, 2));  // the third banner opens the third link
         EXPECT_TRUE(home->bannerBgView->isHidden());
-        step(1);  // the push is animated
+        advance(1);  // the push is animated
         auto web = std::dynamic_pointer_cast<WebViewController>(nav->topViewController());
         ASSERT_NE(web, nullptr);
         EXPECT_EQ(web->URLString.value_or("-"), c.opened);
@@ -91,7 +91,7 @@ TEST_F(HomeMenuAndBannersTest, ABannerWithoutALinkOpensNothing) {
     ASSERT_TRUE(waitFor([&] { return banner(home, 1) != nullptr; }));
     home->bannerImgLink.resize(1);  // a link list shorter than the images
     ASSERT_TRUE(tapBanner(home, 1));
-    step(1);
+    advance(1);
     EXPECT_EQ(nav->topViewController(), home);
 }
 
@@ -142,10 +142,10 @@ TEST_F(HomeMenuAndBannersTest, ThePassengerIsRefreshedAtLoadAndOnEveryAppearance
 }
 
 TEST_F(HomeMenuAndBannersTest, WithoutAStoredUserIdTheLoadRefreshIsSkipped) {
-    signIn(false);
+    signIn("乘客", false);
     showHome();
     ASSERT_TRUE(waitFor([&] { return backend.requestCount(kUserInfo) == 1; }));
-    step(0.5);
+    advance(0.5);
     EXPECT_EQ(backend.requestCount(kUserInfo), 1u);
 }
 
@@ -177,14 +177,14 @@ TEST_F(HomeMenuAndBannersTest, TheSideMenuSlidesInDimsAndCloses) {
     auto user = ui::Button::create();
     user->setTag(BaseViewController::kUserButtonTag);
     home->leftItemClick(*user);
-    step(0.19);
+    advance(0.19);
     EXPECT_NE(menu->tapBackView->backgroundColor(), ui::Color::rgb255(1, 1, 1, 0.4));
-    step(0.1);
+    advance(0.1);
     EXPECT_EQ(menu->frame().minX(), 0);
     EXPECT_EQ(menu->tapBackView->backgroundColor(), ui::Color::rgb255(1, 1, 1, 0.4));
     home->ClickTableViewCellAction(9);  // no page: only closes
     EXPECT_EQ(menu->tapBackView->backgroundColor(), ui::Color::clear());
-    step(0.3);
+    advance(0.3);
     EXPECT_EQ(menu->frame().minX(), -w);
 }
 
@@ -203,7 +203,7 @@ TEST_F(HomeMenuAndBannersTest, TheFooterNeedsAStartAndASignedInPassenger) {
     EXPECT_EQ(opened, std::vector<std::string>{"tel://4008872830"});
 
     home->senBeginWhenPop(place("", 30.58f, 114.29f));
-    step(3);  // the hint goes
+    advance(3);  // the hint goes
     ASSERT_TRUE(test::tap(footer->btnAdd));  // a start without a name is no start here
     EXPECT_TRUE(test::findByText(window, HomePageViewController::kNoStart));
     home->senBeginWhenPop(place("青澜大厦", 30.58f, 114.29f));

@@ -1,8 +1,8 @@
-#include "tests/ride/HomeScreenFixture.h"
+#include "tests/support/HomeScreenTest.h"
 
 namespace {
 
-using HomePollTest = HomeScreenFixture;
+using HomePollTest = test::HomeScreenTest;
 
 base::Json carsAnswer() {
     auto car = [](const char* lat, double lon) {
@@ -16,9 +16,9 @@ base::Json carsAnswer() {
 
 TEST_F(HomePollTest, PollsEveryTwoSecondsWithThePinsPlaceAndNoSignIn) {
     showHome();
-    step(1.9);
+    advance(1.9);
     EXPECT_EQ(backend.requestCount(kCars), 0u);
-    step(0.1);
+    advance(0.1);
     ASSERT_TRUE(waitFor([&] { return backend.requestCount(kCars) == 1; }));
     auto sent = backend.lastRequestTo(kCars);
     ASSERT_TRUE(sent);
@@ -46,9 +46,9 @@ TEST_F(HomePollTest, PollsEveryTwoSecondsWithThePinsPlaceAndNoSignIn) {
 TEST_F(HomePollTest, OneRequestAtATimeAndAFailureWaitsForTheNextTick) {
     showHome();
     backend.scriptOnce(kCars, fake::FakeAnswer::json(carsAnswer()).after(0.5));
-    step(2);
+    advance(2);
     EXPECT_TRUE(home->isUpdatingCarLocation);
-    step(2);  // a tick while the answer is out sends nothing
+    advance(2);  // a tick while the answer is out sends nothing
     ASSERT_TRUE(waitFor([&] { return !home->isUpdatingCarLocation; }));
     EXPECT_EQ(backend.requestCount(kCars), 1u);
     EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 2u);
@@ -111,7 +111,7 @@ TEST_F(HomePollTest, ThePollStopsWhileAnotherScreenIsShownAndTheCarsComeBack) {
     EXPECT_FALSE(home->btnDTZ);
     EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 0u);
     const auto sent = backend.requestCount(kCars);
-    step(6);
+    advance(6);
     EXPECT_EQ(backend.requestCount(kCars), sent);
     nav->popViewController(false);
     settle();
@@ -119,6 +119,45 @@ TEST_F(HomePollTest, ThePollStopsWhileAnotherScreenIsShownAndTheCarsComeBack) {
     EXPECT_TRUE(home->btnDTZ);
     EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 2u);
     EXPECT_EQ(home->mapView->mapView->zoomLevel(), 17);
+}
+
+TEST_F(HomePollTest, ComingBackGeocodesTheUnmovedCentreIntoTheNewPinAndPollsWithIt) {
+    showHome();
+    position->sendFix(30.5812, 114.2978);
+    search()->answer(search()->reGeocodes.back(), geocoded("青澜市人民政府"));
+    backend.script(kCars, fake::FakeAnswer::json(carsAnswer()));
+    ASSERT_TRUE(pollOnce());
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    const auto asked = search()->reGeocodes.size();
+    nav->popViewController(false);
+    settle();
+    ASSERT_EQ(search()->reGeocodes.size(), asked + 1) << "the unmoved map reports no change";
+    EXPECT_NEAR(search()->reGeocodes.back()->location.latitude, 30.5812, 1e-6);
+    search()->answer(search()->reGeocodes.back(), geocoded("青澜市人民政府"));
+    ASSERT_TRUE(home->btnDTZ->currentAddress);
+    ASSERT_TRUE(pollOnce());
+    auto sent = backend.lastRequestTo(kCars);
+    EXPECT_EQ(sent->field("fPLat"), "30.581200");
+    EXPECT_EQ(sent->field("fPLon"), "114.297798");
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 2u);
+    EXPECT_FALSE(search()->aroundSearches.empty()) << "nearby places are asked for again";
+}
+
+TEST_F(HomePollTest, AnswersArrivingAfterTheScreenLeftDrawNothingOnTheNextScreensMap) {
+    showHome();
+    position->sendFix(30.5812, 114.2978);
+    ASSERT_FALSE(search()->aroundSearches.empty());
+    const auto nearbyAsked = search()->aroundSearches.back();
+    backend.scriptOnce(kCars, fake::FakeAnswer::json(carsAnswer()).after(0.3));
+    advance(HomePageViewController::kPollSeconds);
+    ASSERT_TRUE(home->isUpdatingCarLocation);
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return !home->isUpdatingCarLocation; }));
+    search()->answer(nearbyAsked, nearby(3));
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 0u);
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearPOI), 0u);
 }
 
 }  // namespace

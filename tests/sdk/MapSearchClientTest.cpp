@@ -4,7 +4,7 @@
 
 #include "platform/sdk/MapSearchClientHttp.h"
 #include "platform/sdk/MapServices.h"
-#include "tests/support/BackendFixture.h"
+#include "tests/support/BackendTest.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ struct Answers : sdk::MapSearchDelegate {
     }
 };
 
-struct MapSearchClientTest : testsupport::BackendFixture {
+struct MapSearchClientTest : test::BackendTest {
     MapSearchClientTest() {
         sdk::MapServices::sharedServices().setApiKey("sandbox-map-key");
         client = sdk::MapSearchClientHttp::fromSettings();

@@ -11,11 +11,11 @@
 #include "platform/ui/WebView.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/GudeViewController.h"
-#include "tests/startup/AppFixture.h"
+#include "tests/support/ScreenTest.h"
 
 namespace {
 
-class AppDelegateTest : public AppFixture {
+class AppDelegateTest : public test::ScreenTest {
   protected:
     // Every post of the four notifications, in order.
     void recordNotifications() {
@@ -88,7 +88,7 @@ TEST_F(AppDelegateTest, AnEmptyMapKeyIsToldButStartUpGoesOn) {
     ui::Application::sharedApplication().launch(delegate, base::Json::object());
     window = delegate->window();
     ASSERT_NE(window, nullptr);
-    advanceUi(0);
+    advance(0);
     const auto alerts = ui::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->title(), "提示");

@@ -13,7 +13,7 @@
 #include "src/app/BaseNavViewController.h"
 #include "src/app/GudeViewController.h"
 #include "src/network/HTTPRequestManager.h"
-#include "tests/startup/AppFixture.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 
 namespace {
@@ -22,7 +22,7 @@ using fake::FakeAnswer;
 
 constexpr const char* kAdvertising = "passenger_v_1_2/index/advertising";
 
-class GudeViewControllerTest : public AppFixture {
+class GudeViewControllerTest : public test::ScreenTest {
   protected:
     // An advertisement image stored at an earlier start.
     void storeImage() {
@@ -74,7 +74,7 @@ TEST_F(GudeViewControllerTest, FirstStartMovesOnAtOnceAndTheLaterAnswerChangesNo
 
     ASSERT_TRUE(
         waitUntil([&] { return gude->timer.isRunning(); }));  // "pt" 3 of the sandbox answer
-    advanceUi(10);
+    advance(10);
     EXPECT_EQ(gude->presentedViewController(), first);
     EXPECT_EQ(presentedRoot(), home);
 }
@@ -88,9 +88,9 @@ TEST_F(GudeViewControllerTest, StoredImageShowsForTheAnswersTimeThenMovesOn) {
     EXPECT_NE(gude->iv->image(), ui::Image::named("gudeimage"));
     EXPECT_EQ(gude->presentedViewController(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return gude->timer.isRunning(); }));
-    advanceUi(3.8);  // one second went by in waitUntil
+    advance(3.8);  // one second went by in waitUntil
     EXPECT_EQ(gude->presentedViewController(), nullptr);
-    advanceUi(0.3);
+    advance(0.3);
     EXPECT_NE(presentedRoot(), nullptr);
     EXPECT_EQ(gude->url, backend.urlFor("/xxx/web/ad.html"));
 }
@@ -99,11 +99,11 @@ TEST_F(GudeViewControllerTest, SkipMovesOnAtOnceAndTheTimerAfterwardsDoesNothing
     storeImage();
     start();
     ASSERT_TRUE(test::tap(gude->btnTiaoGuo));
-    advanceUi(1);
+    advance(1);
     const auto first = gude->presentedViewController();
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(waitUntil([&] { return gude->timer.isRunning(); }));
-    advanceUi(10);
+    advance(10);
     EXPECT_EQ(gude->presentedViewController(), first);
     // Neither does a tap on the image that still lies under the flow.
     gude->tapView();
@@ -116,7 +116,7 @@ TEST_F(GudeViewControllerTest, TapBeforeTheAnswerOpensAnEmptyPageThatLeadsHome) 
                    FakeAnswer::json({{"flag", 1}, {"data", base::Json::array()}}).after(2));
     start();
     ASSERT_TRUE(test::tap(gude->iv));
-    advanceUi(1);
+    advance(1);
     auto web = std::dynamic_pointer_cast<WebViewController>(presentedRoot());
     ASSERT_NE(web, nullptr);
     EXPECT_FALSE(web->URLString.has_value());
@@ -135,9 +135,9 @@ TEST_F(GudeViewControllerTest, AnAnswerWithoutLinkOrTimeStartsNoTimer) {
         answerWith(entry);
         start();
         ASSERT_TRUE(waitFor([&] { return backend.requestCount(kAdvertising) > 0; }));
-        advanceUi(1);
+        advance(1);
         loop->runUntil([] { return false; }, 0.3);  // the answer's post
-        advanceUi(30);
+        advance(30);
         EXPECT_FALSE(gude->timer.isRunning()) << entry.dump();
         EXPECT_EQ(gude->presentedViewController(), nullptr) << entry.dump();
         EXPECT_FALSE(gude->url.has_value()) << entry.dump();

@@ -9,7 +9,7 @@
 #include "src/app/HeadTableViewCell.h"
 #include "src/app/LeftTableViewCell.h"
 #include "src/app/LeftView.h"
-#include "tests/startup/AppFixture.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 
 namespace {
@@ -26,7 +26,7 @@ struct Host : LeftViewDelegate {
     void leftViewDidTapBannerLink(LeftView&, const std::string&) override {}
 };
 
-class LeftViewTest : public AppFixture {
+class LeftViewTest : public test::ScreenTest {
   protected:
     std::shared_ptr<LeftView> open() {
         const auto size = ui::Screen::bounds().size;

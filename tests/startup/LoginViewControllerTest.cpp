@@ -13,7 +13,7 @@
 #include "src/app/NameViewController.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
-#include "tests/startup/AppFixture.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
 
@@ -27,16 +27,16 @@ constexpr const char* kNickname = "passenger_v_1_2/user/addNickname";
 
 const ui::Color kGreen = ui::Color::rgb(0.133, 0.659, 0.173);
 
-class LoginViewControllerTest : public AppFixture {
+class LoginViewControllerTest : public test::ScreenTest {
   protected:
     void SetUp() override {
-        AppFixture::SetUp();
+        ScreenTest::SetUp();
         home = std::make_shared<BaseViewController>();
         show(std::make_shared<BaseNavViewController>(home));
         login = std::make_shared<LoginViewController>();
         login->VC = home;
         home->presentViewController(std::make_shared<BaseNavViewController>(login), true);
-        advanceUi(1);
+        advance(1);
     }
 
     void requestCode(const std::string& phone) {
@@ -52,7 +52,7 @@ class LoginViewControllerTest : public AppFixture {
         test::tap(login->btnOK);
         ASSERT_TRUE(waitUntil([&] { return backend.requestCount(kLogin) > 0; }));
         loop->runUntil([] { return false; }, 0.2);
-        advanceUi(1);
+        advance(1);
     }
     bool flowIsOpen() const {
         return window->rootViewController()->presentedViewController() != nullptr;
@@ -66,14 +66,14 @@ TEST_F(LoginViewControllerTest, AppearingSignsOutAndTheBackButtonLeavesSignedOut
     signIn("张先生");
     auto again = std::make_shared<LoginViewController>();
     home->dismissViewController(false);
-    advanceUi(1);
+    advance(1);
     ASSERT_TRUE(ZRLoginDefault::onLogining());
     home->presentViewController(std::make_shared<BaseNavViewController>(again), true);
-    advanceUi(1);
+    advance(1);
     EXPECT_FALSE(ZRLoginDefault::onLogining());
     EXPECT_EQ(again->title(), "一键登录");
     again->backButtonClickedAction();
-    advanceUi(1);
+    advance(1);
     EXPECT_FALSE(flowIsOpen());
     EXPECT_FALSE(ZRLoginDefault::onLogining());
     EXPECT_EQ(ZRLoginDefault::currentUser(), nullptr);
@@ -125,7 +125,7 @@ TEST_F(LoginViewControllerTest, ElevenCharactersOfAnyKindPassBothButtons) {
         waitFor([&] { return backend.requestCount(kSendCode) > 0; }, c.accepted ? 10 : 0.2);
         EXPECT_EQ(backend.requestCount(kSendCode), c.accepted ? 1u : 0u) << c.phone;
         EXPECT_EQ(isShowing("请输入正确的手机号"), !c.accepted) << c.phone;
-        advanceUi(3);  // the toasts go
+        advance(3);  // the toasts go
     }
 }
 
@@ -153,13 +153,13 @@ TEST_F(LoginViewControllerTest, TheCountdownRunsSixtySecondsAndResetsAtOnceOnFai
     EXPECT_EQ(sent->field("phone"), "13800138000");
     EXPECT_EQ(sent->field("token").size(), 48u);
     loop->runUntil([] { return false; }, 0.2);
-    advanceUi(1);
+    advance(1);
     EXPECT_EQ(login->btnyz->currentTitle(), "59秒后点击");
     EXPECT_TRUE(isShowing("验证码已发送"));
-    advanceUi(58);
+    advance(58);
     EXPECT_EQ(login->btnyz->currentTitle(), "1秒后点击");
     EXPECT_FALSE(login->btnyz->isEnabled());
-    advanceUi(1);
+    advance(1);
     EXPECT_EQ(login->btnyz->currentTitle(), "获取验证码");
     EXPECT_TRUE(login->btnyz->isEnabled());
     EXPECT_FALSE(login->timer.isRunning());
@@ -167,7 +167,7 @@ TEST_F(LoginViewControllerTest, TheCountdownRunsSixtySecondsAndResetsAtOnceOnFai
     backend.scriptOnce(kSendCode, FakeAnswer::json({{"flag", 0}, {"error", "发送太频繁"}}));
     test::tap(login->btnyz);
     ASSERT_TRUE(waitFor([&] { return login->btnyz->isEnabled(); }));
-    advanceUi(0);
+    advance(0);
     EXPECT_EQ(login->btnyz->currentTitle(), "获取验证码");
     EXPECT_FALSE(login->timer.isRunning());
     EXPECT_TRUE(isShowing("发送太频繁"));
@@ -179,12 +179,12 @@ TEST_F(LoginViewControllerTest, TheCountdownOutlivesTheDismissedFlowSafely) {
     std::weak_ptr<LoginViewController> screen = login;
     login->backButtonClickedAction();
     login.reset();
-    advanceUi(1);
+    advance(1);
     ASSERT_FALSE(flowIsOpen());
     EXPECT_FALSE(screen.expired());  // the countdown still holds it
     waitFor([&] { return backend.requestCount(kSendCode) > 0; });
     loop->runUntil([] { return false; }, 0.2);
-    advanceUi(60);
+    advance(60);
     EXPECT_TRUE(screen.expired());
 }
 
@@ -208,7 +208,7 @@ TEST_F(LoginViewControllerTest, APassengerWithANicknameIsSignedInAndTheFlowClose
 
 TEST_F(LoginViewControllerTest, AWrongCodeShowsTheServersText) {
     requestCode(fake::kPhoneWithNickname);
-    advanceUi(3);  // the box of the code request goes first: a view shows one box at a time
+    advance(3);  // the box of the code request goes first: a view shows one box at a time
     test::type(login->textyz, "654321");
     test::tap(login->btnOK);
     ASSERT_TRUE(waitUntil([&] { return isShowing("用户名或验证码错误"); }));
@@ -249,14 +249,14 @@ TEST_F(LoginViewControllerTest, APassengerWithoutANicknameGoesOnToTheNicknameSte
 TEST_F(LoginViewControllerTest, TheNicknamePageOfTheAccountReturnsToIt) {
     signIn("张先生");
     home->dismissViewController(false);
-    advanceUi(1);
+    advance(1);
     auto account = std::make_shared<BaseViewController>();
     auto nav = std::make_shared<BaseNavViewController>(account);
     show(nav);
     auto name = std::make_shared<NameViewController>();
     name->entity = ZRLoginDefault::currentUser();
     nav->pushViewController(name, true);
-    advanceUi(1);
+    advance(1);
     const auto& left = name->navigationItem().leftBarButtonItems();
     ASSERT_EQ(left.size(), 2u);
     EXPECT_NE(left[0], left[1]);  // the fixed space and the back button

@@ -15,7 +15,7 @@
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
 #include "src/ride/HomePageViewController.h"
-#include "tests/startup/AppFixture.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
 
@@ -26,7 +26,7 @@ using fake::FakeAnswer;
 constexpr const char* kUserInfo = "passenger_v_1_2/user/getUserInfo";
 constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
 
-class StartupRoadTest : public AppFixture {};
+class StartupRoadTest : public test::ScreenTest {};
 
 TEST_F(StartupRoadTest, TheReSignInAlertPresentsTheSignInFlow) {
     signIn("张先生");
@@ -38,7 +38,7 @@ TEST_F(StartupRoadTest, TheReSignInAlertPresentsTheSignInFlow) {
     EXPECT_EQ(alert->title(), kSignedInElsewhere);
     EXPECT_EQ(alert->tag(), HomePageViewController::kLoginAlertTag);
     ASSERT_TRUE(test::tap(alert->buttonAtIndex(0)));
-    advanceUi(1);
+    advance(1);
     auto login = std::dynamic_pointer_cast<LoginViewController>(topScreen());
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->VC, home);
@@ -49,7 +49,7 @@ TEST_F(StartupRoadTest, FromStartUpToASignedInHomeAndBackAfterARestart) {
     launch();
     auto gude = std::dynamic_pointer_cast<GudeViewController>(window->rootViewController());
     ASSERT_NE(gude, nullptr);
-    advanceUi(1);
+    advance(1);
     auto home = std::dynamic_pointer_cast<HomePageViewController>(topScreen());
     ASSERT_NE(home, nullptr);  // nothing stored yet: straight on to the home screen
 
@@ -57,13 +57,13 @@ TEST_F(StartupRoadTest, FromStartUpToASignedInHomeAndBackAfterARestart) {
     ASSERT_TRUE(backend.waitForRequests("passenger_v_1_2/index/advertising", 3));
     loop->runUntil([] { return false; }, 0.3);
     ASSERT_TRUE(test::tap(home->noBtn));  // the banner overlay first
-    advanceUi(1);
+    advance(1);
     const auto& right = home->navigationItem().rightBarButtonItems();
     ASSERT_FALSE(right.empty());
     auto signInButton = right.back()->customView();
     ASSERT_EQ(signInButton->tag(), 20);
     ASSERT_TRUE(test::tap(signInButton));
-    advanceUi(1);
+    advance(1);
     auto login = std::dynamic_pointer_cast<LoginViewController>(topScreen());
     ASSERT_NE(login, nullptr);
 

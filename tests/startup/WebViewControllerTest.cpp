@@ -7,14 +7,14 @@
 #include "src/account/WebViewController.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/BaseViewController.h"
-#include "tests/startup/AppFixture.h"
+#include "tests/support/ScreenTest.h"
 
 namespace {
 
-class WebViewControllerTest : public AppFixture {
+class WebViewControllerTest : public test::ScreenTest {
   protected:
     void SetUp() override {
-        AppFixture::SetUp();
+        ScreenTest::SetUp();
         ui::ScriptedWebEngine::addPage("http://pages.test/rules", {"计价规则", "", nullptr});
         ui::ScriptedWebEngine::addPage("http://pages.test/more", {"更多", "", nullptr});
     }
@@ -35,7 +35,7 @@ TEST_F(WebViewControllerTest, TakesThePageTitleOnceLoaded) {
     web->view();
     EXPECT_EQ(web->title(), "");  // no title before the page has loaded
     show(nav);
-    advanceUi(1);
+    advance(1);
     EXPECT_EQ(web->webContentView->currentURL(), "http://pages.test/rules");
     EXPECT_EQ(web->title(), "计价规则");
     EXPECT_EQ(web->webContentView->frame(), ui::Rect(0, 0, 375, 667 - 64));
@@ -47,16 +47,16 @@ TEST_F(WebViewControllerTest, BackGoesBackInThePageThenPops) {
     show(nav);
     auto web = page("http://pages.test/rules", false);
     nav->pushViewController(web, true);
-    advanceUi(1);
+    advance(1);
     ASSERT_TRUE(engine(*web)->clickLink("http://pages.test/more"));
-    advanceUi(1);
+    advance(1);
     EXPECT_EQ(web->title(), "更多");
     web->backButtonClickedAction();
-    advanceUi(1);
+    advance(1);
     EXPECT_EQ(web->webContentView->currentURL(), "http://pages.test/rules");
     EXPECT_EQ(nav->topViewController(), web);
     web->backButtonClickedAction();
-    advanceUi(1);
+    advance(1);
     EXPECT_EQ(nav->topViewController(), root);
 }
 
@@ -65,9 +65,9 @@ TEST_F(WebViewControllerTest, FromTheAdvertisementTheLastBackStepBringsUpTheHome
     show(root);
     auto web = page("http://pages.test/rules", true);
     root->presentViewController(std::make_shared<BaseNavViewController>(web), true);
-    advanceUi(1);
+    advance(1);
     web->backButtonClickedAction();
-    advanceUi(1);
+    advance(1);
     ASSERT_NE(topScreen(), web);
     EXPECT_EQ(topScreen()->title(), "72830打车");
 }

@@ -9,7 +9,7 @@
 #include "platform/base/Settings.h"
 #include "src/app/AppDelegate.h"
 
-namespace testsupport {
+namespace test {
 
 struct BackendEnvironment::LogCapture {
     mutable std::mutex mutex;
@@ -84,4 +84,4 @@ bool BackendEnvironment::logContains(const std::string& text) const {
     return false;
 }
 
-}  // namespace testsupport
+}  // namespace test

@@ -12,7 +12,7 @@
 #include "platform/base/UserDefaults.h"
 #include "tools/fake_backend/FakeBackend.h"
 
-namespace testsupport {
+namespace test {
 
 // Everything a test of the app needs around it, made on construction and undone on
 // destruction: a main run loop over a virtual clock, a started fake back-end that the app's
@@ -51,4 +51,4 @@ class BackendEnvironment {
     std::shared_ptr<LogCapture> log_;
 };
 
-}  // namespace testsupport
+}  // namespace test

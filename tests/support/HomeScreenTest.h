@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -9,88 +7,43 @@
 #include "platform/sdk/MapServices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/SimpleTextMeasurer.h"
 #include "platform/ui/Window.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/LeftTableViewCell.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/ride/BannerImageLoader.h"
 #include "src/ride/HomePageViewController.h"
-#include "tests/support/BackendFixture.h"
-#include "tests/support/FakeMapSearchClient.h"
-#include "tests/support/FakePositionClient.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 
-// The home screen in its navigation controller on a window, over the virtual clock and the
-// fake back-end. Positions come only when a test sends them; map searches wait for the test's
-// answer unless the test asks for the real service (the fake back-end's).
-class HomeScreenFixture : public testsupport::BackendFixture {
-protected:
+namespace test {
+
+// The home screen in its navigation controller on the ScreenTest's window. Positions come only
+// when a test sends them; map searches wait for the test's answer.
+class HomeScreenTest : public ScreenTest {
+  protected:
     static constexpr const char* kCars = "passenger_v_1_2/index/getdrivers";
     static constexpr const char* kUserInfo = "passenger_v_1_2/user/getUserInfo";
-
-    void SetUp() override {
-        ui::Screen::reset();
-        ui::TextMeasurer::setCurrent(std::make_shared<ui::SimpleTextMeasurer>());
-        ui::Application::sharedApplication().reset();
-        window = ui::Window::create(ui::Screen::bounds());
-        window->makeKeyAndVisible();
-        position = FakePositionClient::install();
-        if (!realSearch) searches = FakeMapSearchClient::install();
-        ZRMapView::setShared(nullptr);
-        BannerImageLoader::clearCache();
-    }
-
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        window.reset();
-        ui::Application::sharedApplication().reset();
-        ZRMapView::setShared(nullptr);
-        FakeMapSearchClient::uninstall();
-        FakePositionClient::uninstall();
-        loop->runPending();
-    }
-
-    void signIn(bool withUserId = true) {
-        auto user = std::make_shared<ZRLoginEntity>();
-        if (withUserId) user->userId = NumberValue(25);
-        user->userPhone = "13800000000";
-        user->token = "login-token";
-        user->userName = "乘客";
-        ZRLoginDefault::saveUser(user);
-        ZRLoginDefault::changeLoingState(true);
-    }
 
     void showHome() {
         home = HomePageViewController::create();
         nav = BaseNavViewController::create(home);
-        window->setRootViewController(nav);
-        settle();
+        show(nav);
     }
 
     // The banner overlay covers the screen at load and again when the banners arrive.
     bool closeBanners() {
         if (!waitFor([&] { return home->bannerScrollView != nullptr; })) return false;
-        return test::tap(home->noBtn);
+        return tap(home->noBtn);
     }
 
-    void settle() {
-        loop->advance(0);
-        window->layoutIfNeeded();
-    }
-    void step(double seconds) {
-        loop->advance(seconds);
-        window->layoutIfNeeded();
-    }
     // Moves to the next poll tick and waits for its answer.
     bool pollOnce() {
         const auto before = backend.requestCount(kCars);
-        step(HomePageViewController::kPollSeconds);
-        return waitFor([&] {
-            return backend.requestCount(kCars) > before && !home->isUpdatingCarLocation;
-        });
+        advance(HomePageViewController::kPollSeconds);
+        return waitFor(
+            [&] { return backend.requestCount(kCars) > before && !home->isUpdatingCarLocation; });
     }
-    std::shared_ptr<FakeMapSearchClient> search() const { return searches->last(); }
 
     static std::shared_ptr<MapModel> place(const std::string& name, float lat, float lon) {
         auto p = std::make_shared<MapModel>();
@@ -128,10 +81,8 @@ protected:
         return n;
     }
 
-    bool realSearch = false;
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<FakePositionClient> position;
-    std::shared_ptr<FakeMapSearchClient::Registry> searches;
     std::shared_ptr<HomePageViewController> home;
     std::shared_ptr<ui::NavigationController> nav;
 };
+
+}  // namespace test

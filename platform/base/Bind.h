@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace base {
+
+// The object behind `me` as the shared pointer of its own type, for classes that derive from
+// std::enable_shared_from_this through a base (views, screens):
+//   headerView->delegate = sharedFrom(this);
+template <class T>
+std::shared_ptr<T> sharedFrom(T* me) {
+    return std::static_pointer_cast<T>(me->shared_from_this());
+}
+template <class T>
+std::weak_ptr<T> weakFrom(T* me) {
+    return sharedFrom(me);
+}
+
+namespace detail {
+
+template <class M>
+struct MemberArity;
+template <class C, class R, class... P>
+struct MemberArity<R (C::*)(P...)> : std::integral_constant<std::size_t, sizeof...(P)> {
+    using Class = C;
+};
+template <class C, class R, class... P>
+struct MemberArity<R (C::*)(P...) const> : std::integral_constant<std::size_t, sizeof...(P)> {
+    using Class = C;
+};
+
+// Calls `method` with the first arguments it takes and drops the rest, so that a control's
+// action (which passes the control) can call a method that takes nothing.
+template <class T, class M, class Tuple, std::size_t... I>
+void callPrefix(T& object, M method, Tuple&& args, std::index_sequence<I...>) {
+    (object.*method)(std::get<I>(std::forward<Tuple>(args))...);
+}
+
+template <class T, class M, class... A>
+void callWith(T& object, M method, A&&... args) {
+    constexpr std::size_t n = MemberArity<M>::value;
+    static_assert(n <= sizeof...(A), "the method takes more arguments than the call gives");
+    callPrefix(object, method, std::forward_as_tuple(std::forward<A>(args)...),
+               std::make_index_sequence<n>{});
+}
+
+template <class T>
+std::shared_ptr<T> ownerOf(const std::shared_ptr<T>& owner) {
+    return owner;
+}
+template <class T>
+std::shared_ptr<T> ownerOf(T* owner) {
+    return sharedFrom(owner);
+}
+
+}  // namespace detail
+
+// A callable that calls `method` on `owner` while the owner lives and does nothing once it is
+// gone: for a control's target, a timer, a gesture or an observation, whose owner must not be
+// kept alive by its own callback. `owner` is a shared pointer or `this` (of an object already
+// held by a shared pointer). The call's arguments go to the method, the extra ones dropped:
+//   button->addTarget(ui::Control::Event::TouchUpInside, bindWeak(this, &Screen::okTapped));
+//   timer_.startRepeating(2, bindWeak(this, &Screen::poll));
+template <class Owner, class M>
+auto bindWeak(Owner&& owner, M method) {
+    auto shared = detail::ownerOf(owner);
+    using T = typename decltype(shared)::element_type;
+    static_assert(std::is_base_of_v<typename detail::MemberArity<M>::Class, T>);
+    std::weak_ptr<T> weak = shared;
+    return [weak, method](auto&&... args) -> void {
+        if (auto me = weak.lock())
+            detail::callWith(*me, method, std::forward<decltype(args)>(args)...);
+    };
+}
+
+// The same holding the owner: for a completion that must still reach an object that went away
+// (a request's answer, as the server still acted on it).
+template <class Owner, class M>
+auto bindStrong(Owner&& owner, M method) {
+    auto me = detail::ownerOf(owner);
+    using T = typename decltype(me)::element_type;
+    static_assert(std::is_base_of_v<typename detail::MemberArity<M>::Class, T>);
+    return [me, method](auto&&... args) -> void {
+        detail::callWith(*me, method, std::forward<decltype(args)>(args)...);
+    };
+}
+
+}  // namespace base

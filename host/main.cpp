@@ -9,6 +9,7 @@
 #include "host/HostWebEngine.h"
 #include "host/HostWindow.h"
 #include "host/InstanceChannel.h"
+#include "host/PhoneLinkHandler.h"
 #include "host/RunLoopDriver.h"
 #include "host/SoundPlayer.h"
 #include "host/WebProfile.h"
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
     host::HostWindow window([] { return ui::Application::sharedApplication().mainWindow(); },
                             windowScale(arguments));
     window.setWindowTitle(QStringLiteral("乘客端"));
+    // A telephone link from the app (the driver's number) is dialled only after a yes.
+    host::PhoneLinkHandler phoneLinks(&window);
+    phoneLinks.install();
     // For the start-up benchmark and the installed program's test: say when the first frame is
     // painted (and keep its picture when --screenshot names a file), and quit.
     const QString screenshot = optionValue(arguments, QStringLiteral("--screenshot="));
@@ -131,6 +135,7 @@ int main(int argc, char** argv) {
     application.delegate()->applicationWillTerminate(application);
     // The app's screens (and their web pages) go while Qt is still up.
     application.setDelegate(nullptr);
+    application.setOpenURLHandler({});
     emptyWindow.reset();
     host::HostWebEngine::install(nullptr);
     sdk::SystemSoundPlayer::setAudioOutput({});

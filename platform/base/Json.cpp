@@ -34,4 +34,8 @@ Json parseJsonFromOutside(std::string_view text) {
     return Json::parse(text, nullptr, false);
 }
 
+std::string jsonText(const Json& value, int indent) {
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 }  // namespace base

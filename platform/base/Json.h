@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +22,9 @@ inline constexpr int kMaxJsonDepth = 512;
 // Decodes JSON that came from outside (a server answer, a push message): never throws; a
 // broken text, or one nested deeper than kMaxJsonDepth, gives a discarded value.
 Json parseJsonFromOutside(std::string_view text);
+
+// The value as JSON text, for the log or a store. Never throws: a text that is not valid UTF-8
+// (an address's "%ff" decodes to one) is written with U+FFFD in place of its broken bytes.
+std::string jsonText(const Json& value, int indent = -1);
 
 }  // namespace base

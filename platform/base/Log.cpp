@@ -63,70 +63,89 @@ std::size_t valueEnd(std::string_view text, std::size_t start) {
     return i;
 }
 
-// Blanks the value of every "key": value / key=value of the secret keys.
-std::string redactKeys(std::string text) {
+// Where the value after a secret key at `at` starts ("token": / token= / \"token\":), or npos
+// when no value follows the key there.
+std::size_t secretValueStart(std::string_view text, std::size_t at) {
+    if (at > 0 && isWordChar(text[at - 1])) return std::string_view::npos;
     for (auto key : kSecretKeys) {
-        std::size_t from = 0;
-        for (;;) {
-            std::size_t at = std::string::npos;
-            for (std::size_t i = from; i + key.size() <= text.size(); ++i)
-                if (equalsNoCase(text, i, key)) {
-                    at = i;
-                    break;
-                }
-            if (at == std::string::npos) break;
-            from = at + key.size();
-            if (at > 0 && isWordChar(text[at - 1])) continue;
-            std::size_t i = at + key.size();
-            if (i < text.size() && text[i] == '\\') ++i;
-            if (i < text.size() && text[i] == '"') ++i;
-            while (i < text.size() && text[i] == ' ') ++i;
-            if (i >= text.size() || (text[i] != ':' && text[i] != '=')) continue;
-            ++i;
-            while (i < text.size() && text[i] == ' ') ++i;
-            const auto end = valueEnd(text, i);
-            if (end == i) continue;
-            text.replace(i, end - i, Log::kBlank);
-            from = i + Log::kBlank.size();
-        }
+        if (!equalsNoCase(text, at, key)) continue;
+        std::size_t i = at + key.size();
+        if (i < text.size() && text[i] == '\\') ++i;
+        if (i < text.size() && text[i] == '"') ++i;
+        while (i < text.size() && text[i] == ' ') ++i;
+        if (i >= text.size() || (text[i] != ':' && text[i] != '=')) continue;
+        ++i;
+        while (i < text.size() && text[i] == ' ') ++i;
+        return i;
     }
-    return text;
+    return std::string_view::npos;
 }
 
-std::string redactSuffix(std::string text) {
-    for (auto marker : kSuffixMarkers) {
-        std::size_t from = 0;
-        for (auto at = text.find(marker, from); at != std::string::npos;
-             at = text.find(marker, from)) {
-            const auto start = at + marker.size();
-            auto end = start;
-            while (end < text.size() &&
-                   std::string_view("/?#&\" \t\r\n").find(text[end]) == std::string_view::npos)
-                ++end;
-            text.replace(start, end - start, Log::kBlank);
-            from = start + Log::kBlank.size();
-        }
-    }
+// The end of a sign-in suffix's part that starts at `start`.
+std::size_t suffixPartEnd(std::string_view text, std::size_t start) {
+    auto end = start;
+    while (end < text.size() &&
+           std::string_view("/?#&\" \t\r\n").find(text[end]) == std::string_view::npos)
+        ++end;
+    return end;
+}
+
+// Cuts `text` to at most `maxBytes`, never inside a UTF-8 sequence.
+std::string bounded(std::string text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    const auto total = text.size();
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    text += "… (" + std::to_string(total) + " bytes in all)";
     return text;
 }
 
 }  // namespace
 
-std::string Log::redact(std::string_view line) {
-    std::string text(line);
+// One pass over the line: at each place, a registered secret (the longest first, so one that
+// contains another goes whole), else a secret key's value, else a sign-in suffix's part is
+// blanked; everything else is copied. The work grows with the line's length, whatever it holds.
+std::string Log::redact(std::string_view text) {
+    std::vector<std::string> ordered;
     {
         std::lock_guard lock(logMutex());
-        // Longest first, so a secret that contains another is blanked whole.
-        std::vector<const std::string*> ordered;
-        for (const auto& s : secrets()) ordered.push_back(&s);
-        std::sort(ordered.begin(), ordered.end(),
-                  [](auto* a, auto* b) { return a->size() > b->size(); });
-        for (const auto* secret : ordered)
-            for (auto at = text.find(*secret); at != std::string::npos;
-                 at = text.find(*secret, at + kBlank.size()))
-                text.replace(at, secret->size(), kBlank);
+        ordered.assign(secrets().begin(), secrets().end());
     }
-    return redactSuffix(redactKeys(std::move(text)));
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto rest = text.substr(i);
+        const auto secret = std::find_if(ordered.begin(), ordered.end(),
+                                         [&](const auto& s) { return rest.starts_with(s); });
+        if (secret != ordered.end()) {
+            out += kBlank;
+            i += secret->size();
+            continue;
+        }
+        if (const auto start = secretValueStart(text, i); start != std::string_view::npos) {
+            const auto end = valueEnd(text, start);
+            if (end > start) {
+                out.append(text.substr(i, start - i));
+                out += kBlank;
+                i = end;
+                continue;
+            }
+        }
+        const auto marker = std::find_if(std::begin(kSuffixMarkers), std::end(kSuffixMarkers),
+                                         [&](auto m) { return rest.starts_with(m); });
+        if (marker != std::end(kSuffixMarkers)) {
+            out.append(*marker);
+            out += kBlank;
+            i = suffixPartEnd(text, i + marker->size());
+            continue;
+        }
+        out.push_back(text[i++]);
+    }
+    return out;
 }
 
 void Log::write(std::string_view line) {
@@ -142,6 +161,40 @@ void Log::write(std::string_view line) {
         sink(text);
     } else {
         std::cerr << text << '\n';
+    }
+}
+
+void Log::writeBounded(std::string_view line) {
+    write(bounded(redact(line), kMaxBoundedBytes));
+}
+
+bool Log::isSecretKey(std::string_view key) {
+    return std::any_of(std::begin(kSecretKeys), std::end(kSecretKeys), [&](auto secret) {
+        return key.size() == secret.size() && equalsNoCase(key, 0, secret);
+    });
+}
+
+Json Log::blankSecretFields(const Json& value) {
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it)
+            out[it.key()] = isSecretKey(it.key()) ? Json(kBlank) : blankSecretFields(it.value());
+        return out;
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto& item : value) out.push_back(blankSecretFields(item));
+        return out;
+    }
+    return value;
+}
+
+void Log::addSecretFields(const Json& answer) {
+    if (!answer.is_object()) return;
+    for (auto it = answer.begin(); it != answer.end(); ++it) {
+        if (!isSecretKey(it.key())) continue;
+        if (it->is_string()) addSecret(it->get_ref<const std::string&>());
+        if (it->is_number()) addSecret(jsonText(*it));
     }
 }
 

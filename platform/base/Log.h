@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Json.h"
+
 namespace base {
 
 // The app's log. Every line passes through redact() before it reaches stderr or a test's sink,
@@ -28,6 +30,19 @@ class Log {
     static void clearSecrets();
 
     static std::string redact(std::string_view text);
+
+    // Writes a line that may be long (an answer's body): redacted whole, then cut to its first
+    // kMaxBoundedBytes with the full size noted.
+    static void writeBounded(std::string_view line);
+    static constexpr std::size_t kMaxBoundedBytes = 4096;
+
+    // Redaction by structure, for decoded answers: whether a field of this name holds a secret,
+    // and a copy of `value` with every such field's value blanked, however deep it stands.
+    static bool isSecretKey(std::string_view key);
+    static Json blankSecretFields(const Json& value);
+    // Registers the texts of the secret fields at the top of an answer (the sign-in answer's
+    // login token and SMS code), before anything about the answer is logged.
+    static void addSecretFields(const Json& answer);
 
     static constexpr std::string_view kBlank = "***";
 };

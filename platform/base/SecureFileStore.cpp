@@ -1,14 +1,28 @@
 #include "platform/base/SecureFileStore.h"
 
+#include <sys/stat.h>
+
+#include "platform/base/Log.h"
 #include "platform/base/StoreFile.h"
 
 namespace base {
 
 SecureFileStore::SecureFileStore(std::filesystem::path file) : file_(std::move(file)) {
-    if (auto content = StoreFile::read(file_)) {
-        auto parsed = Json::parse(*content, nullptr, false);
-        if (parsed.is_object()) secrets_ = std::move(parsed);
+    auto content = StoreFile::load(file_);
+    if (content.status == StoreFile::Content::Status::Missing) return;
+    if (content.status == StoreFile::Content::Status::Read) {
+        auto parsed = parseJsonFromOutside(content.text);
+        if (parsed.is_object()) {
+            secrets_ = std::move(parsed);
+            if ((content.mode & 077) != 0 && ::chmod(file_.c_str(), 0600) == 0)
+                log("SecureFileStore: ", file_.string(),
+                    " was readable by other users; now only yours (0600)");
+            return;
+        }
+        content.problem = "it is not a JSON object within the nesting limit";
     }
+    setAsideUnreadable(file_, content.problem, "SecureFileStore");
+    writable_ = !std::filesystem::exists(std::filesystem::symlink_status(file_));
 }
 
 std::optional<std::string> SecureFileStore::secret(const std::string& name) const {
@@ -31,8 +45,8 @@ bool SecureFileStore::removeSecret(const std::string& name) {
 }
 
 bool SecureFileStore::saveLocked() {
-    return StoreFile::writeAtomically(
-        file_, secrets_.dump(2, ' ', false, Json::error_handler_t::replace), 0600);
+    if (!writable_) return false;
+    return StoreFile::writeAtomically(file_, jsonText(secrets_, 2), 0600);
 }
 
 }  // namespace base

@@ -26,6 +26,7 @@ class SecureFileStore final : public SecureStore {
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     Json secrets_ = Json::object();
+    bool writable_ = true;  // false while an unreadable file could not be moved aside
 };
 
 }  // namespace base

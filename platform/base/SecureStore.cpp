@@ -3,6 +3,7 @@
 #include "platform/base/SecretServiceStore.h"
 #include "platform/base/SecureFileStore.h"
 #include "platform/base/SharedInstance.h"
+#include "platform/base/StoreFile.h"
 #include "platform/base/UserDefaults.h"
 
 namespace base {
@@ -17,6 +18,7 @@ SharedInstance<SecureStore>& slot() {
 std::shared_ptr<SecureStore> SecureStore::sharedPtr() {
     return slot().get([]() -> std::shared_ptr<SecureStore> {
         if (auto service = SecretServiceStore::open()) return service;
+        StoreFile::makePrivateFolder(UserDefaults::dataDirectory());
         return std::make_shared<SecureFileStore>(UserDefaults::dataDirectory() / "secrets.json");
     });
 }

@@ -16,9 +16,6 @@ SharedInstance<const Settings>& sharedSlot() {
     return instance;
 }
 
-// A settings file is a few hundred bytes; anything past this is not one.
-constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
-
 // `over`'s keys replace `base`'s, one by one: nested objects merge the same way.
 void overlay(Json& base, const Json& over) {
     for (auto it = over.begin(); it != over.end(); ++it) {
@@ -35,18 +32,15 @@ Settings::Settings(Json values)
     : values_(values.is_object() ? std::move(values) : Json::object()) {}
 
 std::shared_ptr<Settings> Settings::load(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (!ec && size > kMaxFileBytes) {
-        log("Settings: ", file.string(), " is larger than a settings file can be");
+    // The settings file may be a link (an installation's shared configuration); it is still
+    // read only when it is a regular file of bounded size.
+    auto content = StoreFile::load(file, StoreFile::Links::Follow);
+    if (content.status != StoreFile::Content::Status::Read) {
+        log("Settings: cannot read ", file.string(),
+            content.problem.empty() ? "" : " (" + content.problem + ")");
         return std::make_shared<Settings>();
     }
-    auto content = ec ? std::nullopt : StoreFile::read(file);
-    if (!content) {
-        log("Settings: cannot read ", file.string());
-        return std::make_shared<Settings>();
-    }
-    auto parsed = parseJsonFromOutside(*content);
+    auto parsed = parseJsonFromOutside(content.text);
     if (!parsed.is_object()) {
         log("Settings: ", file.string(), " is not a JSON object");
         return std::make_shared<Settings>();

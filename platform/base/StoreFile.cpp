@@ -1,50 +1,159 @@
 #include "platform/base/StoreFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/base/Log.h"
 
 namespace base {
 
+namespace {
+
+// Closes the descriptor when the read or write is done, whichever way it ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+StoreFile::Content unreadable(std::string problem) {
+    StoreFile::Content content;
+    content.status = StoreFile::Content::Status::Unreadable;
+    content.problem = std::move(problem);
+    return content;
+}
+
+bool writeAll(int fd, const std::string& content) {
+    const char* data = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const auto n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Creates `folder` and its missing parents; the folder itself mode 0700.
+void createFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+    ::mkdir(folder.c_str(), 0700);
+}
+
+}  // namespace
+
+StoreFile::Content StoreFile::load(const std::filesystem::path& file, Links links,
+                                   std::size_t maxBytes) {
+    // Non-blocking, so that a planted pipe cannot hold the start-up; regular files ignore it.
+    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    if (links == Links::Refuse) flags |= O_NOFOLLOW;
+    Descriptor in{::open(file.c_str(), flags)};
+    if (in.fd < 0) {
+        if (errno == ENOENT) return {};
+        if (errno == ELOOP) return unreadable("it is a link");
+        return unreadable(std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(in.fd, &info) != 0) return unreadable(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return unreadable("it is not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return unreadable("it is larger than " + std::to_string(maxBytes) + " bytes");
+    Content content;
+    content.status = Content::Status::Read;
+    content.mode = info.st_mode & 07777;
+    content.text.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t have = 0;
+    for (;;) {
+        // The file may grow while it is read: read on to its end, still within the cap.
+        if (have == content.text.size()) {
+            if (have >= maxBytes) break;
+            content.text.resize(std::min(maxBytes, have + 4096));
+        }
+        const auto n = ::read(in.fd, content.text.data() + have, content.text.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return unreadable(std::strerror(errno));
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    content.text.resize(have);
+    return content;
+}
+
 std::optional<std::string> StoreFile::read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    auto content = load(file);
+    if (content.status != Content::Status::Read) return std::nullopt;
+    return std::move(content.text);
+}
+
+std::optional<std::filesystem::path> StoreFile::moveAside(const std::filesystem::path& file) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto aside = file;
+        aside += ".unreadable";
+        if (attempt > 0) aside += "." + std::to_string(attempt);
+        // Never over another file, a set-aside store of an earlier start included.
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool StoreFile::writeAtomically(const std::filesystem::path& file, const std::string& content,
                                 mode_t mode) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    auto temporary = file;
-    temporary += ".tmp." + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (file.has_parent_path() && !std::filesystem::exists(file.parent_path()))
+        createFolder(file.parent_path());
+    std::filesystem::path temporary;
+    int fd = -1;
+    // A name someone else took (or planted a link under) is passed over, never written through.
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = file;
+        temporary += ".tmp." + std::to_string(::getpid());
+        if (attempt > 0) temporary += "." + std::to_string(attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
     ::fchmod(fd, mode);  // the umask must not widen or narrow what the store asks for
-    const char* data = content.data();
-    std::size_t left = content.size();
-    bool ok = true;
-    while (left > 0) {
-        const auto n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    bool ok = writeAll(fd, content);
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
+    // rename() replaces a link at `file` itself; it never writes to where a link points.
     if (ok) ok = ::rename(temporary.c_str(), file.c_str()) == 0;
     if (!ok) ::unlink(temporary.c_str());
     return ok;
+}
+
+void StoreFile::makePrivateFolder(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        createFolder(folder);
+        return;
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) == 0) return;
+    if (::chmod(folder.c_str(), 0700) == 0)
+        log("StoreFile: ", folder.string(), " was open to other users; now only yours (0700)");
+}
+
+void setAsideUnreadable(const std::filesystem::path& file, const std::string& problem,
+                        const char* owner) {
+    if (const auto aside = StoreFile::moveAside(file)) {
+        log(owner, ": ", file.string(), " could not be read (", problem, "); kept as ",
+            aside->string(), ", starting empty");
+    } else {
+        log(owner, ": ", file.string(), " could not be read (", problem,
+            ") nor moved aside; starting empty and leaving it as it is");
+    }
 }
 
 }  // namespace base

@@ -56,14 +56,19 @@ SharedInstance<UserDefaults>& standardSlot() {
 }  // namespace
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
-    auto content = StoreFile::read(file_);
-    if (!content) return;
-    auto parsed = Json::parse(*content, nullptr, false);
-    if (parsed.is_object()) {
-        values_ = fromFile(parsed);
-    } else {
-        log("UserDefaults: ", file_.string(), " is not a JSON object; starting empty");
+    auto content = StoreFile::load(file_);
+    if (content.status == StoreFile::Content::Status::Missing) return;
+    if (content.status == StoreFile::Content::Status::Read) {
+        auto parsed = parseJsonFromOutside(content.text);
+        if (parsed.is_object()) {
+            values_ = fromFile(parsed);
+            return;
+        }
+        content.problem = "it is not a JSON object within the nesting limit";
     }
+    setAsideUnreadable(file_, content.problem, "UserDefaults");
+    // Saving must not write over a store that stayed where it was.
+    writable_ = !std::filesystem::exists(std::filesystem::symlink_status(file_));
 }
 
 UserDefaults::~UserDefaults() {
@@ -76,8 +81,10 @@ std::filesystem::path UserDefaults::dataDirectory() {
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standardShared() {
-    return standardSlot().get(
-        [] { return std::make_shared<UserDefaults>(dataDirectory() / "defaults.json"); });
+    return standardSlot().get([] {
+        StoreFile::makePrivateFolder(dataDirectory());
+        return std::make_shared<UserDefaults>(dataDirectory() / "defaults.json");
+    });
 }
 
 UserDefaults& UserDefaults::standard() {
@@ -140,13 +147,13 @@ void UserDefaults::removeObject(const std::string& key) {
 
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
-    if (!dirty_ && std::filesystem::exists(file_)) return true;
+    if (!dirty_ && writable_ && std::filesystem::exists(file_)) return true;
     return saveLocked();
 }
 
 bool UserDefaults::saveLocked() {
-    if (!StoreFile::writeAtomically(
-            file_, toFile(values_).dump(2, ' ', false, Json::error_handler_t::replace), 0600)) {
+    if (!writable_) return false;
+    if (!StoreFile::writeAtomically(file_, jsonText(toFile(values_), 2), 0600)) {
         log("UserDefaults: could not write ", file_.string());
         return false;
     }

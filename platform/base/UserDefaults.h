@@ -17,7 +17,9 @@ namespace base {
 // advertisement download) may write while the main thread reads and saves.
 class UserDefaults {
   public:
-    // Reads the file if it exists; a missing or unreadable file gives an empty store.
+    // Reads the file if it exists; a missing file gives an empty store. A file that cannot be
+    // read (not a regular file, too large, not a JSON object, nested too deep) is moved aside
+    // and named in the log, and the store starts empty.
     explicit UserDefaults(std::filesystem::path file);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
@@ -64,6 +66,7 @@ class UserDefaults {
     mutable std::mutex mutex_;
     Json values_ = Json::object();
     bool dirty_ = false;
+    bool writable_ = true;  // false while an unreadable file could not be moved aside
 };
 
 }  // namespace base

@@ -2,11 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 
 #include "platform/base/Crypto.h"
 #include "platform/base/Json.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 
@@ -16,7 +18,6 @@ namespace {
 
 // The service holds a poll open for up to 20 seconds; we give it a little longer.
 constexpr long kPollTimeoutSeconds = 30;
-constexpr double kRetrySeconds = 2.0;
 constexpr std::size_t kMaxAnswerBytes = 1 << 20;
 
 struct Transfer {
@@ -37,11 +38,16 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->stop->load() ? 1 : 0;
 }
 
-// One HTTP exchange; the decoded JSON answer, or null on any failure.
-base::Json exchange(const std::string& url, const std::string* postFields, long timeoutSeconds,
-                    const std::atomic<bool>& stop) {
+struct Exchange {
+    base::Json answer;    // the decoded JSON answer; null on any failure
+    std::string failure;  // what went wrong, for the log; empty when an answer came
+};
+
+// One HTTP exchange.
+Exchange exchange(const std::string& url, const std::string* postFields, long timeoutSeconds,
+                  const std::atomic<bool>& stop) {
     CURL* curl = curl_easy_init();
-    if (!curl) return nullptr;
+    if (!curl) return {nullptr, "no HTTP handle"};
     Transfer transfer{{}, &stop};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -58,9 +64,20 @@ base::Json exchange(const std::string& url, const std::string* postFields, long 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
-    if (code != CURLE_OK || status != 200) return nullptr;
+    if (code != CURLE_OK)
+        return {nullptr, std::string("no answer (") + curl_easy_strerror(code) + ")"};
+    if (status != 200) return {nullptr, "status " + std::to_string(status)};
     // The answer comes from outside: a broken or too deeply nested text is dropped.
-    return base::parseJsonFromOutside(transfer.body);
+    auto answer = base::parseJsonFromOutside(transfer.body);
+    if (!answer.is_object()) return {nullptr, "an answer that is not a JSON object"};
+    return {std::move(answer), {}};
+}
+
+// The field `key` of a dictionary; none when missing or when `value` is no dictionary.
+const base::Json* jsonField(const base::Json& value, const char* key) {
+    if (!value.is_object()) return nullptr;
+    const auto it = value.find(key);
+    return it == value.end() ? nullptr : &*it;
 }
 
 std::string escape(const std::string& text) {
@@ -88,8 +105,13 @@ std::string endpointFromSettings() {
 // The setting "pushEndpoint" is a full address, or a path on the back-end server ("/push").
 PushSandboxClient::PushSandboxClient() : PushSandboxClient(endpointFromSettings()) {}
 
-PushSandboxClient::PushSandboxClient(std::string endpoint) : endpoint_(std::move(endpoint)) {
+PushSandboxClient::PushSandboxClient(std::string endpoint)
+    : PushSandboxClient(std::move(endpoint), nullptr) {}
+
+PushSandboxClient::PushSandboxClient(std::string endpoint, Pause pause)
+    : endpoint_(std::move(endpoint)), pause_(std::move(pause)) {
     while (!endpoint_.empty() && endpoint_.back() == '/') endpoint_.pop_back();
+    if (!pause_) pause_ = [this](double seconds) { return waitBeforeRetry(seconds); };
 }
 
 PushSandboxClient::~PushSandboxClient() {
@@ -122,61 +144,84 @@ std::string PushSandboxClient::registrationID() const {
 }
 
 void PushSandboxClient::run() {
+    double retry = kFirstRetrySeconds;
+    std::string lastFailure;
+    // A failing service is told in the log once per kind of failure, then waited out.
+    const auto failed = [&](const std::string& what) {
+        if (what != lastFailure)
+            base::log("push: ", what, "; trying again after growing pauses (up to ",
+                      kMaxRetrySeconds, " s)");
+        lastFailure = what;
+        const double seconds = retry;
+        retry = std::min(retry * 2, kMaxRetrySeconds);
+        return pause_(seconds);
+    };
+    const auto wentThrough = [&] {
+        if (!lastFailure.empty()) base::log("push: the service answers again");
+        lastFailure.clear();
+        retry = kFirstRetrySeconds;
+    };
     while (!stop_) {
-        if (!registerWithService()) {
-            if (!waitBeforeRetry(kRetrySeconds)) return;
+        if (const auto failure = registerWithService(); !failure.empty()) {
+            if (!failed("registration failed: " + failure)) return;
             continue;
         }
+        wentThrough();
         while (!stop_) {
-            if (!pollOnce() && !waitBeforeRetry(kRetrySeconds)) return;
+            if (const auto failure = pollOnce(); !failure.empty()) {
+                if (!failed("poll failed: " + failure)) return;
+                continue;
+            }
+            wentThrough();
+            if (!pause_(kPollPauseSeconds)) return;
         }
     }
 }
 
-bool PushSandboxClient::registerWithService() {
+std::string PushSandboxClient::registerWithService() {
     std::string fields;
     {
         std::lock_guard lock(mutex_);
         fields = "deviceToken=" + escape(deviceToken_);
     }
-    const base::Json answer = exchange(endpoint_ + "/register", &fields, 10, stop_);
-    if (!answer.is_object() || !answer.contains("registrationId") ||
-        !answer["registrationId"].is_string())
-        return false;
+    const auto result = exchange(endpoint_ + "/register", &fields, 10, stop_);
+    if (!result.failure.empty()) return result.failure;
+    const auto* id = jsonField(result.answer, "registrationId");
+    if (!id || !id->is_string() || id->get_ref<const std::string&>().empty())
+        return "an answer without a registration id";
     {
         std::lock_guard lock(mutex_);
-        registrationId_ = answer["registrationId"].get<std::string>();
-        if (registrationId_.empty()) return false;
+        registrationId_ = id->get_ref<const std::string&>();
     }
     // Wakes the main loop, so that whoever waits there for the id sees it.
     base::RunLoop::main().post([] {});
-    return true;
+    return {};
 }
 
-bool PushSandboxClient::pollOnce() {
+std::string PushSandboxClient::pollOnce() {
     std::string url;
     {
         std::lock_guard lock(mutex_);
         url = endpoint_ + "/messages?rid=" + escape(registrationId_) +
               "&after=" + std::to_string(lastMessage_);
     }
-    const base::Json answer = exchange(url, nullptr, kPollTimeoutSeconds, stop_);
-    if (!answer.is_object() || !answer.contains("messages") || !answer["messages"].is_array())
-        return false;
-    for (const auto& message : answer["messages"]) {
-        if (!message.is_object()) continue;
-        const auto id = message.value("id", base::Json()).is_number_integer()
-                            ? message["id"].get<long long>()
-                            : 0;
-        if (id > lastMessage_) lastMessage_ = id;
-        const auto& content = message.value("content", base::Json());
-        if (!content.is_string()) continue;
-        base::RunLoop::main().post([text = content.get<std::string>(),
-                                    extras = message.value("extras", base::Json::object())] {
+    const auto result = exchange(url, nullptr, kPollTimeoutSeconds, stop_);
+    if (!result.failure.empty()) return result.failure;
+    const auto* messages = jsonField(result.answer, "messages");
+    if (!messages || !messages->is_array()) return "an answer without a message list";
+    for (const auto& message : *messages) {
+        const auto* id = jsonField(message, "id");
+        if (id && id->is_number_integer() && id->get<long long>() > lastMessage_)
+            lastMessage_ = id->get<long long>();
+        const auto* content = jsonField(message, "content");
+        if (!content || !content->is_string()) continue;
+        const auto* extras = jsonField(message, "extras");
+        base::RunLoop::main().post([text = content->get_ref<const std::string&>(),
+                                    extras = extras ? *extras : base::Json::object()] {
             postCustomMessage(text, extras);
         });
     }
-    return true;
+    return {};
 }
 
 bool PushSandboxClient::waitBeforeRetry(double seconds) {

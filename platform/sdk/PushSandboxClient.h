@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,10 +16,24 @@ namespace sdk {
 // ?rid=..&after=.." is a long poll answered with {"messages": [{"id", "content", "extras"}]}.
 // Each message is posted to the app on the main run loop. An empty endpoint means no push
 // service: the client stays unregistered and quiet.
+//
+// However the service answers, the client pauses between requests: kPollPauseSeconds after an
+// answer, and after a failure a pause that doubles from kFirstRetrySeconds up to
+// kMaxRetrySeconds until a request goes through again. A failure is logged once per kind, not
+// once per try.
 class PushSandboxClient final : public PushClient {
   public:
+    // Waits `seconds` on the client's thread; false when the client is being dropped.
+    using Pause = std::function<bool(double seconds)>;
+
+    static constexpr double kPollPauseSeconds = 1;
+    static constexpr double kFirstRetrySeconds = 2;
+    static constexpr double kMaxRetrySeconds = 60;
+
     PushSandboxClient();
     explicit PushSandboxClient(std::string endpoint);
+    // Tests see the pauses the client takes (and may end its thread by answering false).
+    PushSandboxClient(std::string endpoint, Pause pause);
     ~PushSandboxClient() override;
 
     void registerForRemoteNotificationTypes(unsigned types, const base::Json& categories) override;
@@ -31,11 +46,13 @@ class PushSandboxClient final : public PushClient {
 
   private:
     void run();
-    bool registerWithService();
-    bool pollOnce();
+    // Each gives what went wrong, or an empty text when the request went through.
+    std::string registerWithService();
+    std::string pollOnce();
     bool waitBeforeRetry(double seconds);
 
     std::string endpoint_;
+    Pause pause_;
     unsigned types_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable stopped_;

@@ -92,7 +92,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const Opti
     window_->setBackgroundColor(ui::Color::white());
     window_->makeKeyAndVisible();
 
-    base::log(options.dump());
+    base::log(base::jsonText(options));
     JPushHelper::setupWithOptions(options);
     if (!messageObservation_.isActive()) {
         std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -103,7 +103,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const Opti
             });
     }
     if (options.is_object() && options.contains("remoteNotification"))
-        base::log("remoteNotification:", options["remoteNotification"].dump());
+        base::log("remoteNotification:", base::jsonText(options["remoteNotification"]));
     sdk::WeChatApi::shared()->registerApp(base::Settings::shared().text("wechatAppId"));
     return true;
 }
@@ -119,14 +119,14 @@ void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(ui::Applicati
                                                                    const std::string&) {}
 
 void AppDelegate::didReceiveRemoteNotification(ui::Application&, const base::Json& userInfo) {
-    base::log("userInfo:", userInfo.dump());
+    base::log("userInfo:", base::jsonText(userInfo));
     JPushHelper::handleRemoteNotification(userInfo, nullptr);
 }
 
 void AppDelegate::didReceiveRemoteNotification(ui::Application& app, const base::Json& userInfo,
                                                FetchCompletion completion) {
     JPushHelper::handleRemoteNotification(userInfo, std::move(completion));
-    base::log(userInfo.dump());
+    base::log(base::jsonText(userInfo));
     const base::Json* aps = jsonValue(userInfo, "aps");
     const long long badge = aps ? safeInteger(*aps, "badge", 0) : 0;
     app.setApplicationIconBadgeNumber(static_cast<long>(badge) - 1);
@@ -148,7 +148,8 @@ bool AppDelegate::openURL(ui::Application&, const std::string& url, const std::s
     if (isWeChatURL(url)) return sdk::WeChatApi::shared()->handleOpenURL(url, weak_from_this());
     if (schemeOf(url) == kAlipayScheme) {
         sdk::AlipaySdk::shared()->processOrderWithPaymentResult(
-            url, [](const base::Json& resultDic) { base::log("result = ", resultDic.dump()); });
+            url,
+            [](const base::Json& resultDic) { base::log("result = ", base::jsonText(resultDic)); });
     }
     return true;
 }
@@ -156,7 +157,7 @@ bool AppDelegate::openURL(ui::Application&, const std::string& url, const std::s
 // --- Push messages and WeChat responses -----------------------------------------------------
 
 void AppDelegate::networkDidReceiveMessage(const base::Notification& notification) {
-    base::log(notification.userInfo.dump());
+    base::log(base::jsonText(notification.userInfo));
     const std::string content = safeString(notification.userInfo, "content", "");
     const base::Json* found = jsonValue(notification.userInfo, "extras");
     const base::Json extras = found && found->is_object() ? *found : base::Json::object();

@@ -142,7 +142,7 @@ void LeftView::netRequest(const std::string& url, const base::Json& params) {
     NetworkService::sharedService().postHTTPRequestWithURLString(
         url, params,
         [self, url](const base::Json& answer) {
-            if (answer.is_object()) base::log(url, " ", answer.dump());
+            if (answer.is_object()) base::log(url, " ", base::jsonText(answer));
             self->bannersArrived(answer);
         },
         [](const std::string&) {});

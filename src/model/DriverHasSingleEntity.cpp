@@ -29,7 +29,7 @@ base::Json DriverHasSingleEntity::transfromToDictionary() const {
     putNumber(out, "type", driveriType);
     putNumber(out, "haopin", driverHaoPin);
     putNumber(out, "oc", driverOrderCount);
-    base::log("dic:", out.dump(-1, ' ', false, base::Json::error_handler_t::replace));
+    base::log("dic:", base::jsonText(out));
     return out;
 }
 

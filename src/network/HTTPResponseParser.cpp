@@ -70,9 +70,14 @@ std::shared_ptr<ZRLoginEntity> HTTPResponseParser::parserUserMessageWithObject(
 
 std::shared_ptr<DriverHasSingleEntity> HTTPResponseParser::parserDriverHasSingleWithObject(
     const base::Json& answer) {
-    const auto& driver = dictionaryAt(answer, "driver");
-    auto entity = std::make_shared<DriverHasSingleEntity>();
+    auto entity = parserDriverWithDictionary(dictionaryAt(answer, "driver"));
     entity->status = NumberValue(safeNumber(answer, "status", 0));
+    return entity;
+}
+
+std::shared_ptr<DriverHasSingleEntity> HTTPResponseParser::parserDriverWithDictionary(
+    const base::Json& driver) {
+    auto entity = std::make_shared<DriverHasSingleEntity>();
     entity->driverPhone = safeString(driver, "phone", "");
     entity->driverName = safeString(driver, "name", "");
     entity->driverCar = safeString(driver, "license_plate", "");

@@ -38,6 +38,11 @@ class HTTPResponseParser {
     static base::Json parserCoupousWithObject(const base::Json& answer) { return answer; }
     static base::Json parserConsumeWithObject(const base::Json& answer) { return answer; }
     static base::Json parserDriverPositionWithObject(const base::Json& answer) { return answer; }
+    // A driver as the order answers, the call answer and the driver push carry it: "phone",
+    // "name", "license_plate" as texts (empty when missing), "type", "haopin", "oc" as numbers
+    // (0 when missing); the order status is left unset.
+    static std::shared_ptr<DriverHasSingleEntity> parserDriverWithDictionary(
+        const base::Json& driver);
     static std::shared_ptr<DriverHasSingleEntity> parserDriverHasSingleWithObject(
         const base::Json& answer);
     static std::shared_ptr<VIPCarJiJiaEntity> parserEverMoneyWithObject(const base::Json& answer);

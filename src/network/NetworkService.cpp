@@ -60,10 +60,29 @@ NetworkError errorOf(const net::HttpResponse& response) {
 }
 
 net::HttpRequest formRequest(const std::string& url, const base::Json& params) {
-    return net::HttpRequest::post(url,
-                                  NetworkService::bodyDataWithParamsString(
-                                      NetworkService::paramsStringWithDictionary(params)),
-                                  NetworkService::kTimeoutSeconds);
+    auto request = net::HttpRequest::post(url,
+                                          NetworkService::bodyDataWithParamsString(
+                                              NetworkService::paramsStringWithDictionary(params)),
+                                          NetworkService::kTimeoutSeconds);
+    request.maxBodyBytes = NetworkService::kMaxAnswerBytes;
+    return request;
+}
+
+// An answer over the cap is the server's fault, not the network's: it takes the path of an
+// answer with a bad status.
+bool isServerFault(const net::HttpResponse& response) {
+    return response.error == net::HttpResponse::Error::TooLarge ||
+           (!response.isTransportError() && response.status != 200);
+}
+
+// The body for the log: a JSON answer with its secret fields blanked wherever they stand,
+// anything else as it came; both through the log's own redaction and cut when long.
+void logBody(const base::Json& answer, const std::string& body) {
+    if (answer.is_object() || answer.is_array()) {
+        base::Log::writeBounded(base::jsonText(base::Log::blankSecretFields(answer)));
+    } else {
+        base::Log::writeBounded(body);
+    }
 }
 
 }  // namespace
@@ -97,14 +116,17 @@ void NetworkService::postHTTPRequestWithURLString(const std::string& url, const 
     net::HttpClient::shared().send(
         std::move(request), [url, success = std::move(success),
                              failed = std::move(failed)](net::HttpResponse response) {
-            // Redacted by the log: the sign-in answer carries the login token and the SMS code.
+            const auto answer = decodeAnswer(response.body);
+            // The sign-in answer carries the login token and the SMS code: known to the log
+            // before any line about the answer.
+            base::Log::addSecretFields(answer);
             base::log("response: ", url, " status ", response.status,
                       response.isTransportError() ? " error " : "", response.errorText);
-            base::log(response.body);
+            logBody(answer, response.body);
             base::NetworkActivity::setVisible(false);
+            if (isServerFault(response)) return failed(std::string("服务器出现异常"), std::nullopt);
             if (response.isTransportError()) return failed(std::nullopt, errorOf(response));
-            if (response.status == 200) return success(decodeAnswer(response.body));
-            failed(std::string("服务器出现异常"), std::nullopt);
+            success(answer);
         });
 }
 
@@ -115,9 +137,12 @@ void NetworkService::postHTTPRequestWithURLString(const std::string& url, const 
         formRequest(url, params),
         [success = std::move(success), failed = std::move(failed)](net::HttpResponse response) {
             base::NetworkActivity::setVisible(false);
+            if (isServerFault(response)) {
+                base::log(response.status, " ", response.errorText);
+                return failed("获取数据失败请重试");
+            }
             if (response.isTransportError()) return failed(errorOf(response).localizedDescription);
             base::log(response.status);
-            if (response.status == 200) return success(decodeAnswer(response.body));
-            failed("获取数据失败请重试");
+            success(decodeAnswer(response.body));
         });
 }

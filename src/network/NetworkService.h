@@ -29,7 +29,8 @@ class NetworkService {
     static NetworkService& sharedService();
 
     // The request facade's variant. `contentTypeDic`: extra header fields, or none. A connection
-    // error gives (none, error); an HTTP status other than 200 gives ("服务器出现异常", none).
+    // error gives (none, error); an HTTP status other than 200, or an answer over
+    // kMaxAnswerBytes, gives ("服务器出现异常", none).
     void postHTTPRequestWithURLString(const std::string& url, const base::Json& params,
                                       const std::optional<base::Json>& contentTypeDic,
                                       Success success, FacadeFailure failed);
@@ -48,4 +49,7 @@ class NetworkService {
     }
 
     static constexpr double kTimeoutSeconds = 60;
+    // No answer of the back-end comes near this; a larger one is refused as a server fault
+    // ("服务器出现异常" / "获取数据失败请重试"), never decoded.
+    static constexpr std::size_t kMaxAnswerBytes = 4 * 1024 * 1024;
 };

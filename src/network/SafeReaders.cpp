@@ -55,7 +55,7 @@ std::string safeString(const base::Json* value, const std::optional<std::string>
     if (missing(value)) return fallback.value_or(std::string());
     if (value->is_string()) return value->get<std::string>();
     if (value->is_number() || value->is_boolean()) return numberText(*value);
-    return value->dump(-1, ' ', false, base::Json::error_handler_t::replace);
+    return base::jsonText(*value);
 }
 
 std::string safeString(const base::Json& object, std::string_view key,

@@ -258,8 +258,8 @@ void HomePageViewController::initCarAnnotation(
     }
     std::vector<std::shared_ptr<JNCustomAnnotation>> made;
     if (cars && cars->is_array()) {
-        made.reserve(cars->size());
         for (const auto& car : *cars) {
+            if (made.size() == kMaxCarMarkers) break;
             if (!car.is_object()) continue;
             made.push_back(JNCustomAnnotation::create(
                 {degreesOf(car, "latitude"), degreesOf(car, "longitude")}, tag));
@@ -614,6 +614,7 @@ void HomePageViewController::getBannerSuccess(const base::Json& answer) {
     bannerImgUrl.clear();
     bannerImgLink.clear();
     for (const auto& entry : safeArray(answer, "data")) {
+        if (bannerImgUrl.size() == kMaxBanners) break;
         bannerImgUrl.push_back(safeString(entry, "img"));
         bannerImgLink.push_back(safeString(entry, "link"));
     }

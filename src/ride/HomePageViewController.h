@@ -38,9 +38,13 @@ class HomePageViewController : public BaseViewController,
                                public JNDacheTypeSelectViewDelegate,
                                public ui::ScrollViewDelegate,
                                public ui::AlertViewDelegate {
-public:
+  public:
     static constexpr double kPollSeconds = 2.0;
     static constexpr int kBannerTagBase = 232423;
+    // What one answer may put on screen: the nearest cars beyond these would only cover the map
+    // (and cost a marker view each); a banner beyond these would never be paged to.
+    static constexpr std::size_t kMaxCarMarkers = 100;
+    static constexpr std::size_t kMaxBanners = 10;
     static constexpr int kLoginAlertTag = 12324;
     static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
     static constexpr const char* kNoStart = "起点未设置";
@@ -134,7 +138,7 @@ public:
     std::shared_ptr<ui::AlertView> alertLogin;
     bool isPolling() const { return pollTimer_.isRunning(); }
 
-private:
+  private:
     std::shared_ptr<HomePageViewController> self();
     // Between appearing and disappearing: the shared map shows this screen's markers.
     bool isOnScreen() const;
@@ -159,4 +163,3 @@ private:
     base::Timer removePanelTimer_;
     bool hasAppeared_ = false;
 };
-

@@ -47,6 +47,42 @@ TEST_F(LogTest, RegisteredSecretsAreBlankedWhereverTheyAppear) {
     EXPECT_EQ(lines[0], "request with *** inside, count 12");
 }
 
+TEST_F(LogTest, SecretFieldsAreBlankedByNameAtAnyDepth) {
+    const base::Json answer = {
+        {"flag", 1},
+        {"token", "t0k"},
+        {"data",
+         {{"list", base::Json::array({{{"ValCode", 4711}}, {{"yanzheng", {1, 2}}}})},
+          {"tokenKey", "shown"}}},
+    };
+    const base::Json blanked = {
+        {"flag", 1},
+        {"token", "***"},
+        {"data",
+         {{"list", base::Json::array({{{"ValCode", "***"}}, {{"yanzheng", "***"}}})},
+          {"tokenKey", "shown"}}},
+    };
+    EXPECT_EQ(base::Log::blankSecretFields(answer), blanked);
+    EXPECT_EQ(base::Log::blankSecretFields(base::Json::array({answer})),
+              base::Json::array({blanked}));
+}
+
+TEST_F(LogTest, ALongLineIsRedactedWholeThenCutAtACharacter) {
+    base::Log::addSecret("s3cr3t-login-token");
+    const std::string line = std::string(base::Log::kMaxBoundedBytes - 5, 'a') +
+                             "s3cr3t-login-token 出租车" + std::string(10000, 'b');
+    base::Log::writeBounded(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find("s3cr3t"), std::string::npos);
+    EXPECT_EQ(lines[0].find("bbb"), std::string::npos);
+    EXPECT_NE(lines[0].find("(" + std::to_string(line.size() - 15) + " bytes in all)"),
+              std::string::npos)
+        << "the redacted line's size";
+    const auto kept = lines[0].substr(0, lines[0].find("…"));
+    // The cut falls inside "出", which goes whole.
+    EXPECT_TRUE(kept.ends_with("a*** ")) << kept.substr(kept.size() - 20);
+}
+
 TEST_F(LogTest, LinesFromManyThreadsReachTheSinkOneAtATime) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)

@@ -3,10 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
+#include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/base/MemorySecureStore.h"
 #include "platform/base/SecureFileStore.h"
+#include "platform/base/StoreFile.h"
 #include "platform/base/UserDefaults.h"
 
 namespace {
@@ -57,15 +61,137 @@ TEST_F(StoreTest, MissingKeysAndRemovalGiveNothing) {
     EXPECT_FALSE(defaults.contains("userhome"));
 }
 
-TEST_F(StoreTest, BrokenFileGivesEmptyStoreAndSaveReplacesIt) {
+TEST_F(StoreTest, BrokenFileIsKeptAsideAndTheStoreStartsEmpty) {
     { std::ofstream(dir / "defaults.json") << "{not json"; }
     base::UserDefaults defaults(dir / "defaults.json");
     EXPECT_FALSE(defaults.contains("x"));
     defaults.setBool("x", true);
     ASSERT_TRUE(defaults.synchronize());
     EXPECT_TRUE(base::UserDefaults(dir / "defaults.json").boolForKey("x"));
-    for (const auto& entry : fs::directory_iterator(dir))
-        EXPECT_EQ(entry.path().filename(), "defaults.json");
+    EXPECT_EQ(base::StoreFile::read(dir / "defaults.json.unreadable"), "{not json");
+}
+
+// Files a damaged disk, another program or another user may leave where a store is read.
+TEST_F(StoreTest, AStoreThatCannotBeReadIsMovedAsideNamedInTheLogAndNeverWrittenOver) {
+    const auto nested = [](std::size_t depth) {
+        return "{\"a\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& store)> plant;
+    };
+    const Case cases[] = {
+        {"nested 50,000 deep", [&](const fs::path& f) { std::ofstream(f) << nested(50000); }},
+        {"nested 20,000 deep", [&](const fs::path& f) { std::ofstream(f) << nested(20000); }},
+        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        {"a link to a sound store",
+         [&](const fs::path& f) {
+             std::ofstream(dir / "elsewhere.json") << "{\"x\":false}";
+             fs::create_symlink(dir / "elsewhere.json", f);
+         }},
+        {"larger than the cap",
+         [](const fs::path& f) {
+             std::ofstream(f) << "{}";
+             fs::resize_file(f, base::StoreFile::kMaxBytes + 1);
+         }},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+        {"a named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+    };
+    std::vector<std::string> lines;
+    base::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    for (const auto& c : cases) {
+        const auto store = dir / c.what / "defaults.json";
+        fs::create_directories(store.parent_path());
+        c.plant(store);
+        const auto planted = fs::symlink_status(store).type();
+        lines.clear();
+        {
+            base::UserDefaults defaults(store);
+            EXPECT_FALSE(defaults.contains("a")) << c.what;
+            defaults.setBool("x", true);
+            EXPECT_TRUE(defaults.synchronize()) << c.what;
+        }
+        EXPECT_TRUE(base::UserDefaults(store).boolForKey("x")) << c.what;
+        auto aside = store;
+        aside += ".unreadable";
+        EXPECT_EQ(fs::symlink_status(aside).type(), planted) << c.what;
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_NE(lines[0].find(aside.string()), std::string::npos) << lines[0];
+    }
+    base::Log::setSink(nullptr);
+    EXPECT_EQ(base::StoreFile::read(dir / "elsewhere.json"), "{\"x\":false}");
+}
+
+TEST_F(StoreTest, ASecondUnreadableStoreDoesNotReplaceTheFirstOneSetAside) {
+    for (const char* broken : {"first", "second"}) {
+        { std::ofstream(dir / "defaults.json") << broken; }
+        base::UserDefaults defaults(dir / "defaults.json");
+        defaults.setBool("x", true);
+    }
+    EXPECT_EQ(base::StoreFile::read(dir / "defaults.json.unreadable"), "first");
+    EXPECT_EQ(base::StoreFile::read(dir / "defaults.json.unreadable.1"), "second");
+}
+
+TEST_F(StoreTest, LinksPlantedWhereTheTemporaryFileGoesAreNeverWrittenThrough) {
+    { std::ofstream(dir / "victim") << "keep"; }
+    ::chmod((dir / "victim").c_str(), 0644);
+    const auto stem = "defaults.json.tmp." + std::to_string(::getpid());
+    fs::create_symlink(dir / "victim", dir / stem);
+    for (int i = 1; i < 5; ++i)
+        fs::create_symlink(dir / "victim", dir / (stem + "." + std::to_string(i)));
+    {
+        base::UserDefaults defaults(dir / "defaults.json");
+        defaults.setString("username", "a");
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    EXPECT_EQ(base::StoreFile::read(dir / "victim"), "keep");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "victim").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_EQ(base::UserDefaults(dir / "defaults.json").stringForKey("username"), "a");
+}
+
+TEST_F(StoreTest, TheDataFolderAndTheSecretFileAreTightenedWithALine) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder)> plant;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, false},
+        {"open to all",
+         [](const fs::path& f) {
+             ::mkdir(f.c_str(), 0700);
+             ::chmod(f.c_str(), 0777);
+         },
+         true},
+        {"readable by the group", [](const fs::path& f) { ::mkdir(f.c_str(), 0750); }, true},
+        {"private already", [](const fs::path& f) { ::mkdir(f.c_str(), 0700); }, false},
+    };
+    std::vector<std::string> lines;
+    base::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    for (const auto& c : cases) {
+        const auto folder = dir / c.what / "taxi-passenger";
+        fs::create_directories(folder.parent_path());
+        c.plant(folder);
+        lines.clear();
+        base::StoreFile::makePrivateFolder(folder);
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0) << c.what;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << c.what;
+        EXPECT_EQ(lines.size(), c.logged ? 1u : 0u) << c.what;
+    }
+
+    { std::ofstream(dir / "secrets.json") << R"({"token":"abc123"})"; }
+    ::chmod((dir / "secrets.json").c_str(), 0644);
+    lines.clear();
+    base::SecureFileStore store(dir / "secrets.json");
+    EXPECT_EQ(store.secret("token"), "abc123");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "secrets.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(lines.size(), 1u);
+    base::Log::setSink(nullptr);
 }
 
 TEST_F(StoreTest, BackgroundWritesDoNotRaceMainThreadSaves) {

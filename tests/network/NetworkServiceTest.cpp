@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/base/Log.h"
 #include "platform/base/NetworkActivity.h"
 #include "src/network/NetworkService.h"
 #include "tests/support/BackendTest.h"
@@ -130,6 +131,50 @@ TEST_F(NetworkServiceTest, ShortVariantResults) {
     const auto url = backend.urlFor("e");
     backend.stop();
     EXPECT_EQ(shortVariant(url).text, "未能连接到服务器。");
+}
+
+TEST_F(NetworkServiceTest, AnAnswerOverTheCapIsRefusedAsAServerFault) {
+    const std::string huge =
+        "{\"flag\":1,\"taxi\":[" + std::string(NetworkService::kMaxAnswerBytes, ' ') + "]}";
+    backend.script("e", FakeAnswer::raw(huge, "application/json"));
+    auto facadeResult = facade("e");
+    EXPECT_EQ(facadeResult.text, "服务器出现异常");
+    EXPECT_FALSE(facadeResult.error);
+    EXPECT_FALSE(facadeResult.answer);
+    auto shortResult = shortVariant(backend.urlFor("e"));
+    EXPECT_EQ(shortResult.text, "获取数据失败请重试");
+    EXPECT_FALSE(shortResult.answer);
+}
+
+// The sign-in answer as servers may format it: the login token and the SMS code reach no line
+// of the log, whatever the spacing, escapes or nesting.
+TEST_F(NetworkServiceTest, SecretFieldsOfAnAnswerReachNoLogLineHoweverItIsWritten) {
+    const std::string bodies[] = {
+        R"({"flag":1,"token":"tok-A1b2C3d4","valcode":"80417"})",
+        "{\"flag\":1,\"token\"\n\t:\n\"tok-A1b2C3d4\",\"valcode\"\t:\t80417}",
+        R"({"flag":1,"\u0074oken":"tok-A1b2C3d4","val\u0063ode":"80417"})",
+        R"({"flag":1,"token":"tok-A1b2\u0043\u0033d4","valcode":"\u0038\u00300417"})",
+        R"({"flag":1,"data":{"user":[{"Token":"tok-A1b2C3d4"}],"VALCODE":{"v":"80417"}}})",
+    };
+    for (const auto& body : bodies) {
+        base::Log::clearSecrets();
+        backend.scriptOnce("passenger_v_1_2/user/login", FakeAnswer::raw(body, "application/json"));
+        const auto before = logLines().size();
+        facade("passenger_v_1_2/user/login");
+        const auto lines = logLines();
+        ASSERT_GT(lines.size(), before) << body;
+        for (auto line = lines.begin() + static_cast<long>(before); line != lines.end(); ++line) {
+            EXPECT_EQ(line->find("A1b2C3d4"), std::string::npos) << *line;
+            EXPECT_EQ(line->find("80417"), std::string::npos) << *line;
+        }
+    }
+    // A token at the top is known to the log from then on, in any later line.
+    backend.scriptOnce("passenger_v_1_2/user/login",
+                       FakeAnswer::raw(bodies[1], "application/json"));
+    facade("passenger_v_1_2/user/login");
+    base::log("later: tok-A1b2C3d4");
+    EXPECT_FALSE(logContains("tok-A1b2C3d4"));
+    base::Log::clearSecrets();
 }
 
 TEST_F(NetworkServiceTest, HeaderFieldsOnlyWhenGiven) {

@@ -121,6 +121,27 @@ TEST_F(HomeMenuAndBannersTest, OnlyHttpBannerAddressesAreFetchedAndTheirSizeIsCa
     EXPECT_EQ(home->bannerImgLink, (std::vector<std::string>{"a", "", "c", ""}));
 }
 
+TEST_F(HomeMenuAndBannersTest, OneAnswerShowsAndFetchesAtMostTheCapOfBanners) {
+    const std::string base = backend.baseUrl();
+    base::Json list = base::Json::array();
+    for (int i = 0; i < 3000; ++i)
+        list.push_back({{"img", base + "/images/many/" + std::to_string(i) + ".png"}});
+    backend.script(kAdvertising, fake::FakeAnswer::json({{"flag", 1}, {"data", list}}));
+    showHome();
+    ASSERT_TRUE(waitFor([&] { return home->bannerScrollView != nullptr; }));
+    settle();
+    const auto cap = HomePageViewController::kMaxBanners;
+    EXPECT_EQ(home->bannerImgUrl.size(), cap);
+    EXPECT_EQ(home->bannerImgLink.size(), cap);
+    EXPECT_EQ(home->bannerPage->numberOfPages(), static_cast<int>(cap));
+    EXPECT_TRUE(banner(home, static_cast<int>(cap) - 1));
+    EXPECT_FALSE(banner(home, static_cast<int>(cap)));
+    std::size_t fetched = 0;
+    for (int i = 0; i < 3000; ++i)
+        fetched += backend.requestCount("/images/many/" + std::to_string(i) + ".png");
+    EXPECT_LE(fetched, cap);
+}
+
 TEST_F(HomeMenuAndBannersTest, ThePassengerIsRefreshedAtLoadAndOnEveryAppearanceInMemory) {
     signIn();
     showHome();

@@ -56,7 +56,7 @@ TEST_F(HomePollTest, OneRequestAtATimeAndAFailureWaitsForTheNextTick) {
     backend.scriptOnce(kCars, fake::FakeAnswer::serverError());
     ASSERT_TRUE(pollOnce());
     EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 2u);  // kept as they were
-    EXPECT_TRUE(logContains("服务器异常，请稍候重试"));                // dropped from the screen
+    EXPECT_TRUE(logContains("服务器异常，请稍候重试"));            // dropped from the screen
     backend.script(kCars, fake::FakeAnswer::json({{"flag", 1}, {"taxi", base::Json::array()}}));
     ASSERT_TRUE(pollOnce());
     EXPECT_EQ(backend.requestCount(kCars), 3u);
@@ -64,11 +64,26 @@ TEST_F(HomePollTest, OneRequestAtATimeAndAFailureWaitsForTheNextTick) {
     EXPECT_TRUE(home->carAnnotations.empty());
 }
 
+TEST_F(HomePollTest, OneAnswerPutsAtMostTheCapOfCarsOnTheMap) {
+    showHome();
+    ASSERT_TRUE(closeBanners());
+    base::Json taxis = base::Json::array();
+    for (int i = 0; i < 5000; ++i)
+        taxis.push_back({{"latitude", 30.58 + i * 1e-6}, {"longitude", 114.29}});
+    backend.script(kCars, fake::FakeAnswer::json({{"flag", 1}, {"taxi", taxis}}));
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(home->carAnnotations.size(), HomePageViewController::kMaxCarMarkers);
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi),
+              HomePageViewController::kMaxCarMarkers);
+}
+
 TEST_F(HomePollTest, TheTypeSwitchShowsTheLastAnswersCarsAtOnceAndZooms) {
     showHome();
     ASSERT_TRUE(closeBanners());
     auto selector = home->dacheTypeSelectView;
-    auto item = [&](int i) { return selector->viewWithTag(JNDacheTypeSelectView::kButtonTagBase + i); };
+    auto item = [&](int i) {
+        return selector->viewWithTag(JNDacheTypeSelectView::kButtonTagBase + i);
+    };
     ASSERT_TRUE(test::tap(item(0)));  // before any answer: nothing to show
     EXPECT_EQ(home->carType, 1);
     EXPECT_TRUE(home->carAnnotations.empty());

@@ -1,6 +1,9 @@
 // Start-up order, and what the app delegate makes of what arrives from outside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Settings.h"
 #include "platform/sdk/Analytics.h"
@@ -137,6 +140,50 @@ TEST_F(AppDelegateTest, AlipayReturnsGoToTheLibraryAndOtherAddressesAreAccepted)
     EXPECT_TRUE(delegate->handleOpenURL("someapp://anything"));
     EXPECT_EQ(alipay->processedUrls.size(), 1u);
     EXPECT_TRUE(wechat->handledUrls.empty());
+}
+
+// Text decoded from outside need not be valid UTF-8; the app logs it with the broken bytes
+// replaced and goes on.
+TEST_F(AppDelegateTest, BrokenUtf8FromOutsideIsLoggedAndNothingStops) {
+    launch();
+    auto& app = ui::Application::sharedApplication();
+    const std::string broken = "\xff\xfe";
+    struct Case {
+        const char* what;
+        std::function<void()> deliver;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a payment return",
+         [&] {
+             app.openURLOnApp("hgvakc80604://safepay/?resultStatus=9000&memo=%ff&result=%c3%28");
+         },
+         "\"memo\":\"\xef\xbf\xbd\""},
+        {"a push message",
+         [&] {
+             push->deliver(broken, {{"k", broken}});
+         },
+         "\xef\xbf\xbd"},
+        {"a remote notification",
+         [&] {
+             app.receiveRemoteNotification({{"aps", {{"alert", broken}}}});
+         },
+         "\"alert\":\"\xef\xbf\xbd"},
+        {"a background notification",
+         [&] {
+             app.receiveRemoteNotification({{"aps", {{"alert", broken}}}}, [](int) {});
+         },
+         "\"alert\":\"\xef\xbf\xbd"},
+    };
+    for (const auto& c : cases) {
+        const auto before = logLines().size();
+        EXPECT_NO_THROW(c.deliver()) << c.what;
+        const auto lines = logLines();
+        const bool logged = std::any_of(
+            lines.begin() + static_cast<long>(before), lines.end(),
+            [&](const std::string& line) { return line.find(c.logged) != std::string::npos; });
+        EXPECT_TRUE(logged) << c.what;
+    }
 }
 
 TEST_F(AppDelegateTest, BackgroundNotificationSetsTheBadgeAndFinishesTheFetchOnce) {

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/sdk/PushSandboxClient.h"
@@ -79,6 +83,77 @@ TEST_F(PushServiceTest, DroppingTheClientDuringALongPollDoesNotWaitForIt) {
     const auto start = std::chrono::steady_clock::now();
     client.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+// The pauses the client asks for, seen from its own thread; the client's thread ends after
+// `count` of them.
+struct PauseRecorder {
+    explicit PauseRecorder(std::size_t count) : count(count) {}
+    sdk::PushSandboxClient::Pause pause() {
+        return [this](double seconds) {
+            std::lock_guard lock(mutex);
+            pauses.push_back(seconds);
+            base::RunLoop::main().post([] {});  // wakes the test's wait
+            return pauses.size() < count;
+        };
+    }
+    std::vector<double> taken() {
+        std::lock_guard lock(mutex);
+        return pauses;
+    }
+    const std::size_t count;
+    std::mutex mutex;
+    std::vector<double> pauses;
+};
+
+TEST_F(PushServiceTest, AServiceThatAnswersAtOnceIsStillPolledWithPauses) {
+    backend.script("/push/messages", fake::FakeAnswer::json({{"messages", base::Json::array()}}));
+    PauseRecorder recorder(5);
+    sdk::PushSandboxClient client(backend.urlFor("/push"), recorder.pause());
+    client.setupWithOption(nullptr);
+    ASSERT_TRUE(waitFor([&] { return recorder.taken().size() == 5; }));
+    EXPECT_EQ(recorder.taken(), std::vector<double>(5, sdk::PushSandboxClient::kPollPauseSeconds));
+    EXPECT_EQ(backend.requestCount("/push/messages"), 5u);
+}
+
+TEST_F(PushServiceTest, FailuresBackOffUpToAMinuteWithOneLogLinePerKind) {
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    base::Log::setSink([&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    });
+    // Registration fails four times (two kinds), then polls fail three times.
+    backend.scriptOnce("/push/register", fake::FakeAnswer::serverError());
+    backend.scriptOnce("/push/register", fake::FakeAnswer::serverError());
+    backend.scriptOnce("/push/register", fake::FakeAnswer::html("<p>busy</p>"));
+    backend.scriptOnce("/push/register", fake::FakeAnswer::html("<p>busy</p>"));
+    for (int i = 0; i < 3; ++i)
+        backend.scriptOnce("/push/messages", fake::FakeAnswer::serverError(502));
+    backend.script("/push/messages", fake::FakeAnswer::json({{"messages", base::Json::array()}}));
+    PauseRecorder recorder(9);
+    sdk::PushSandboxClient client(backend.urlFor("/push"), recorder.pause());
+    client.setupWithOption(nullptr);
+    ASSERT_TRUE(waitFor([&] { return recorder.taken().size() == 9; }));
+    EXPECT_EQ(recorder.taken(), (std::vector<double>{2, 4, 8, 16, 2, 4, 8, 1, 1}));
+    base::Log::setSink(nullptr);
+    std::lock_guard lock(linesMutex);
+    // Registration failed with a status, then with a page; a poll failed; it answered again
+    // (after registering and after polling).
+    ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("registration failed: status 500"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("registration failed: an answer that is not"), std::string::npos)
+        << lines[1];
+    EXPECT_NE(lines[3].find("poll failed: status 502"), std::string::npos) << lines[3];
+}
+
+TEST_F(PushServiceTest, TheBackOffStopsGrowingAtAMinute) {
+    backend.script("/push/register", fake::FakeAnswer::serverError());
+    PauseRecorder recorder(8);
+    sdk::PushSandboxClient client(backend.urlFor("/push"), recorder.pause());
+    client.setupWithOption(nullptr);
+    ASSERT_TRUE(waitFor([&] { return recorder.taken().size() == 8; }));
+    EXPECT_EQ(recorder.taken(), (std::vector<double>{2, 4, 8, 16, 32, 60, 60, 60}));
 }
 
 TEST_F(PushServiceTest, WithoutAnEndpointTheClientStaysQuiet) {

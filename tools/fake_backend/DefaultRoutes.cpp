@@ -8,6 +8,7 @@ void installDefaultRoutes(FakeBackend& backend) {
     installPushRoutes(backend);
     installMapSearchRoutes(backend);
     installHomeRoutes(backend);
+    installTripRoutes(backend);
 }
 
 }  // namespace fake

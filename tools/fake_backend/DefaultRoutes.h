@@ -16,5 +16,8 @@ void installMapSearchRoutes(FakeBackend& backend);
 // Nearby cars that stay put in the city and move a little between polls (RoutesHome.cpp);
 // installed after the facade's routes, so its "getdrivers" replaces the plain one.
 void installHomeRoutes(FakeBackend& backend);
+// An order's life from the call to the end of the trip (RoutesTrip.cpp); installed after the
+// facade's routes, whose order endpoints it replaces.
+void installTripRoutes(FakeBackend& backend);
 
 }  // namespace fake

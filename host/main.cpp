@@ -73,7 +73,15 @@ int main(int argc, char** argv) {
 
     // A second start hands its address to the app already running, as a phone reopens an app.
     host::InstanceChannel instance(host::InstanceChannel::defaultName());
-    if (!url.isEmpty() && instance.sendToRunning(url)) return 0;
+    if (!url.isEmpty()) {
+        switch (instance.sendToRunning(url)) {
+            case host::InstanceChannel::Handed::Taken: return 0;
+            // Never a second full app on the same stores: the address is dropped (the log
+            // says why) and this start ends.
+            case host::InstanceChannel::Handed::Refused: return 1;
+            case host::InstanceChannel::Handed::NoneRunning: break;
+        }
+    }
 
     host::RunLoopDriver driver(base::RunLoop::mainShared());
     ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());

@@ -5,14 +5,16 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
-# An earlier run's port file names a back-end that may still be running (or a dead port): remove
-# it, so the address below is the one the back-end started here writes.
+# An earlier run's files name a back-end that may still be running (or a dead port): remove
+# them, so the addresses below are the ones the back-end started here writes.
 port_file=build/fake-backend.port
-rm -f "$port_file"
-build/tools/fake-backend --port 0 --port-file "$port_file" &
+rm -f "$port_file" build/wechat-order.url
+build/tools/fake-backend --port 0 --port-file "$port_file" \
+  --wechat-url-file build/wechat-order.url --wechat-ca-file build/wechat-test-ca.pem &
 backend=$!
 trap 'kill $backend 2>/dev/null || true' EXIT
-# The back-end writes the file whole (by a rename) once it listens; wait up to 10 seconds.
+# The back-end writes each file whole (by a rename), the port last, once it listens; wait up to
+# 10 seconds.
 for _ in $(seq 100); do
   [ -s "$port_file" ] && break
   if ! kill -0 "$backend" 2>/dev/null; then
@@ -26,4 +28,7 @@ if [ ! -s "$port_file" ]; then
   exit 1
 fi
 port=$(cat "$port_file")
-TAXI_SERVER_BASE="http://127.0.0.1:${port}" build/host/taxi-passenger "$@"
+TAXI_SERVER_BASE="http://127.0.0.1:${port}" \
+TAXI_WECHAT_ORDER_URL="$(cat build/wechat-order.url)" \
+TAXI_WECHAT_CA_FILE="$PWD/build/wechat-test-ca.pem" \
+  build/host/taxi-passenger "$@"

@@ -1,6 +1,9 @@
 // The fake back-end as a program: serves on 127.0.0.1 until killed.
-//   fake-backend [--port N] [--port-file FILE]
+//   fake-backend [--port N] [--port-file FILE] [--wechat-url-file FILE --wechat-ca-file FILE]
 // --port 0 (the default) takes any free port; --port-file writes the chosen port to FILE.
+// With --wechat-url-file it also runs WeChat Pay's order service on loopback HTTPS (any free
+// port), writes its address to that file and the certificate authority to trust to
+// --wechat-ca-file.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,7 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/base/Settings.h"
 #include "tools/fake_backend/FakeBackend.h"
+#include "tools/fake_backend/WeChatOrderService.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -22,14 +27,21 @@ void onSignal(int) {
 int main(int argc, char** argv) {
     int port = 0;
     std::string portFile;
+    std::string wechatUrlFile;
+    std::string wechatCaFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
             port = std::atoi(argv[++i]);
         } else if (arg == "--port-file" && i + 1 < argc) {
             portFile = argv[++i];
+        } else if (arg == "--wechat-url-file" && i + 1 < argc) {
+            wechatUrlFile = argv[++i];
+        } else if (arg == "--wechat-ca-file" && i + 1 < argc) {
+            wechatCaFile = argv[++i];
         } else {
-            std::cerr << "usage: fake-backend [--port N] [--port-file FILE]\n";
+            std::cerr << "usage: fake-backend [--port N] [--port-file FILE]"
+                         " [--wechat-url-file FILE --wechat-ca-file FILE]\n";
             return 2;
         }
     }
@@ -38,16 +50,30 @@ int main(int argc, char** argv) {
         std::cerr << "fake-backend: cannot listen on port " << port << "\n";
         return 1;
     }
-    if (!portFile.empty()) {
-        // Written whole, then renamed, so a reader never sees half a number.
-        const auto temporary = portFile + ".tmp";
-        std::ofstream(temporary) << backend.port() << "\n";
-        std::rename(temporary.c_str(), portFile.c_str());
+    // Written whole, then renamed, so a reader never sees half a line.
+    const auto publish = [](const std::string& file, const std::string& line) {
+        const auto temporary = file + ".tmp";
+        std::ofstream(temporary) << line << "\n";
+        std::rename(temporary.c_str(), file.c_str());
+    };
+    const auto& settings = base::Settings::shared();
+    fake::WeChatOrderService wechat(settings.text("wechatAppId"), settings.text("wechatPay.mchId"),
+                                    settings.text("wechatPay.key"));
+    if (!wechatUrlFile.empty()) {
+        if (wechatCaFile.empty() || !wechat.start() ||
+            !wechat.authority().writeCaFile(wechatCaFile)) {
+            std::cerr << "fake-backend: cannot start the WeChat order service\n";
+            return 1;
+        }
+        publish(wechatUrlFile, wechat.orderUrl());
+        std::cout << "WeChat order service at " << wechat.orderUrl() << std::endl;
     }
+    if (!portFile.empty()) publish(portFile, std::to_string(backend.port()));
     std::cout << "fake-backend listening at " << backend.baseUrl() << std::endl;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    wechat.stop();
     backend.stop();
     return 0;
 }

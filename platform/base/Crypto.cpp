@@ -89,6 +89,13 @@ std::optional<Bytes> Crypto::base64Decode(std::string_view text) {
     return out;
 }
 
+std::string Crypto::pem(std::string_view base64Body, std::string_view label) {
+    std::string out = "-----BEGIN " + std::string(label) + "-----\n";
+    for (std::size_t at = 0; at < base64Body.size(); at += 64)
+        out.append(base64Body.substr(at, 64)).push_back('\n');
+    return out + "-----END " + std::string(label) + "-----\n";
+}
+
 std::optional<std::string> Crypto::rsaSha1SignBase64(std::string_view privateKeyPem,
                                                      std::string_view bytes) {
     std::unique_ptr<BIO, BioFree> bio(

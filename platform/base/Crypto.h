@@ -21,6 +21,10 @@ class Crypto {
     // None when the text is not Base64 (white space and line breaks are allowed).
     static std::optional<Bytes> base64Decode(std::string_view text);
 
+    // A PEM text ("-----BEGIN <label>-----", 64-column lines, "-----END <label>-----") around
+    // the Base64 of a DER key given on one line.
+    static std::string pem(std::string_view base64Body, std::string_view label);
+
     // SHA1-with-RSA (PKCS#1 v1.5) signature of the bytes, Base64-encoded; none when the PEM
     // private key (PKCS#1 or PKCS#8) cannot be read.
     static std::optional<std::string> rsaSha1SignBase64(std::string_view privateKeyPem,

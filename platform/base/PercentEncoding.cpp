@@ -27,4 +27,25 @@ std::string percentDecode(std::string_view text) {
     return out;
 }
 
+std::string percentEncode(std::string_view text, std::string_view alsoEscape) {
+    static constexpr std::string_view kNeverInAddress = " \"<>\\^`{|}%";
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool escape = byte < 0x21 || byte > 0x7e ||
+                            kNeverInAddress.find(c) != std::string_view::npos ||
+                            alsoEscape.find(c) != std::string_view::npos;
+        if (!escape) {
+            out.push_back(c);
+            continue;
+        }
+        out.push_back('%');
+        out.push_back(digits[byte >> 4]);
+        out.push_back(digits[byte & 0x0f]);
+    }
+    return out;
+}
+
 }  // namespace base

@@ -68,6 +68,11 @@ std::shared_ptr<const Settings> Settings::sharedPtr() {
             loaded->overlayWith(*load(userPath()));
         if (const char* base = std::getenv("TAXI_SERVER_BASE"); base && *base)
             loaded->values_["serverBase"] = base;
+        // The WeChat order service of a local run (the fake back-end's HTTPS stand-in).
+        if (const char* url = std::getenv("TAXI_WECHAT_ORDER_URL"); url && *url)
+            loaded->values_["wechatPay"]["orderUrl"] = url;
+        if (const char* ca = std::getenv("TAXI_WECHAT_CA_FILE"); ca && *ca)
+            loaded->values_["wechatPay"]["caFile"] = ca;
         return loaded;
     });
 }

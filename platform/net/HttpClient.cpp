@@ -81,6 +81,10 @@ struct HttpClient::Transfer {
             curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
             curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
         }
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!request.caFile.empty())
+            curl_easy_setopt(handle, CURLOPT_CAINFO, request.caFile.c_str());
         if (request.maxBodyBytes)
             curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
                              static_cast<curl_off_t>(request.maxBodyBytes));

@@ -17,6 +17,9 @@ struct HttpRequest {
     double timeoutSeconds = 60;
     std::size_t maxBodyBytes = 0;  // 0: no cap on the answer's size
     bool followRedirects = false;
+    // https only: a PEM file of the certificate authorities to trust instead of the system's
+    // (a service whose certificate a private authority signed). The peer is always verified.
+    std::string caFile;
 
     static HttpRequest post(std::string url, std::string body, double timeoutSeconds = 60) {
         HttpRequest r;

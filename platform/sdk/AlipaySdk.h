@@ -8,13 +8,14 @@
 
 namespace sdk {
 
-// The Alipay client library. After a payment the Alipay app returns to ours by opening an
-// address with the app's own scheme; the library reads the result from it. (The pay call comes
-// with the payment work.)
+// The Alipay client library. The app hands it a signed order string; Alipay shows its payment
+// and, when it is over, returns to our app by opening an address with the app's own scheme
+// (given with the order), from which the library reads the result for the waiting payment.
 class AlipaySdk {
   public:
     // The result dictionary: "resultStatus" (9000 paid, 8000 being processed, 4000 failed,
-    // 6001 cancelled, 6002 network error, as text), "memo", "result".
+    // 6001 cancelled, 6002 network error, as text; Alipay may send other codes or none),
+    // "memo", "result".
     using Completion = std::function<void(const base::Json& resultDic)>;
 
     virtual ~AlipaySdk() = default;
@@ -22,8 +23,14 @@ class AlipaySdk {
     static std::shared_ptr<AlipaySdk> shared();
     static void setShared(std::shared_ptr<AlipaySdk> sdk);
 
-    // Calls `completion` with the result carried by `url` (when no payment of this run waits for
-    // it); an address that carries no valid result calls nothing.
+    // Starts paying `orderString`. `completion` runs once, later, on the main loop, with the
+    // result: an order that fails Alipay's checks (fields, signature) ends with 4000.
+    virtual void payOrder(const std::string& orderString, const std::string& scheme,
+                          Completion completion) = 0;
+
+    // A result address opened on the app: it completes the payment that waits for it;
+    // when none waits, `completion` gets the result. An address that carries no result calls
+    // nothing.
     virtual void processOrderWithPaymentResult(const std::string& url, Completion completion) = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,18 @@ struct WeChatResponse {
     std::string errStr;
 };
 
+// A request to pay an order placed with WeChat Pay's order service (its prepay id), signed
+// by the merchant.
+struct WeChatPayReq {
+    std::string partnerId;  // the merchant id
+    std::string prepayId;
+    std::string nonceStr;
+    std::uint32_t timeStamp = 0;
+    std::string package;
+    std::string sign;
+    std::string openID;  // the application id
+};
+
 class WeChatApiDelegate {
   public:
     virtual ~WeChatApiDelegate() = default;
@@ -20,7 +33,7 @@ class WeChatApiDelegate {
 };
 
 // The WeChat client library: the app registers its application id, and WeChat answers by
-// opening an address whose scheme is that id. (The pay request comes with the payment work.)
+// opening an address whose scheme is that id; the response of a pay request comes back so.
 class WeChatApi {
   public:
     virtual ~WeChatApi() = default;
@@ -33,6 +46,9 @@ class WeChatApi {
     // when the address is not a WeChat response for the registered id.
     virtual bool handleOpenURL(const std::string& url,
                                std::weak_ptr<WeChatApiDelegate> delegate) = 0;
+    // Hands a pay request to the WeChat app; false when it could not be sent (no id
+    // registered). The outcome arrives later through handleOpenURL.
+    virtual bool sendReq(const WeChatPayReq& request) = 0;
 };
 
 }  // namespace sdk

@@ -4,8 +4,16 @@
 #include <cctype>
 #include <charconv>
 
+#include <map>
+
+#include "platform/base/Crypto.h"
+#include "platform/base/PercentEncoding.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/sdk/AppUrl.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 
 namespace sdk {
 
@@ -27,6 +35,12 @@ std::shared_ptr<WeChatApi> WeChatApi::shared() {
 void WeChatApi::setShared(std::shared_ptr<WeChatApi> api) {
     sharedWeChatApi.set(std::move(api));
 }
+
+WeChatSandbox::WeChatSandbox()
+    : WeChatSandbox(Merchant{base::Settings::shared().text("wechatPay.mchId"),
+                             base::Settings::shared().text("wechatPay.key")}) {}
+
+WeChatSandbox::WeChatSandbox(Merchant merchant) : merchant_(std::move(merchant)) {}
 
 bool WeChatSandbox::registerApp(const std::string& appId) {
     if (appId.empty()) return false;
@@ -67,6 +81,74 @@ bool WeChatSandbox::handleOpenURL(const std::string& url,
     if (!response) return false;
     if (auto target = delegate.lock()) target->onResp(*response);
     return true;
+}
+
+std::string WeChatSandbox::checkPayReq(const WeChatPayReq& request, const std::string& appId,
+                                       const Merchant& merchant) {
+    if (appId.empty() || request.openID != appId) return "应用ID错误";
+    if (merchant.mchId.empty() || request.partnerId != merchant.mchId) return "商户号错误";
+    if (request.package != "Sign=WXPay") return "package错误";
+    if (request.prepayId.empty() || request.nonceStr.empty()) return "参数不完整";
+    const std::string expected = sign({{"appid", request.openID},
+                                       {"noncestr", request.nonceStr},
+                                       {"package", request.package},
+                                       {"partnerid", request.partnerId},
+                                       {"prepayid", request.prepayId},
+                                       {"timestamp", std::to_string(request.timeStamp)}},
+                                      merchant.key);
+    if (request.sign != expected) return "签名错误";
+    return {};
+}
+
+std::string WeChatSandbox::sign(const std::vector<std::pair<std::string, std::string>>& fields,
+                                const std::string& key) {
+    std::map<std::string, std::string> sorted;
+    for (const auto& [k, v] : fields)
+        if (k != "sign" && !v.empty()) sorted[k] = v;
+    std::string text;
+    for (const auto& [k, v] : sorted) text += k + "=" + v + "&";
+    std::string digest = base::Crypto::md5Hex(text + "key=" + key);
+    for (auto& c : digest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return digest;
+}
+
+std::string WeChatSandbox::payResponseURL(const std::string& appId, int errCode,
+                                          const std::string& errStr) {
+    return appId + "://pay/?returnKey=&ret=" + std::to_string(errCode) +
+           "&errStr=" + base::percentEncode(errStr, "&=+#?/");
+}
+
+bool WeChatSandbox::sendReq(const WeChatPayReq& request) {
+    if (appId_.empty()) return false;
+    if (const auto fault = checkPayReq(request, appId_, merchant_); !fault.empty()) {
+        answer(-1, fault);
+        return true;
+    }
+    if (!scripted_.empty()) {
+        const int code = scripted_.front();
+        scripted_.pop_front();
+        answer(code, code == 0 ? "" : code == -2 ? "用户取消" : "支付失败");
+        return true;
+    }
+    auto alert = ui::AlertView::create("微信支付（沙箱）", "预支付交易单 " + request.prepayId, {},
+                                       "取消", {"确认支付"});
+    alert->setClickHandler([self = weak_from_this()](ui::AlertView&, int index) {
+        if (auto sandbox = self.lock())
+            sandbox->answer(index == 1 ? 0 : -2, index == 1 ? "" : "用户取消");
+    });
+    alert->show();
+    return true;
+}
+
+void WeChatSandbox::scriptNextErrCode(int errCode) {
+    scripted_.push_back(errCode);
+}
+
+// WeChat returns to the app by opening its address, later, on the main loop.
+void WeChatSandbox::answer(int errCode, const std::string& errStr) {
+    base::RunLoop::main().post([url = payResponseURL(appId_, errCode, errStr)] {
+        ui::Application::sharedApplication().openURLOnApp(url);
+    });
 }
 
 }  // namespace sdk

@@ -42,8 +42,9 @@ void GudeViewController::viewDidLoad() {
     });
     view()->addSubview(btnTiaoGuo);
 
-    auto stored = GetImageFromLocal();
-    iv->setImage(stored ? stored : ui::Image::named("gudeimage"));
+    // Read before the request goes out: the image the answer leads to is for the next start.
+    localImage_ = GetImageFromLocal();
+    iv->setImage(localImage_ ? localImage_ : ui::Image::named("gudeimage"));
     netRequest();
 }
 
@@ -72,8 +73,8 @@ void GudeViewController::netRequest() {
 void GudeViewController::createView(const base::Json& img, const base::Json& pt,
                                     const base::Json& link) {
     if (img.is_null() || pt.is_null() || link.is_null()) return;
-    if (auto stored = GetImageFromLocal()) {
-        iv->setImage(stored);
+    if (localImage_) {
+        iv->setImage(localImage_);
     } else {
         downloadImage(safeString(&img));
     }
@@ -120,8 +121,8 @@ void GudeViewController::presentOnce(const std::shared_ptr<ui::ViewController>& 
     presentViewController(nav, true);
 }
 
-bool GudeViewController::LocalHaveImage() {
-    return storedImage() != nullptr;
+bool GudeViewController::LocalHaveImage() const {
+    return localImage_ != nullptr;
 }
 
 std::shared_ptr<const ui::Image> GudeViewController::GetImageFromLocal() {

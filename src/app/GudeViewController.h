@@ -35,7 +35,9 @@ class GudeViewController : public BaseViewController {
     void tapView();
     void netRequest();
 
-    static bool LocalHaveImage();
+    // Whether an image was stored when the screen loaded (what a download stored since does
+    // not count: it is for the next start).
+    bool LocalHaveImage() const;
     // The stored advertisement image, or none.
     static std::shared_ptr<const ui::Image> GetImageFromLocal();
 
@@ -51,5 +53,6 @@ class GudeViewController : public BaseViewController {
     void downloadImage(const std::string& address);
     static std::shared_ptr<const ui::Image> storedImage();
 
+    std::shared_ptr<const ui::Image> localImage_;  // read once, when the screen loads
     bool movedOn_ = false;
 };

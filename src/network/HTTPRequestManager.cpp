@@ -1,7 +1,5 @@
 #include "src/network/HTTPRequestManager.h"
 
-#include <thread>
-
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
@@ -230,23 +228,24 @@ void HTTPRequestManager::SaveImageToLocal(const std::shared_ptr<const ui::Image>
     }
 }
 
-// Downloads the first entry's image on a thread of its own and stores it for the next start.
-// The store it writes is the one current now, and the store takes its own lock, so the write
-// cannot race a save on the main thread.
+// Downloads the first entry's image and stores it for the next start. The download's result
+// comes back on the main run loop, so the store changes only there, after the screen that asked
+// has read the image it shows now.
 void HTTPRequestManager::cacheAdvertisementImage(const base::Json& answer) {
     const auto list = safeArray(answer, "data");
     if (list.empty()) return;
     const auto* img = jsonValue(list.front(), "img");
     if (!img || !img->is_string()) return;
-    std::thread([url = img->get<std::string>(), defaults = base::UserDefaults::standardShared()] {
-        const auto response = net::HttpClient::fetch(
-            net::HttpRequest::get(url, kImageTimeoutSeconds, kImageMaxBytes));
-        std::shared_ptr<const ui::Image> image;
-        if (response.isOk())
-            image = ui::Image::decode(base::Bytes(response.body.begin(), response.body.end()));
-        if (!image)
-            base::log("advertisement image not stored: ", url, " ", response.status, " ",
-                      response.errorText);
-        SaveImageToLocal(image, kLaunchImageKey, *defaults);
-    }).detach();
+    net::HttpClient::shared().send(
+        net::HttpRequest::get(safeString(img), kImageTimeoutSeconds, kImageMaxBytes),
+        [url = safeString(img),
+         defaults = base::UserDefaults::standardShared()](net::HttpResponse response) {
+            std::shared_ptr<const ui::Image> image;
+            if (response.isOk())
+                image = ui::Image::decode(base::Bytes(response.body.begin(), response.body.end()));
+            if (!image)
+                base::log("advertisement image not stored: ", url, " ", response.status, " ",
+                          response.errorText);
+            SaveImageToLocal(image, kLaunchImageKey, *defaults);
+        });
 }

@@ -158,12 +158,20 @@ TEST_F(FakeBackendTest, DefaultAnswersCarryWhatTheAppReads) {
           "passenger_v_1_2/user/address", "passenger_v_1_3/order/tip",
           "passenger_v_1_2/order/cancelCar", "passenger_v_1_2/order/budget",
           "passenger_v_1_3/order/updatePsgStatus_v3", "passenger_v_1_2/order/payCash_v3",
-          "passenger_v_1_2/order/comfirmCoupons_v3", "passenger_v_1_3/upacp/appConsume_v3",
-          "passenger_v_1_2/order/getDriverPosition", "passenger_v_1_3/order/evermoney",
-          "passenger_v_1_3/Balance/balancepay_v3", "Passenger_v_1_3/order/evaluate",
-          "passenger_v_1_3/order/orderpayinit"}) {
+          "passenger_v_1_2/order/comfirmCoupons_v3", "passenger_v_1_2/order/getDriverPosition",
+          "passenger_v_1_3/order/evermoney", "passenger_v_1_3/order/orderpayinit"}) {
         const auto answer = base::Json::parse(
             postSync(path, "uid=" + uid + "&phone=1&token=t&or_id=1001"), nullptr, false);
+        EXPECT_EQ(answer.value("flag", 0), 1) << path;
+    }
+    // The payment endpoints take only the fields a payment carries.
+    for (const auto& [path, fields] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"passenger_v_1_3/upacp/appConsume_v3", "amount=2530&reqReserved=%7B%7D"},
+             {"passenger_v_1_3/Balance/balancepay_v3",
+              "orid=1002&couponsVer=1&kid=0&amount=25.30&total=25.30"},
+             {"Passenger_v_1_3/order/evaluate", "id=" + uid + "&level=5&more="}}) {
+        const auto answer = base::Json::parse(
+            postSync(path, "uid=" + uid + "&token=t&or_id=1001&" + fields), nullptr, false);
         EXPECT_EQ(answer.value("flag", 0), 1) << path;
     }
 }

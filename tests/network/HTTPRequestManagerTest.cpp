@@ -42,14 +42,6 @@ struct HTTPRequestManagerTest : test::BackendTest {
         return *outcome;
     }
 
-    // Waits in real time for the advertisement download thread.
-    bool eventually(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
-    }
 };
 
 TEST_F(HTTPRequestManagerTest, FailureTexts) {
@@ -225,7 +217,7 @@ TEST_F(HTTPRequestManagerTest, AdvertisementAcceptsAnyDecodedAnswer) {
 TEST_F(HTTPRequestManagerTest, LaunchAdvertisementImageIsStoredForTheNextStart) {
     auto answer = call(&HTTPRequestManager::LaunchImageWithParams, {{"type", "8"}});
     ASSERT_TRUE(answer.succeeded);
-    ASSERT_TRUE(eventually([&] { return defaults->dataForKey("IMAGENAME").has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return defaults->dataForKey("IMAGENAME").has_value(); }));
     const auto image = ui::Image::decode(*defaults->dataForKey("IMAGENAME"));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 64);
@@ -251,14 +243,14 @@ TEST_F(HTTPRequestManagerTest, AdvertisementImageThatCannotBeFetchedRemovesTheSt
             path, FakeAnswer::json(
                       {{"flag", 1}, {"data", {{{"img", backend.urlFor(c.img)}, {"pt", 3}}}}}));
         call(&HTTPRequestManager::LaunchImageWithParams, {{"type", 8}});
-        EXPECT_TRUE(eventually([&] { return !defaults->contains("IMAGENAME"); })) << c.what;
+        EXPECT_TRUE(waitFor([&] { return !defaults->contains("IMAGENAME"); })) << c.what;
     }
     // An address that is not http is never fetched, and the entry goes too.
     defaults->setData("IMAGENAME", base::Bytes{1, 2, 3});
     backend.scriptOnce(
         path, FakeAnswer::json({{"flag", 1}, {"data", {{{"img", "file:///etc/hostname"}}}}}));
     call(&HTTPRequestManager::LaunchImageWithParams, {{"type", "8"}});
-    EXPECT_TRUE(eventually([&] { return !defaults->contains("IMAGENAME"); }));
+    EXPECT_TRUE(waitFor([&] { return !defaults->contains("IMAGENAME"); }));
 }
 
 TEST_F(HTTPRequestManagerTest, NoDownloadForBannersOrAnswersWithoutAnImage) {
@@ -276,14 +268,14 @@ TEST_F(HTTPRequestManagerTest, NoDownloadForBannersOrAnswersWithoutAnImage) {
     EXPECT_EQ(defaults->dataForKey("IMAGENAME"), (base::Bytes{1, 2, 3}));
 }
 
-TEST_F(HTTPRequestManagerTest, ImageStoredFromTheDownloadThreadSurvivesMainThreadSaves) {
+TEST_F(HTTPRequestManagerTest, ImageStoredFromTheDownloadSurvivesMainThreadSaves) {
     call(&HTTPRequestManager::LaunchImageWithParams, {{"type", "8"}});
     // The main thread keeps saving while the download thread writes.
     for (int i = 0; i < 200 && !defaults->contains("IMAGENAME"); ++i) {
         defaults->setNumber("counter", i);
         defaults->synchronize();
     }
-    ASSERT_TRUE(eventually([&] { return defaults->contains("IMAGENAME"); }));
+    ASSERT_TRUE(waitFor([&] { return defaults->contains("IMAGENAME"); }));
     restartApp();
     EXPECT_TRUE(defaults->dataForKey("IMAGENAME"));
 }

@@ -1,9 +1,6 @@
 // The launch advertisement: what it shows, and that it moves on exactly once in every path.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -42,15 +39,6 @@ class GudeViewControllerTest : public test::ScreenTest {
         return base::UserDefaults::standard()
             .dataForKey(HTTPRequestManager::kLaunchImageKey)
             .has_value();
-    }
-    // The image cache runs on a thread of its own and tells the main loop nothing: turn the loop
-    // (for the answer) and look again now and then.
-    bool waitOnThreads(const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            loop->runPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
     }
 
     // What the advertisement presented: its flow's root, or none.
@@ -162,14 +150,15 @@ TEST_F(GudeViewControllerTest, OnlyWebAddressesFromTheServerAreOpened) {
 
 TEST_F(GudeViewControllerTest, ANewImageShowsOneStartLaterAndAFailedOneIsForgotten) {
     start();  // the sandbox answer's image is fetched for the next start
-    ASSERT_TRUE(waitOnThreads([&] { return storedImage(); }));
+    ASSERT_TRUE(waitFor([&] { return storedImage(); }));
+    EXPECT_FALSE(gude->LocalHaveImage());  // stored during this start: for the next one
 
     backend.script("/images/launch.png", FakeAnswer::serverError(404));
     restart();
     start();  // the next start: the stored image, and its download now fails
     EXPECT_NE(gude->iv->image(), ui::Image::named("gudeimage"));
     EXPECT_EQ(gude->iv->image()->size(), ui::Size(64, 96));
-    ASSERT_TRUE(waitOnThreads([&] { return !storedImage(); }));
+    ASSERT_TRUE(waitFor([&] { return !storedImage(); }));
     start();
     EXPECT_EQ(gude->iv->image(), ui::Image::named("gudeimage"));
 }

@@ -30,12 +30,14 @@ void ScreenTest::SetUp() {
     push = std::make_shared<FakePushClient>();
     wechat = std::make_shared<FakeWeChatApi>();
     alipay = std::make_shared<FakeAlipaySdk>();
+    unionPay = std::make_shared<FakeUnionPaySdk>();
     position = std::make_shared<FakePositionClient>();
     searches = std::make_shared<FakeMapSearchClient::Registry>();
     useShared(&sdk::SystemSound::setShared, sound);
     useShared(&sdk::PushClient::setShared, push);
     useShared(&sdk::WeChatApi::setShared, wechat);
     useShared(&sdk::AlipaySdk::setShared, alipay);
+    useShared(&sdk::UnionPaySdk::setShared, unionPay);
     useShared(&sdk::PositionClient::setFactory,
               sdk::PositionClient::Factory([client = position] { return client; }));
     useShared(&sdk::MapSearchClient::setFactory,

@@ -12,6 +12,7 @@
 #include "tests/support/FakePositionClient.h"
 #include "tests/support/FakePushClient.h"
 #include "tests/support/FakeSystemSound.h"
+#include "tests/support/FakeUnionPaySdk.h"
 #include "tests/support/FakeWeChatApi.h"
 #include "tests/support/ScopedOverride.h"
 
@@ -25,7 +26,8 @@ namespace test {
 // The app around its screens: the virtual clock, the fake back-end and the clean stores of
 // BackendTest, a 375 x 667 key window with the deterministic text measurer, a fresh app
 // delegate, and every outside service replaced by its double for the test's length (map
-// search, position, push, WeChat, Alipay, system sound). A new screen's test needs no more than
+// search, position, push, WeChat, Alipay, UnionPay, system sound). A new screen's test needs no
+// more than
 //
 //   struct TripTest : test::ScreenTest {};
 //   TEST_F(TripTest, X) {
@@ -76,6 +78,7 @@ class ScreenTest : public BackendTest {
     std::shared_ptr<FakePushClient> push;
     std::shared_ptr<FakeWeChatApi> wechat;
     std::shared_ptr<FakeAlipaySdk> alipay;
+    std::shared_ptr<FakeUnionPaySdk> unionPay;
     std::shared_ptr<FakePositionClient> position;
     std::shared_ptr<FakeMapSearchClient::Registry> searches;
 

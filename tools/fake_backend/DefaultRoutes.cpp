@@ -1,5 +1,7 @@
 #include "tools/fake_backend/DefaultRoutes.h"
 
+#include "tools/fake_backend/RoutesPayment.h"
+
 namespace fake {
 
 void installDefaultRoutes(FakeBackend& backend) {
@@ -9,6 +11,7 @@ void installDefaultRoutes(FakeBackend& backend) {
     installMapSearchRoutes(backend);
     installHomeRoutes(backend);
     installTripRoutes(backend);
+    installPaymentRoutes(backend);
 }
 
 }  // namespace fake

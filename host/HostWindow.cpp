@@ -4,12 +4,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWebEngineView>
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "host/HostWebEngine.h"
-#include "host/WebProfile.h"
+#include "host/WebSurface.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -122,8 +120,8 @@ HostWindow::HostWindow(WindowSource window, double scale, QWidget* parent)
     // A covered page is painted from its last picture.
     painter_.setExternalContent([](ui::View& view) -> const QImage* {
         auto* web = dynamic_cast<ui::WebView*>(&view);
-        auto* engine = web ? dynamic_cast<HostWebEngine*>(web->engine().get()) : nullptr;
-        return engine && !engine->snapshot().isNull() ? &engine->snapshot() : nullptr;
+        WebSurface* surface = web ? WebSurface::of(*web) : nullptr;
+        return surface && !surface->snapshot().isNull() ? &surface->snapshot() : nullptr;
     });
     // The first look, and whatever changed before the window existed.
     QMetaObject::invokeMethod(this, &HostWindow::refresh, Qt::QueuedConnection);
@@ -139,13 +137,11 @@ bool HostWindow::treeIsAnimating() {
 }
 
 void HostWindow::syncWebViews() {
-    WebProfile* profile = WebProfile::instance();
-    if (!profile) return;
     auto window = window_ ? window_() : nullptr;
-    for (HostWebEngine* engine : profile->engines()) {
-        QWebEngineView* widget = engine->widget();
+    for (WebSurface* surface : WebSurface::all()) {
+        QWidget* widget = surface->widget();
         if (!widget) continue;
-        ui::WebView& view = engine->webView();
+        ui::WebView& view = surface->webView();
         const bool shown = window && view.window() == window.get() && effectivelyVisible(view);
         if (shown && !covered(view, *window)) {
             if (widget->parentWidget() != this) widget->setParent(this);
@@ -155,13 +151,13 @@ void HostWindow::syncWebViews() {
                                        .toAlignedRect();
             if (widget->geometry() != geometry) widget->setGeometry(geometry);
             // The page is laid out 375 CSS pixels wide, as on the phone.
-            if (widget->zoomFactor() != scale_) widget->setZoomFactor(scale_);
+            if (surface->zoomFactor() != scale_) surface->setZoomFactor(scale_);
             if (!widget->isVisible()) {
                 widget->show();
-                engine->clearSnapshot();
+                surface->clearSnapshot();
             }
         } else if (widget->isVisible()) {
-            if (shown) engine->takeSnapshot();
+            if (shown) surface->takeSnapshot();
             widget->hide();
             update();
         }
@@ -194,12 +190,18 @@ QImage HostWindow::renderFrame() {
 }
 
 void HostWindow::paintEvent(QPaintEvent*) {
-    QImage frame = renderFrame();
+    auto window = window_ ? window_() : nullptr;
+    if (window) {
+        window->layoutIfNeeded();
+        painter_.renderInto(frame_, *window, scale_ * devicePixelRatioF());
+    } else {
+        frame_ = renderFrame();
+    }
     // After the render: the layout it ran is in the picture.
     paintedChange_ = ui::View::changeCounter();
-    frame.setDevicePixelRatio(devicePixelRatioF());
+    frame_.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), frame);
+    painter.drawImage(QPointF(0, 0), frame_);
     ++frames_;
     emit framePainted();
 }

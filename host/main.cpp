@@ -6,13 +6,12 @@
 
 #include "host/HostEnvironment.h"
 #include "host/HostTextMeasurer.h"
-#include "host/HostWebEngine.h"
 #include "host/HostWindow.h"
 #include "host/InstanceChannel.h"
 #include "host/PhoneLinkHandler.h"
 #include "host/RunLoopDriver.h"
 #include "host/SoundPlayer.h"
-#include "host/WebProfile.h"
+#include "host/WebModule.h"
 #include "host/WindowScale.h"
 #include "platform/base/RunLoop.h"
 #include "platform/sdk/SystemSoundPlayer.h"
@@ -75,19 +74,21 @@ int main(int argc, char** argv) {
     host::InstanceChannel instance(host::InstanceChannel::defaultName());
     if (!url.isEmpty()) {
         switch (instance.sendToRunning(url)) {
-            case host::InstanceChannel::Handed::Taken: return 0;
+            case host::InstanceChannel::Handed::Taken:
+                return 0;
             // Never a second full app on the same stores: the address is dropped (the log
             // says why) and this start ends.
-            case host::InstanceChannel::Handed::Refused: return 1;
-            case host::InstanceChannel::Handed::NoneRunning: break;
+            case host::InstanceChannel::Handed::Refused:
+                return 1;
+            case host::InstanceChannel::Handed::NoneRunning:
+                break;
         }
     }
 
     host::RunLoopDriver driver(base::RunLoop::mainShared());
     ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
     // Declared before the window: pages go before their profile.
-    host::WebProfile web;
-    host::HostWebEngine::install(&web);
+    host::WebModule web;
     host::SoundPlayer sound;
     sdk::SystemSoundPlayer::setAudioOutput(
         [&sound](const std::string& path, std::function<void()> finished) {
@@ -145,7 +146,6 @@ int main(int argc, char** argv) {
     application.setDelegate(nullptr);
     application.setOpenURLHandler({});
     emptyWindow.reset();
-    host::HostWebEngine::install(nullptr);
     sdk::SystemSoundPlayer::setAudioOutput({});
     return status;
 }

@@ -67,12 +67,13 @@ class InstalledProgramTest : public ::testing::Test {
 };
 
 TEST_F(InstalledProgramTest, LaysOutTheProgramItsDataTheDesktopEntryAndTheIcon) {
-    for (const char* file : {"bin/taxi-passenger", "share/taxi-passenger/app.json",
-                             "share/taxi-passenger/resources/gudeimage@2x.png",
-                             "share/taxi-passenger/resources/loading.gif",
-                             "share/taxi-passenger/resources/order72830.mp3",
-                             "share/applications/taxi-passenger.desktop",
-                             "share/icons/hicolor/256x256/apps/taxi-passenger.png"})
+    for (const char* file :
+         {"bin/taxi-passenger", "lib/taxi-passenger/taxi-web.so", "share/taxi-passenger/app.json",
+          "share/taxi-passenger/resources/gudeimage@2x.png",
+          "share/taxi-passenger/resources/loading.gif",
+          "share/taxi-passenger/resources/order72830.mp3",
+          "share/applications/taxi-passenger.desktop",
+          "share/icons/hicolor/256x256/apps/taxi-passenger.png"})
         EXPECT_TRUE(QFileInfo(installed(QString::fromUtf8(file))).isFile()) << file;
     EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/taxi-passenger"))).isExecutable());
     // The scripts that drew the resources stay in the source tree.
@@ -83,6 +84,22 @@ TEST_F(InstalledProgramTest, LaysOutTheProgramItsDataTheDesktopEntryAndTheIcon) 
     EXPECT_FALSE(
         QImage(installed(QStringLiteral("share/icons/hicolor/256x256/apps/taxi-passenger.png")))
             .isNull());
+}
+
+TEST_F(InstalledProgramTest, TheWebModuleFindsAllItNeedsInTheProgram) {
+    // The program loads its web part with the first page; every symbol the part takes from the
+    // program must be there. Loaded ahead (bound at once) into a run that only prints its help.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"),
+                       installed(QStringLiteral("lib/taxi-passenger/taxi-web.so")));
+    environment.insert(QStringLiteral("LD_BIND_NOW"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(installed(QStringLiteral("bin/taxi-passenger")), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().startsWith("usage: taxi-passenger"));
 }
 
 TEST_F(InstalledProgramTest, TheDesktopEntryStartsTheInstalledProgramForTheAppsSchemes) {

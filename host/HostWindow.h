@@ -65,6 +65,7 @@ class HostWindow : public QWidget {
     double scale_;
     ViewPainter painter_;
     QTimer frameTimer_;
+    QImage frame_;  // the last frame painted, reused for the next
     std::uint64_t paintedChange_ = ~std::uint64_t{0};
     bool pressed_ = false;
     int frames_ = 0;

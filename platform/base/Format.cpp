@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace base {
 
@@ -27,6 +28,12 @@ std::string Format::fixed(double value, int decimals) {
                                       std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) return {};
     buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
+    return buffer;
+}
+
+std::string Format::singlePrecision(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
     return buffer;
 }
 

@@ -12,6 +12,9 @@ class Format {
     static std::string number(double value);
     // Fixed decimals, as printf's "%.Nf" ("%.2f" of 2.5 gives "2.50").
     static std::string fixed(double value, int decimals);
+    // A single-precision value as a number object describes it: up to seven significant
+    // digits, no trailing zeros (30.5f gives "30.5", 114.2978f gives "114.2978").
+    static std::string singlePrecision(float value);
     // printf's "%f": six decimals.
     static std::string printfF(double value) { return fixed(value, 6); }
 };

@@ -103,9 +103,10 @@ std::string bounded(std::string text, std::size_t maxBytes) {
 
 }  // namespace
 
-// One pass over the line: at each place, a registered secret (the longest first, so one that
-// contains another goes whole), else a secret key's value, else a sign-in suffix's part is
-// blanked; everything else is copied. The work grows with the line's length, whatever it holds.
+// One pass over the line. At each place a registered secret (the longest first, so one that
+// contains another goes whole) is blanked; a secret key or a sign-in suffix's marker marks the
+// value after it to be blanked when the pass gets there, so that the key's own text is still
+// searched for secrets. The work grows with the line's length, whatever it holds.
 std::string Log::redact(std::string_view text) {
     std::vector<std::string> ordered;
     {
@@ -114,37 +115,46 @@ std::string Log::redact(std::string_view text) {
     }
     std::sort(ordered.begin(), ordered.end(),
               [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    constexpr auto npos = std::string_view::npos;
+    std::size_t blankFrom = npos, blankTo = npos;  // a value ahead to blank
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
+        if (i == blankFrom) {
+            out += kBlank;
+            i = blankTo;
+            blankFrom = npos;
+            continue;
+        }
         const auto rest = text.substr(i);
         const auto secret = std::find_if(ordered.begin(), ordered.end(),
                                          [&](const auto& s) { return rest.starts_with(s); });
         if (secret != ordered.end()) {
             out += kBlank;
             i += secret->size();
-            continue;
-        }
-        if (const auto start = secretValueStart(text, i); start != std::string_view::npos) {
-            const auto end = valueEnd(text, start);
-            if (end > start) {
-                out.append(text.substr(i, start - i));
-                out += kBlank;
-                i = end;
-                continue;
+            // A secret that runs into the value ahead takes the value with it.
+            if (blankFrom != npos && i > blankFrom) {
+                i = std::max(i, blankTo);
+                blankFrom = npos;
             }
-        }
-        const auto marker = std::find_if(std::begin(kSuffixMarkers), std::end(kSuffixMarkers),
-                                         [&](auto m) { return rest.starts_with(m); });
-        if (marker != std::end(kSuffixMarkers)) {
-            out.append(*marker);
-            out += kBlank;
-            i = suffixPartEnd(text, i + marker->size());
             continue;
+        }
+        if (blankFrom == npos) {
+            if (const auto start = secretValueStart(text, i); start != npos) {
+                const auto end = valueEnd(text, start);
+                if (end > start) blankFrom = start, blankTo = end;
+            } else if (const auto marker =
+                           std::find_if(std::begin(kSuffixMarkers), std::end(kSuffixMarkers),
+                                        [&](auto m) { return rest.starts_with(m); });
+                       marker != std::end(kSuffixMarkers)) {
+                blankFrom = i + marker->size();
+                blankTo = suffixPartEnd(text, blankFrom);
+            }
         }
         out.push_back(text[i++]);
     }
+    if (blankFrom != npos) out += kBlank;  // a suffix marker at the very end
     return out;
 }
 

@@ -22,6 +22,9 @@
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/SafeReaders.h"
 #include "src/ride/BannerImageLoader.h"
+#include "src/ride/InfoConfirmationViewController.h"
+#include "src/ride/NowtakeataxiViewController.h"
+#include "src/ride/PassengerAddress.h"
 
 namespace {
 
@@ -416,35 +419,33 @@ void HomePageViewController::ClickHomePageFooterViewWhickButton(
 }
 
 void HomePageViewController::ClickSettingAddressButtonAction(int code) {
-    auto user = ZRLoginDefault::currentUser();
-    if ((code == 10 || code == 11 || code == 12) && user) {
-        const std::optional<std::string>* address[] = {&user->homeAddress, &user->workAddredd,
-                                                       &user->commomAddress};
-        const std::optional<std::string>* latitude[] = {
-            &user->homeAddressLatitude, &user->workAddreddLatitude, &user->commomAddressLatitude};
-        const std::optional<std::string>* longitude[] = {&user->homeAddressLongitude,
-                                                         &user->workAddreddLongitude,
-                                                         &user->commomAddressLongitude};
-        const int k = code - 10;
-        const std::string text = address[k]->value_or("");
-        if (text.empty()) {
-            pushAddressSetter(k);
-        } else if (NumberValue(base::Json(latitude[k]->value_or("0"))).doubleValue() == 0) {
+    if (code == 10 || code == 11 || code == 12) {
+        const PassengerAddress address = PassengerAddress::of(code - 10);
+        if (address.text.empty()) {
+            pushAddressSetter(code - 10);
+        } else if (address.latitude() == 0) {
             showHint("该地址设置失效，请重新设置");
         } else {
             auto destination = std::make_shared<MapModel>();
-            destination->mLatitude = static_cast<float>(
-                NumberValue(base::Json(latitude[k]->value_or("0"))).doubleValue());
-            destination->mLongitude = static_cast<float>(
-                NumberValue(base::Json(longitude[k]->value_or("0"))).doubleValue());
-            destination->mName = text;
-            destination->mAddress = text;
+            destination->mLatitude = static_cast<float>(address.latitude());
+            destination->mLongitude = static_cast<float>(address.longitude());
+            destination->mName = address.text;
+            destination->mAddress = address.text;
             updateArray(destination);
             pushConfirmation();
         }
     } else if (code == 33) {
         pushCommonAddresses();
     }
+    slideOutAddressShortcuts();
+}
+
+void HomePageViewController::comAddressViewClickAlertViewButtonTag(ComAddressView&, int index) {
+    answerUnpaidOrder(index);
+    slideOutAddressShortcuts();
+}
+
+void HomePageViewController::slideOutAddressShortcuts() {
     if (Addaddress) {
         const ui::Rect bounds = view()->bounds();
         auto panel = Addaddress;
@@ -466,15 +467,50 @@ void HomePageViewController::removeAddAddressView() {
 // Pages that other parts of the app bring. Until they are in the app these do nothing.
 
 void HomePageViewController::pushPlaceSearchPage(int carAddressType, bool asStartChooser) {
-    base::log("place search page not available (", carAddressType, asStartChooser ? ", start" : "",
-              ")");
+    auto search = std::make_shared<NowtakeataxiViewController>();
+    if (asStartChooser) {
+        search->delegate = self();
+        search->shoulPop = true;
+    } else {
+        search->carType = carType;
+    }
+    search->carAddressType = carAddressType;
+    search->headerArray = headerView->array;
+    search->userCity = userCity;
+    if (auto nav = navigationController()) nav->pushViewController(search, true);
 }
+
 void HomePageViewController::openAddressShortcuts() {
-    base::log("address shortcuts not available");
+    auto nav = navigationController();
+    if (!nav) return;
+    const ui::Rect bounds = view()->bounds();
+    const auto& places = *headerView->array;
+    Addaddress =
+        ComAddressView::initWithFrame({0, 2 * bounds.height(), bounds.width(), bounds.height()});
+    Addaddress->setBackgroundColor(ui::Color::white().withAlpha(0.9));
+    Addaddress->delegate = self();
+    Addaddress->beginAddress = places.empty() || !places[0] ? std::string() : places[0]->mName;
+    nav->view()->addSubview(Addaddress);
+    auto panel = Addaddress;
+    ui::Animation::animate(0.5, [&] {
+        panel->setFrame({0, 0, bounds.width(), bounds.height() + 64});
+    });
 }
+
 void HomePageViewController::pushConfirmation() {
-    base::log("order confirmation not available");
+    auto confirmation = std::make_shared<InfoConfirmationViewController>();
+    confirmation->carType = carType;
+    confirmation->headerArray = headerView->array;
+    confirmation->shouldCallCar = true;
+    if (auto nav = navigationController()) nav->pushViewController(confirmation, true);
 }
+
+// The unpaid-order alert's answer belongs to the payment pages; until they are in the app it
+// only logs.
+void HomePageViewController::answerUnpaidOrder(int index) {
+    base::log("unpaid order answer not available (", index, ")");
+}
+
 void HomePageViewController::pushAddressSetter(int type) {
     base::log("address setter not available (", type, ")");
 }

@@ -16,11 +16,13 @@
 #include "src/app/LeftView.h"
 #include "src/model/VehiclePositioNearEntity.h"
 #include "src/model/ZRLoginEntity.h"
+#include "src/ride/ComAddressView.h"
 #include "src/ride/CurrentLocationButton.h"
 #include "src/ride/HeaderShowAddressView.h"
 #include "src/ride/JNCustomAnnotation.h"
 #include "src/ride/JNDacheTypeSelectView.h"
 #include "src/ride/MapMananger.h"
+#include "src/ride/NowtakeataxiViewControllerDelegate.h"
 #include "src/ride/ZRHomaPageFooterView.h"
 #include "src/ride/ZRMapView.h"
 
@@ -32,6 +34,8 @@
 // passenger refresh.
 class HomePageViewController : public BaseViewController,
                                public LeftViewDelegate,
+                               public ComAddressViewDelegate,
+                               public NowtakeataxiViewControllerDelegate,
                                public HeaderShowAddressViewDelegate,
                                public ZRHomaPageFooterViewDelegate,
                                public ZRMapViewDelegate,
@@ -76,10 +80,12 @@ class HomePageViewController : public BaseViewController,
     void AntiCompilationWithLocationResult(const std::shared_ptr<MapModel>& place);
     void clickbtnDTZ();
     void updateArray(const std::shared_ptr<MapModel>& destination);
-    void senBeginWhenPop(const std::shared_ptr<MapModel>& start);
+    void senBeginWhenPop(const std::shared_ptr<MapModel>& start) override;
     void removeAddAddressView();
     // The address-shortcut panel's answers.
-    void ClickSettingAddressButtonAction(int code);
+    void ClickSettingAddressButtonAction(int code) override;
+    void comAddressViewClickAlertViewButtonTag(ComAddressView& view, int index) override;
+    std::shared_ptr<ComAddressView> addressShortcuts() const { return Addaddress; }
 
     // Delegates.
     void zrMapViewDidChangedRegion(ZRMapView& mapView, bool shouldGetNearPOIs) override;
@@ -150,6 +156,8 @@ class HomePageViewController : public BaseViewController,
     void pushPlaceSearchPage(int carAddressType, bool asStartChooser);
     void openAddressShortcuts();
     void pushConfirmation();
+    void slideOutAddressShortcuts();
+    void answerUnpaidOrder(int index);
     void pushAddressSetter(int type);
     void pushCommonAddresses();
     void pushMenuPage(int row);
@@ -157,7 +165,7 @@ class HomePageViewController : public BaseViewController,
 
     std::shared_ptr<MapMananger> _mapManager;
     std::shared_ptr<LeftView> _leftView;
-    std::shared_ptr<ui::View> Addaddress;
+    std::shared_ptr<ComAddressView> Addaddress;
     base::Timer pollTimer_;
     base::Timer dimTimer_;
     base::Timer removePanelTimer_;

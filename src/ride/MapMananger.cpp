@@ -130,12 +130,15 @@ void MapMananger::onGeocodeSearchDone(const std::shared_ptr<const sdk::GeocodeRe
 
 void MapMananger::onPlaceSearchDone(const std::shared_ptr<const sdk::MapSearchRequest>& request,
                                     const sdk::PlaceSearchResponse& response) {
+    // A keyword search overtaken by a newer one (a slower answer for an earlier prefix) would
+    // fill the list for a text no longer asked for.
+    const bool keyword = request && request->kind() == sdk::MapSearchRequest::Kind::PlaceKeywords;
+    if (keyword && request != poiKeywork_) return;
     arrayResult_->clear();
     if (response.pois.empty()) {
         if (errorBlock_) errorBlock_("搜索无结果");
         return;
     }
-    const bool keyword = request && request->kind() == sdk::MapSearchRequest::Kind::PlaceKeywords;
     // An unset city is the empty text, which no non-empty region contains.
     const std::string city = userCity.value_or("");
     for (const auto& place : response.pois) {

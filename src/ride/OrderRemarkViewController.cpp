@@ -2,16 +2,17 @@
 
 #include <cmath>
 
+#include "platform/base/Bind.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Utf16.h"
+#include "src/common/Theme.h"
 #include "src/ride/TaxiAttachInfoView.h"
 
 namespace {
 
-const ui::Color kThemeGreen = ui::Color::rgb(0.133, 0.659, 0.173);
 const ui::Color kQuickBorder = ui::Color::rgb(0.792, 0.776, 0.749);
 const ui::Color kQuickChosen = ui::Color::rgb(0.9804, 0.451, 0.0313);
 const char* const kQuickTexts[] = {"路边等待", "打表来接", "帮忙送货",
@@ -31,8 +32,7 @@ void OrderRemarkViewController::viewDidLoad() {
 }
 
 void OrderRemarkViewController::initNavigationBar() {
-    auto me = std::static_pointer_cast<OrderRemarkViewController>(shared_from_this());
-    std::weak_ptr<OrderRemarkViewController> weak = me;
+    auto me = base::sharedFrom(this);
 
     auto container = ui::View::create({0, 0, view()->frame().width() - 60, 40});
     container->setBackgroundColor(ui::Color::white());
@@ -46,10 +46,10 @@ void OrderRemarkViewController::initNavigationBar() {
     remarkTextField->setClearButtonMode(ui::TextField::ViewMode::WhileEditing);
     remarkTextField->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(me));
     remarkTextField->setPlaceholder("添加备注信息");
-    remarkTextField->setTintColor(kThemeGreen);
-    remarkTextField->addTarget(ui::Control::Event::EditingChanged, [weak](ui::Control&) {
-        if (auto s = weak.lock()) s->textFieldDidChange();
-    });
+    remarkTextField->setTintColor(Theme::green());
+    remarkTextField->addTarget(
+        ui::Control::Event::EditingChanged,
+        base::bindWeak(this, &OrderRemarkViewController::textFieldDidChange));
 
     auto counterBox = ui::View::create({0, 0, 30, 30});
     counterBox->setBackgroundColor(ui::Color::red_());
@@ -68,9 +68,9 @@ void OrderRemarkViewController::initNavigationBar() {
     completedButton->setTitleColor(ui::Color::white());
     completedButton->titleLabel()->setFont(ui::Font::system(16));
     completedButton->setContentHorizontalAlignment(ui::Button::HorizontalAlignment::Right);
-    completedButton->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto s = weak.lock()) s->didClickedCompletedButton();
-    });
+    completedButton->addTarget(
+        ui::Control::Event::TouchUpInside,
+        base::bindWeak(this, &OrderRemarkViewController::didClickedCompletedButton));
     navigationItem().setRightBarButtonItems(
         {ui::BarButtonItem::fixedSpace(-16), ui::BarButtonItem::withCustomView(completedButton)});
 }
@@ -80,8 +80,7 @@ void OrderRemarkViewController::createRemark() {
     repaceRemarkStr.fill("");
     num = 0;
 
-    std::weak_ptr<OrderRemarkViewController> weak =
-        std::static_pointer_cast<OrderRemarkViewController>(shared_from_this());
+    std::weak_ptr<OrderRemarkViewController> weak = base::sharedFrom(this);
     const double W = ui::Screen::width();
     const double a = std::floor((W - 60) / 3);
     for (int i = 0; i < kQuickCount; ++i) {

@@ -1,5 +1,6 @@
 #include "src/ride/TaxiAttachInfoView.h"
 
+#include "platform/base/Bind.h"
 #include "platform/ui/ActionSheetPicker.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
@@ -49,8 +50,7 @@ std::shared_ptr<TaxiAttachInfoView> TaxiAttachInfoView::create() {
 // Set-up -----------------------------------------------------------------------------------------
 
 void TaxiAttachInfoView::initViews() {
-    std::weak_ptr<TaxiAttachInfoView> weak =
-        std::static_pointer_cast<TaxiAttachInfoView>(shared_from_this());
+    std::weak_ptr<TaxiAttachInfoView> weak = base::sharedFrom(this);
     for (int i = kTip; i <= kRemark; ++i) {
         auto button = ui::Button::create(ui::Button::Type::Custom);
         button->setTag(kButtonTagBase + i);
@@ -271,8 +271,7 @@ std::shared_ptr<ui::View> TaxiAttachInfoView::showChoices(const std::vector<std:
     popup->setAlpha(0);
     hostView->addSubview(popup);
 
-    std::weak_ptr<TaxiAttachInfoView> weak =
-        std::static_pointer_cast<TaxiAttachInfoView>(shared_from_this());
+    std::weak_ptr<TaxiAttachInfoView> weak = base::sharedFrom(this);
     const long long floor = isPublished && index == kTip ? leadingInteger(currentTip_) : 0;
     std::vector<std::shared_ptr<ui::Button>> choices;
     for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -345,6 +344,6 @@ void TaxiAttachInfoView::pushToRemarkViewController() {
     if (!nav) return;
     auto remark = std::make_shared<OrderRemarkViewController>();
     remark->remark = currentRemark_;
-    remark->orgin = std::static_pointer_cast<TaxiAttachInfoView>(shared_from_this());
+    remark->orgin = base::sharedFrom(this);
     nav->pushViewController(remark, true);
 }

@@ -47,6 +47,26 @@ TEST_F(LogTest, RegisteredSecretsAreBlankedWhereverTheyAppear) {
     EXPECT_EQ(lines[0], "request with *** inside, count 12");
 }
 
+// A registered secret is blanked even where it overlaps a key, a marker or the value after them.
+TEST_F(LogTest, RegisteredSecretsOverlappingKeysOrValuesGoWhole) {
+    struct Case {
+        const char* secret;
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"oken", "token=abc&uid=1", "t***=***&uid=1"},
+        {"hone/13", "/phone/138/pwd/9", "/p***/pwd/***"},
+        {"n=abc&u", "token=abc&uid=1", "toke***id=1"},
+        {"abcd", R"({"token":"xabcdx"})", R"({"token":***})"},
+    };
+    for (const auto& c : cases) {
+        base::Log::clearSecrets();
+        base::Log::addSecret(c.secret);
+        EXPECT_EQ(base::Log::redact(c.in), c.out) << c.in;
+    }
+}
+
 TEST_F(LogTest, SecretFieldsAreBlankedByNameAtAnyDepth) {
     const base::Json answer = {
         {"flag", 1},

@@ -73,8 +73,7 @@ TEST_F(HomeMapTest, ReturningWithAChosenStartCentresOnItWithOneSkippedReport) {
 
     home->clickHeaderShowAddressViewCell(0);
     EXPECT_TRUE(home->isSetStartAddress);
-    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
-    settle();
+    advance(1);  // the place search page is pushed
     auto start = place("青澜大厦", 30.5775f, 114.3012f);
     home->senBeginWhenPop(start);
     const auto geocodes = client->reGeocodes.size();

@@ -12,6 +12,7 @@ void installDefaultRoutes(FakeBackend& backend) {
     installHomeRoutes(backend);
     installTripRoutes(backend);
     installPaymentRoutes(backend);
+    installBookingRoutes(backend);
 }
 
 }  // namespace fake

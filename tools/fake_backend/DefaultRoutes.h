@@ -19,5 +19,7 @@ void installHomeRoutes(FakeBackend& backend);
 // An order's life from the call to the end of the trip (RoutesTrip.cpp); installed after the
 // facade's routes, whose order endpoints it replaces.
 void installTripRoutes(FakeBackend& backend);
+// The fare-rule pages of the order confirmation (RoutesBooking.cpp).
+void installBookingRoutes(FakeBackend& backend);
 
 }  // namespace fake

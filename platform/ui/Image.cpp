@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -153,6 +154,21 @@ ImagePtr Image::resizableWithCapInsets(const EdgeInsets& insets) const {
     auto copy = std::make_shared<Image>(*this);
     copy->capInsets_ = insets;
     return copy;
+}
+
+ImagePtr Image::stretchableWithCaps(double leftCapWidth, double topCapHeight) const {
+    const Size s = size();
+    const double unit = 1 / scale();
+    EdgeInsets insets;
+    if (leftCapWidth > 0) {
+        insets.left = leftCapWidth;
+        insets.right = std::max(0.0, s.width - leftCapWidth - unit);
+    }
+    if (topCapHeight > 0) {
+        insets.top = topCapHeight;
+        insets.bottom = std::max(0.0, s.height - topCapHeight - unit);
+    }
+    return resizableWithCapInsets(insets);
 }
 
 ImagePtr Image::withRenderingMode(RenderingMode mode) const {

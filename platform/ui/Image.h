@@ -53,6 +53,11 @@ class Image {
 
     // Copies with other drawing hints (images are shared, so hints never change in place).
     std::shared_ptr<const Image> resizableWithCapInsets(const EdgeInsets& insets) const;
+    // The older way of stretching: only the column `leftCapWidth` points in and the row
+    // `topCapHeight` points down stretch, the rest keeps its size; a cap of 0 stretches that
+    // whole direction.
+    std::shared_ptr<const Image> stretchableWithCaps(double leftCapWidth,
+                                                     double topCapHeight) const;
     std::shared_ptr<const Image> withRenderingMode(RenderingMode mode) const;
 
     // PNG file bytes of the bitmap.

@@ -308,6 +308,8 @@ void InfoConfirmationViewController::netRequest(long distance) {
             } else if (me->carType == kDesignatedDriver && me->driverPriceLabel) {
                 me->driverPriceLabel->setText(
                     "约" + base::Format::fixed(priceOf(me->dictionary, "daijia"), 2) + "元");
+                // The line is sized by its text: a longer amount must not be cut off.
+                if (auto panel = me->driverPriceLabel->superview()) panel->setNeedsLayout();
             }
         },
         [me](const Answer& answer) { me->showHint(answer.text()); });

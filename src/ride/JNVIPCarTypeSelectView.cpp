@@ -121,7 +121,10 @@ std::shared_ptr<ui::Button> JNVIPCarTypeSelectView::classButton(long index) cons
 
 void JNVIPCarTypeSelectView::setSelectedIndex(long index) {
     if (index == selectedIndex_) return;
-    if (priceLabel_) priceLabel_->setText(kEstimating);
+    if (priceLabel_) {
+        priceLabel_->setText(kEstimating);
+        setNeedsLayout();
+    }
     if (auto chosen = classButton(index)) {
         chosen->setSelected(true);
         chosen->setTintColor(kChosen);
@@ -143,6 +146,8 @@ void JNVIPCarTypeSelectView::setPrice(float price) {
                                    {{0, 1, kPriceText, std::nullopt},
                                     {1, ui::utf16::length(amount), Theme::green(), std::nullopt},
                                     {1 + ui::utf16::length(amount), 1, kPriceText, std::nullopt}});
+    // The line is sized by its text: a longer amount must not be cut off.
+    setNeedsLayout();
 }
 
 void JNVIPCarTypeSelectView::didSelectedTypeBySender(ui::View& sender) {

@@ -8,6 +8,7 @@
 #include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/ride/InfoConfirmationViewController.h"
+#include "src/ride/NavigationBarTextField.h"
 #include "src/ride/PassengerAddress.h"
 
 // Set-up
@@ -27,29 +28,15 @@ void NowtakeataxiViewController::viewDidLoad() {
 }
 
 void NowtakeataxiViewController::initNavViews() {
-    auto me = base::sharedFrom(this);
-    auto container = ui::View::create({0, 0, view()->frame().width() - 60, 40});
-    container->setBackgroundColor(ui::Color::white());
-    container->layer().cornerRadius = 3;
-    container->setClipsToBounds(true);
-
-    searchTextField = ui::TextField::create(container->bounds());
-    searchTextField->setBackgroundColor(ui::Color::white());
-    searchTextField->setClearButtonMode(ui::TextField::ViewMode::WhileEditing);
-    searchTextField->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(me));
-    searchTextField->setTintColor(Theme::green());
-    searchTextField->addTarget(ui::Control::Event::EditingChanged,
-                               base::bindWeak(this, &NowtakeataxiViewController::textFieldChange));
-    searchTextField->setPlaceholder("输入地址");
     auto left = ui::View::create({0, 0, 30, 30});
     auto icon = ui::ImageView::create({5, 5, 20, 20});
     icon->setImage(ui::Image::named(lefttfImage));
     icon->setContentMode(ui::ContentMode::ScaleAspectFit);
     left->addSubview(icon);
-    searchTextField->setLeftView(left);
-    searchTextField->setLeftViewMode(ui::TextField::ViewMode::Always);
-    container->addSubview(searchTextField);
-    navigationItem().setTitleView(container);
+    searchTextField = NavigationBarTextField::install(
+        *this, std::weak_ptr<ui::TextFieldDelegate>(base::sharedFrom(this)), "输入地址", left);
+    searchTextField->addTarget(ui::Control::Event::EditingChanged,
+                               base::bindWeak(this, &NowtakeataxiViewController::textFieldChange));
 }
 
 void NowtakeataxiViewController::initAddressSelectView() {

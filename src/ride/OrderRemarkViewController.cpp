@@ -8,7 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Utf16.h"
-#include "src/common/Theme.h"
+#include "src/ride/NavigationBarTextField.h"
 #include "src/ride/TaxiAttachInfoView.h"
 
 namespace {
@@ -32,21 +32,9 @@ void OrderRemarkViewController::viewDidLoad() {
 }
 
 void OrderRemarkViewController::initNavigationBar() {
-    auto me = base::sharedFrom(this);
-
-    auto container = ui::View::create({0, 0, view()->frame().width() - 60, 40});
-    container->setBackgroundColor(ui::Color::white());
-    container->layer().cornerRadius = 3;
-    container->setClipsToBounds(true);
-
-    remarkTextField = ui::TextField::create(container->bounds());
-    remarkTextField->setLeftView(ui::View::create({0, 0, 10, 10}));
-    remarkTextField->setLeftViewMode(ui::TextField::ViewMode::Always);
-    remarkTextField->setBackgroundColor(ui::Color::white());
-    remarkTextField->setClearButtonMode(ui::TextField::ViewMode::WhileEditing);
-    remarkTextField->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(me));
-    remarkTextField->setPlaceholder("添加备注信息");
-    remarkTextField->setTintColor(Theme::green());
+    remarkTextField = NavigationBarTextField::install(
+        *this, std::weak_ptr<ui::TextFieldDelegate>(base::sharedFrom(this)), "添加备注信息",
+        ui::View::create({0, 0, 10, 10}));
     remarkTextField->addTarget(
         ui::Control::Event::EditingChanged,
         base::bindWeak(this, &OrderRemarkViewController::textFieldDidChange));
@@ -60,8 +48,6 @@ void OrderRemarkViewController::initNavigationBar() {
     counterBox->addSubview(leftCharsLabel);
     remarkTextField->setRightView(counterBox);
     remarkTextField->setRightViewMode(ui::TextField::ViewMode::Always);
-    container->addSubview(remarkTextField);
-    navigationItem().setTitleView(container);
 
     completedButton = ui::Button::create(ui::Button::Type::Custom, {0, 0, 60, 40});
     completedButton->setTitle("完成");

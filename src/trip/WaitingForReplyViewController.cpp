@@ -148,10 +148,11 @@ void WaitingForReplyViewController::viewDidAppear(bool animated) {
     BaseChildViewController::viewDidAppear(animated);
     if (!animateView) {
         animateView = SplashAnimateView::create();
-        const double side = scaled(250);
-        const ui::Rect map = _mapView->bounds();
-        animateView->setFrame({(map.width() - side) / 2, (map.height() - side) / 2, side, side});
         _mapView->addSubview(animateView);
+        animateView->makeConstraints([](ui::ConstraintMaker& make) {
+            make.center().equalToSuperview();
+            make.size(scaled(250), scaled(250));
+        });
         animateView->animate(true);
     }
     headView->restartTimer();

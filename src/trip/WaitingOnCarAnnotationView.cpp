@@ -47,13 +47,12 @@ void WaitingOnCarAnnotationView::registerWithMap() {
 }
 
 void WaitingOnCarAnnotationView::initViews() {
-    const ui::EdgeInsets caps{20, 20, 0, 0};
     auto left = ui::Image::named("waiting_on_car_left");
-    leftImageView = ui::ImageView::withImage(left ? left->resizableWithCapInsets(caps) : left);
+    leftImageView = ui::ImageView::withImage(left ? left->stretchableWithCaps(20, 20) : left);
     leftImageView->setContentMode(ui::ContentMode::ScaleToFill);
     addSubview(leftImageView);
     auto right = ui::Image::named("waiting_on_car_right");
-    rightImageView = ui::ImageView::withImage(right ? right->resizableWithCapInsets(caps) : right);
+    rightImageView = ui::ImageView::withImage(right ? right->stretchableWithCaps(20, 20) : right);
     rightImageView->setContentMode(ui::ContentMode::ScaleToFill);
     addSubview(rightImageView);
     carImageView = ui::ImageView::withImage(ui::Image::named("waiting_on_car_annotation"));

@@ -27,7 +27,7 @@ void WaitingOnMessageTableViewCell::initViews() {
 
     auto border = ui::Image::named("message_border");
     messageBorderImageView =
-        ui::ImageView::withImage(border ? border->resizableWithCapInsets({0, 30, 0, 0}) : border);
+        ui::ImageView::withImage(border ? border->stretchableWithCaps(30, 0) : border);
     content->addSubview(messageBorderImageView);
 
     messageLabel = ui::Label::create();

@@ -8,6 +8,7 @@
 
 #include "host/HostTextMeasurer.h"
 #include "host/Screenshot.h"
+#include "platform/ui/ActionSheetPicker.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "src/app/AppDelegate.h"
+#include "src/app/BaseNavViewController.h"
 #include "src/app/GudeViewController.h"
 #include "src/app/LeftView.h"
 #include "src/app/LoginViewController.h"
@@ -27,6 +29,10 @@
 #include "src/model/ZRLoginDefault.h"
 #include "src/ride/BannerImageLoader.h"
 #include "src/ride/HomePageViewController.h"
+#include "src/ride/InfoConfirmationViewController.h"
+#include "src/ride/NowtakeataxiViewController.h"
+#include "src/ride/OrderRemarkViewController.h"
+#include "src/ride/TaxiAttachInfoView.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
@@ -202,6 +208,120 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
     advance(1);
     picture(*window, "side-menu-signed-in");
     EXPECT_NE(test::findByText(window, "小李"), nullptr);
+}
+
+// The booking screens and their pop-ups, each written as a picture: the address shortcuts with
+// the confirmation box, the place search with its results, the confirmation of each car type
+// with the tip choices, the remark page and the booking-time picker.
+TEST_F(AppScreensPicturesTest, TheBookingScreensArePainted) {
+    signIn();
+    auto user = ZRLoginDefault::currentUser();
+    user->homeAddress = "青澜市火车站";
+    user->homeAddressLatitude = "30.5868";
+    user->homeAddressLongitude = "114.3187";
+    user->userLocation = "江宁省";
+    // The passenger keeps the addresses above: the refresh from the server brings nothing.
+    backend.script("passenger_v_1_2/user/getUserInfo",
+                   FakeAnswer::json({{"flag", 0}, {"error", ""}}));
+    auto home = HomePageViewController::create();
+    auto nav = BaseNavViewController::create(home);
+    show(nav);
+    ASSERT_TRUE(waitFor([&] { return home->bannerScrollView != nullptr; }));
+    ASSERT_TRUE(test::tap(home->noBtn));
+    advance(1);
+    position->sendFix(30.5812, 114.2978);
+    search()->answer(search()->reGeocodes.back(), geocoded("青澜市人民政府"));
+    advance(1);
+
+    // The address shortcuts and their confirmation box.
+    ASSERT_TRUE(test::tap(home->homePageFooterView->viewWithTag(1)));
+    advance(1);
+    auto panel = home->addressShortcuts();
+    ASSERT_TRUE(panel);
+    EXPECT_GT(coloursIn(picture(*window, "address-shortcuts")), 4u);
+    ASSERT_TRUE(test::tap(panel->viewWithTag(10)));
+    advance(1);
+    ASSERT_TRUE(panel->cusAlertView);
+    EXPECT_GT(coloursIn(picture(*window, "address-shortcut-confirmation")), 4u);
+    ASSERT_TRUE(
+        test::tap(panel->cusAlertView->viewWithTag(CustomAddressAlertview::kButtonTagBase)));
+    ASSERT_TRUE(test::tap(panel->viewWithTag(ComAddressView::kCloseTag)));
+    advance(1);
+
+    // The place search with the places found.
+    ASSERT_TRUE(test::tap(test::findByText(home->homePageFooterView, "现在用车")));
+    advance(1);
+    auto page = std::dynamic_pointer_cast<NowtakeataxiViewController>(topScreen());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(test::type(page->searchTextField, "青澜"));
+    sdk::PlaceSearchResponse found;
+    for (const char* name : {"青澜市火车站", "青澜大厦", "青澜市第一医院", "青澜国际机场"}) {
+        sdk::MapSearchPlace p;
+        p.name = name;
+        p.address = std::string(name) + "路1号";
+        p.province = "江宁省";
+        p.location = {30.5868, 114.3187};
+        found.pois.push_back(p);
+    }
+    auto client = searches->clients.back();
+    client->answer(client->keywordSearches.back(), found);
+    advance(1);
+    EXPECT_GT(coloursIn(picture(*window, "place-search")), 4u);
+
+    // The taxi confirmation with the tip choices open, the remark page and the picker.
+    ASSERT_TRUE(test::select(page->table(), 0));
+    advance(1);
+    auto confirmation = std::dynamic_pointer_cast<InfoConfirmationViewController>(topScreen());
+    ASSERT_TRUE(confirmation);
+    EXPECT_GT(coloursIn(picture(*window, "confirmation-taxi")), 4u);
+    auto extras = confirmation->taxiAttachInfoView;
+    ASSERT_TRUE(test::tap(extras->buttonAt(TaxiAttachInfoView::kTip)));
+    advance(1);
+    EXPECT_GT(coloursIn(picture(*window, "confirmation-taxi-tips")), 4u);
+    ASSERT_TRUE(test::tap(test::findByText(extras->tipsView(), "10元")));
+    advance(1);
+    ASSERT_TRUE(test::tap(extras->buttonAt(TaxiAttachInfoView::kRemark)));
+    advance(1);
+    auto remark = std::dynamic_pointer_cast<OrderRemarkViewController>(topScreen());
+    ASSERT_TRUE(remark);
+    ASSERT_TRUE(test::tap(remark->quickButtons[0]));
+    ASSERT_TRUE(test::tap(remark->quickButtons[4]));
+    EXPECT_GT(coloursIn(picture(*window, "remark")), 4u);
+    ASSERT_TRUE(test::tap(remark->completedButton));
+    advance(1);
+    ASSERT_TRUE(test::tap(extras->buttonAt(TaxiAttachInfoView::kBooking)));
+    advance(1);
+    EXPECT_GT(coloursIn(picture(*window, "booking-time-picker")), 4u);
+    auto sheet = ui::ActionSheetPicker::current();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(test::tap(sheet->doneButton()));
+    advance(1);
+    EXPECT_GT(coloursIn(picture(*window, "confirmation-taxi-extras-set")), 4u);
+
+    // The VIP car and designated-driver confirmations with their estimates.
+    for (int carType : {1, 2}) {
+        auto vip = std::make_shared<InfoConfirmationViewController>();
+        vip->carType = carType;
+        vip->headerArray = confirmation->headerArray;
+        nav->pushViewController(vip, false);
+        advance(1);
+        auto routes = searches->clients.back();
+        ASSERT_FALSE(routes->routes.empty());
+        sdk::DrivingRouteResponse r;
+        r.route.emplace();
+        r.route->paths.push_back({6300, 900, 2, {}});
+        routes->answer(routes->routes.back(), r);
+        ASSERT_TRUE(
+            waitUntil([&] { return backend.requestCount("passenger_v_1_2/order/budget") > 0; }));
+        ASSERT_TRUE(waitUntil([&] {
+            return carType == 1 ? vip->vipCarTypeSelectView->priceLabel()->text() != "估价中..."
+                                : vip->driverPriceLabel->text() != "估价中";
+        }));
+        EXPECT_GT(coloursIn(picture(*window, carType == 1 ? "confirmation-vip-car"
+                                                          : "confirmation-designated-driver")),
+                  4u);
+        backend.clearRequests();
+    }
 }
 
 }  // namespace

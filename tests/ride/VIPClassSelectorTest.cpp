@@ -74,6 +74,8 @@ TEST_F(VIPClassSelectorTest, ThePriceLineShowsTheAmountInGreenUntilTheNextChoice
         EXPECT_EQ(label->runs()[1].color, ui::Color::rgb(0.133, 0.659, 0.173));
         EXPECT_EQ(label->runs()[2].color, ui::Color::gray(0.22));
         EXPECT_EQ(label->font().size, 14);
+        settle();
+        EXPECT_GE(label->frame().width(), label->intrinsicContentSize().width) << "not cut off";
     }
     ASSERT_TRUE(test::tap(selector->classButton(1)));
     EXPECT_EQ(selector->priceLabel()->text(), "估价中...");

@@ -1,5 +1,5 @@
-// Plausible answers for the request facade's endpoints, with just enough state (passengers,
-// orders) that the app can be run by hand against them.
+// Plausible answers for the request facade's endpoints, with just enough state (passengers)
+// that the app can be run by hand against them; an order's life is in RoutesTrip.cpp.
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -60,20 +60,11 @@ struct Passenger {
     std::map<std::string, Json> addresses;  // by the address request's "type"
 };
 
-struct Order {
-    double createdAt = 0;
-    bool finished = false;
-    double lat = 39.9087;
-    double lon = 116.3975;
-};
-
 struct State {
     std::mutex mutex;
     std::map<std::string, Passenger> byPhone;
     std::map<long long, std::string> phoneOfUid;
-    std::map<std::string, Order> orders;
     long long nextUid = 25;
-    long long nextOrder = 1001;
     long long nextTransaction = 1;
 
     Passenger* passenger(const FakeRequest& r, const char* uidField = "uid") {
@@ -83,8 +74,6 @@ struct State {
 };
 
 // Seconds until a called order is taken by a driver, and until the driver reaches the start.
-constexpr double kAcceptAfter = 6;
-constexpr double kArriveAfter = 30;
 
 Json driverJson() {
     return {{"phone", "13900000000"},
@@ -190,16 +179,7 @@ void installRequestFacadeRoutes(FakeBackend& backend) {
         return FakeAnswer::json(ok({{"info", info}}));
     });
 
-    backend.route("passenger_v_1_3/order/callCar", [state](const FakeRequest& r) {
-        std::lock_guard lock(state->mutex);
-        const auto id = std::to_string(state->nextOrder++);
-        state->orders[id] =
-            Order{now(), false, number(r, "start_lat", 39.9087), number(r, "start_lon", 116.3975)};
-        return FakeAnswer::json(ok({{"or_id", id}, {"dnumber", 5}, {"message", "呼叫成功"}}));
-    });
-
     simple("passenger_v_1_3/order/tip", "加价成功");
-    simple("passenger_v_1_2/order/cancelCar", "订单已取消");
 
     backend.route("passenger_v_1_2/order/budget", [](const FakeRequest& r) {
         const double km = number(r, "distance", 0) / 1000;
@@ -214,10 +194,8 @@ void installRequestFacadeRoutes(FakeBackend& backend) {
                                       {"daijia", price(39, 3)}}}}));
     });
 
-    backend.route("passenger_v_1_3/order/updatePsgStatus_v3", [state](const FakeRequest& r) {
-        std::lock_guard lock(state->mutex);
-        if (auto it = state->orders.find(r.field("or_id")); it != state->orders.end())
-            it->second.finished = r.field("status") == "1";
+    // The order's stage is the trip routes' (RoutesTrip.cpp); this is the answer's payment part.
+    backend.route("passenger_v_1_3/order/updatePsgStatus_v3", [](const FakeRequest&) {
         auto answer = ok(payInfo());
         answer["message"] = "操作成功";
         return FakeAnswer::json(answer);
@@ -232,42 +210,6 @@ void installRequestFacadeRoutes(FakeBackend& backend) {
         char tn[32];
         std::snprintf(tn, sizeof tn, "2016121700%010lld", state->nextTransaction++);
         return FakeAnswer::json(ok({{"tn", tn}}));
-    });
-
-    backend.route("passenger_v_1_2/order/getDriverPosition", [state](const FakeRequest& r) {
-        std::lock_guard lock(state->mutex);
-        Order order;
-        if (auto it = state->orders.find(r.field("or_id")); it != state->orders.end())
-            order = it->second;
-        const double age = order.createdAt > 0 ? now() - order.createdAt : 0;
-        const double left = std::max(0.0, 1 - age / kArriveAfter);
-        return FakeAnswer::json(ok({{"data",
-                                     {{"type", 1},
-                                      {"lat", base::Format::number(order.lat + 0.01 * left)},
-                                      {"lon", base::Format::number(order.lon + 0.01 * left)},
-                                      {"start", age >= kArriveAfter ? 1 : 0}}}}));
-    });
-
-    backend.route("passenger_v_1_3/order/listerorder", [state](const FakeRequest& r) {
-        std::lock_guard lock(state->mutex);
-        auto it = state->orders.find(r.field("oid"));
-        if (it == state->orders.end() || now() - it->second.createdAt < kAcceptAfter)
-            return FakeAnswer::json(ok({{"status", 1}}));
-        return FakeAnswer::json(ok({{"status", 3}, {"driver", driverJson()}}));
-    });
-
-    backend.route("passenger_v_1_3/order/evermoney", [state](const FakeRequest& r) {
-        std::lock_guard lock(state->mutex);
-        bool ended = false;
-        if (auto it = state->orders.find(r.field("or_id")); it != state->orders.end())
-            ended = it->second.finished;
-        return FakeAnswer::json(ok({{"data",
-                                     {{"money", "25.60"},
-                                      {"nmoney", "18.20"},
-                                      {"tmoney", "7.40"},
-                                      {"otime", "12"},
-                                      {"length", "6.30"},
-                                      {"et", ended ? 1 : 0}}}}));
     });
 
     backend.route("passenger_v_1_2/index/advertising", [&backend](const FakeRequest& r) {

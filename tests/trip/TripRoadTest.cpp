@@ -1,0 +1,116 @@
+// The road of a trip against the fake back-end and its real map search: from the home screen
+// through the place search and the confirmation to the call, the wait, the driver taken (by
+// the poll, and by the driver push), the driver screen on its 5-second tick, and the finish.
+#include "platform/base/NotificationCenter.h"
+#include "platform/sdk/MapServices.h"
+#include "src/app/AppDelegate.h"
+#include "src/network/Endpoints.h"
+#include "src/ride/InfoConfirmationViewController.h"
+#include "src/ride/NowtakeataxiViewController.h"
+#include "src/trip/WaitingForReplyViewController.h"
+#include "src/trip/WaitingOnTheTrainViewController.h"
+#include "tests/support/HomeScreenTest.h"
+#include "tools/fake_backend/RoutesTrip.h"
+
+namespace {
+
+class TripRoadTest : public test::HomeScreenTest {
+  protected:
+    void SetUp() override {
+        HomeScreenTest::SetUp();
+        // The fake back-end's own map search service answers.
+        FakeMapSearchClient::uninstall();
+        ZRMapView::setShared(nullptr);
+        sdk::MapServices::sharedServices().setApiKey("sandbox-map-key");
+        life = fake::TripLife::of(backend);
+        life->setAutomatic(false);
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> top() const {
+        return std::dynamic_pointer_cast<Screen>(nav->topViewController());
+    }
+    // Home, "现在用车", the railway station as destination, the confirmation and its call:
+    // gives the waiting screen.
+    std::shared_ptr<WaitingForReplyViewController> callATaxi() {
+        if (!test::tap(test::findByText(home->homePageFooterView, "现在用车"))) return nullptr;
+        advance(1);
+        auto search = top<NowtakeataxiViewController>();
+        if (!search || !test::type(search->searchTextField, "火车站")) return nullptr;
+        if (!waitFor([&] { return !search->arrayShow().empty(); })) return nullptr;
+        if (!test::select(search->table(), 0)) return nullptr;
+        advance(1);
+        auto confirmation = top<InfoConfirmationViewController>();
+        if (!confirmation || !test::tap(confirmation->btnCalltaxi)) return nullptr;
+        waitUntil([&] { return top<WaitingForReplyViewController>() != nullptr; });
+        return top<WaitingForReplyViewController>();
+    }
+
+    std::shared_ptr<fake::TripLife> life;
+};
+
+TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
+    signIn();
+    showHome();
+    ASSERT_TRUE(closeBanners());
+    advance(1);
+    position->sendFix(30.5810, 114.2980);
+    ASSERT_TRUE(waitFor([&] { return headerText(0) == "人民政府"; }));
+
+    for (const bool byPush : {false, true}) {
+        auto waiting = callATaxi();
+        ASSERT_TRUE(waiting) << byPush;
+        const std::string orderId = life->lastOrderId();
+        EXPECT_EQ(waiting->orderId, orderId);
+        EXPECT_EQ(waiting->maxNoticedDriverCount, fake::TripLife::kNoticedDrivers);
+        EXPECT_TRUE(waiting->taxiAttachInfoView);
+
+        // Searching: the polls find no driver.
+        const auto polls = backend.requestCount(Endpoints::kOrderState);
+        advance(2);
+        ASSERT_TRUE(backend.waitForRequests(Endpoints::kOrderState, polls + 1));
+        EXPECT_EQ(backend.lastRequestTo(Endpoints::kOrderState)->field("oid"), orderId);
+        EXPECT_EQ(top<WaitingForReplyViewController>(), waiting);
+
+        if (byPush) {
+            life->takeOrder(orderId, false);
+            base::NotificationCenter::defaultCenter().post(kCarHaveOrderNotification, nullptr,
+                                                           {{"date", fake::TripLife::driver()}});
+        } else {
+            life->takeOrder(orderId, false);
+            advance(2);
+        }
+        ASSERT_TRUE(waitUntil([&] { return top<WaitingOnTheTrainViewController>() != nullptr; }))
+            << byPush;
+        auto driver = top<WaitingOnTheTrainViewController>();
+        EXPECT_EQ(driver->orderId(), orderId);
+        EXPECT_EQ(driver->hasSingleEntity->driverName.value_or(""), "王师傅");
+        // Later polls and pushes open nothing more.
+        base::NotificationCenter::defaultCenter().post(kCarHaveOrderNotification, nullptr,
+                                                       {{"date", fake::TripLife::driver()}});
+        advance(1);
+        EXPECT_EQ(top<WaitingOnTheTrainViewController>(), driver);
+
+        // The coming car on the driver screen's tick.
+        const auto positions = backend.requestCount(Endpoints::kDriverPosition);
+        advance(WaitingOnTheTrainViewController::kTickSeconds);
+        ASSERT_TRUE(backend.waitForRequests(Endpoints::kDriverPosition, positions + 1));
+        ASSERT_TRUE(waitUntil([&] { return driver->carAnnotation != nullptr; }));
+
+        // The finish.
+        ASSERT_TRUE(test::tap(driver->finishButton));
+        ASSERT_TRUE(waitUntil([&] {
+            return backend.requestCount(Endpoints::kUpdatePassengerStatus) > 0 &&
+                   driver->finishButton->isEnabled();
+        }));
+        const auto finish = backend.lastRequestTo(Endpoints::kUpdatePassengerStatus);
+        EXPECT_EQ(finish->field("status"), "1");
+        EXPECT_EQ(finish->field("or_id"), orderId);
+        EXPECT_TRUE(logContains("payment page not available for order " + orderId));
+
+        nav->popToRootViewController(false);
+        advance(1);
+        backend.clearRequests();
+    }
+}
+
+}  // namespace

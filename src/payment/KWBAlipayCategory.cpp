@@ -9,6 +9,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/sdk/AlipaySdk.h"
+#include "platform/ui/AlertView.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/SafeReaders.h"
 #include "src/payment/MoneyText.h"
@@ -117,4 +118,11 @@ void KWBAlipayCategory::alipayWithProductOrder(const KWBAlipayOrderEntity& order
                   safeString(resultDic, "memo"), " (main thread)");
         if (callback) callback(codeForResult(resultDic));
     });
+}
+
+void KWBAlipayCategory::showPendingAlert() {
+    ui::AlertView::create("支付处理中",
+                          "支付宝正在确认这笔付款，请勿重复支付，稍后可在行程记录中查看结果", {},
+                          "确定")
+        ->show();
 }

@@ -66,4 +66,8 @@ class KWBAlipayCategory {
     static std::string signedOrderString(const std::string& orderInfo,
                                          const std::string& signature);
     static int codeForResult(const base::Json& resultDic);
+
+    // Tells the passenger that Alipay has not settled the payment yet (kProcessing, kUnknown):
+    // it may still go through, so it must not look like a failure that invites paying again.
+    static void showPendingAlert();
 };

@@ -14,13 +14,15 @@
 #include "src/account/WebViewController.h"
 #include "src/app/BaseNavViewController.h"
 #include "src/app/LoginViewController.h"
-#include "src/model/NumberValue.h"
-#include "src/model/ZRLoginDefault.h"
 #include "src/common/Theme.h"
+#include "src/model/NumberValue.h"
+#include "src/model/OrderStateDefault.h"
+#include "src/model/ZRLoginDefault.h"
 #include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/SafeReaders.h"
+#include "src/payment/PayViewController.h"
 #include "src/ride/BannerImageLoader.h"
 #include "src/ride/InfoConfirmationViewController.h"
 #include "src/ride/NowtakeataxiViewController.h"
@@ -35,7 +37,9 @@ double degreesOf(const base::Json& car, const char* key) {
 
 }  // namespace
 
-HomePageViewController::HomePageViewController() { setTitle("72830打车"); }
+HomePageViewController::HomePageViewController() {
+    setTitle("72830打车");
+}
 
 std::shared_ptr<HomePageViewController> HomePageViewController::create() {
     return std::make_shared<HomePageViewController>();
@@ -89,7 +93,8 @@ void HomePageViewController::initShowAddressView() {
 
 void HomePageViewController::initChooseCarButton() {
     dacheTypeSelectView = JNDacheTypeSelectView::initWithTitles(
-        {"约租车", "出租车", "代驾"}, {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
+        {"约租车", "出租车", "代驾"},
+        {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
     dacheTypeSelectView->delegate = self();
     dacheTypeSelectView->setBackgroundColor(Theme::backgroundGrey());
     dacheTypeSelectView->setSeparatorLength(80);
@@ -165,8 +170,8 @@ void HomePageViewController::viewWillAppear(bool animated) {
         const auto& places = *headerView->array;
         if (!places.empty() && places[0]) {
             btnDTZ->currentAddress = places[0];
-            mapView->mapView->setCenterCoordinate(
-                {places[0]->mLatitude, places[0]->mLongitude}, false);
+            mapView->mapView->setCenterCoordinate({places[0]->mLatitude, places[0]->mLongitude},
+                                                  false);
         }
     } else if (newPin && hasAppeared_) {
         // Coming back over a map that did not move reports no region change, so the new pin
@@ -230,9 +235,7 @@ void HomePageViewController::netRequest(const std::string& url, const base::Json
     } else if (url == HTTPRequestManager::urlForPath(Endpoints::kUserInfo)) {
         manager.userMessageWithParams(
             params,
-            [me](const Answer& answer) {
-                me->passengerRefreshed(answer.record<ZRLoginEntity>());
-            },
+            [me](const Answer& answer) { me->passengerRefreshed(answer.record<ZRLoginEntity>()); },
             [me](const Answer& answer) { me->showHintLogin(answer.text()); });
     } else if (url == HTTPRequestManager::urlForPath(Endpoints::kAdvertising)) {
         manager.LaunchImageWithParams(
@@ -251,12 +254,17 @@ void HomePageViewController::initCarAnnotation(
     long tag = 0;
     if (entity) {
         switch (carType) {
-            case 0: cars = &entity->taxiArray, tag = JNCustomAnnotation::kNearTaxi; break;
-            case 1: cars = &entity->zhuanArray, tag = JNCustomAnnotation::kNearVIPCar; break;
+            case 0:
+                cars = &entity->taxiArray, tag = JNCustomAnnotation::kNearTaxi;
+                break;
+            case 1:
+                cars = &entity->zhuanArray, tag = JNCustomAnnotation::kNearVIPCar;
+                break;
             case 2:
                 cars = &entity->daijiaArray, tag = JNCustomAnnotation::kNearDesignatedDriver;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     std::vector<std::shared_ptr<JNCustomAnnotation>> made;
@@ -278,22 +286,22 @@ void HomePageViewController::initCarAnnotation(
 void HomePageViewController::zrMapViewDidChangedRegion(ZRMapView&, bool shouldGetNearPOIs) {
     const sdk::MapCoordinate center = mapView->mapView->centerCoordinate();
     std::weak_ptr<HomePageViewController> weak = self();
-    _mapManager->AntiCompilationWithLocation(center, [weak, center](
-                                                         const std::shared_ptr<MapModel>& place) {
-        auto me = weak.lock();
-        if (!me) return;
-        // The pin's place is the map's centre, not the point the geocoder named.
-        place->mLatitude = static_cast<float>(center.latitude);
-        place->mLongitude = static_cast<float>(center.longitude);
-        if (me->shouldUpdateDTZ) {
-            me->userCity = place->mCity;
-            if (auto user = ZRLoginDefault::currentUser()) user->userLocation = me->userCity;
-            if (me->btnDTZ) me->btnDTZ->currentAddress = place;
-            me->loadHeadViewData();
-        } else {
-            me->shouldUpdateDTZ = true;
-        }
-    });
+    _mapManager->AntiCompilationWithLocation(
+        center, [weak, center](const std::shared_ptr<MapModel>& place) {
+            auto me = weak.lock();
+            if (!me) return;
+            // The pin's place is the map's centre, not the point the geocoder named.
+            place->mLatitude = static_cast<float>(center.latitude);
+            place->mLongitude = static_cast<float>(center.longitude);
+            if (me->shouldUpdateDTZ) {
+                me->userCity = place->mCity;
+                if (auto user = ZRLoginDefault::currentUser()) user->userLocation = me->userCity;
+                if (me->btnDTZ) me->btnDTZ->currentAddress = place;
+                me->loadHeadViewData();
+            } else {
+                me->shouldUpdateDTZ = true;
+            }
+        });
     if (!shouldGetNearPOIs) return;
     _mapManager->POIAroundSearchWithString(
         "", center, 3000, [weak](const std::shared_ptr<MapModelList>& places) {
@@ -323,15 +331,22 @@ void HomePageViewController::zrMapView(ZRMapView&, const std::shared_ptr<MapMode
 void HomePageViewController::jnDacheTypeSelectView(JNDacheTypeSelectView&, long index) {
     double zoom = 14;
     switch (index) {
-        case 0: carType = 1, zoom = 15; break;
-        case 1: carType = 0, zoom = 16; break;
-        default: carType = 2, zoom = 14; break;
+        case 0:
+            carType = 1, zoom = 15;
+            break;
+        case 1:
+            carType = 0, zoom = 16;
+            break;
+        default:
+            carType = 2, zoom = 14;
+            break;
     }
     mapView->mapView->setZoomLevel(zoom, true);
     initCarAnnotation(CarPositionNearEntity);
 }
 
-// The header and the place list --------------------------------------------------------------------
+// The header and the place list
+// --------------------------------------------------------------------
 
 void HomePageViewController::loadHeadViewData() {
     AntiCompilationWithLocationResult(btnDTZ ? btnDTZ->currentAddress : nullptr);
@@ -354,7 +369,9 @@ void HomePageViewController::AntiCompilationWithLocationResult(
     headerView->table->reloadData();
 }
 
-void HomePageViewController::clickbtnDTZ() { loadHeadViewData(); }
+void HomePageViewController::clickbtnDTZ() {
+    loadHeadViewData();
+}
 
 void HomePageViewController::clickHeaderShowAddressViewCell(int) {
     isSetStartAddress = true;
@@ -412,8 +429,8 @@ void HomePageViewController::ClickHomePageFooterViewWhickButton(
             return;
         }
         default:
-            ui::Application::sharedApplication().openURL(
-                "tel://" + base::Settings::shared().text("hotline"));
+            ui::Application::sharedApplication().openURL("tel://" +
+                                                         base::Settings::shared().text("hotline"));
             return;
     }
 }
@@ -508,7 +525,13 @@ void HomePageViewController::pushConfirmation() {
 // The unpaid-order alert's answer belongs to the payment pages; until they are in the app it
 // only logs.
 void HomePageViewController::answerUnpaidOrder(int index) {
-    base::log("unpaid order answer not available (", index, ")");
+    if (index == 0) {
+        showHintLogin("当前存在未完成订单，无法完成用车");
+        return;
+    }
+    auto pay = PayViewController::create();
+    pay->setOrderObject(OrderStateDefault::currentUserOrder());
+    if (auto nav = navigationController()) nav->pushViewController(pay, true);
 }
 
 void HomePageViewController::pushAddressSetter(int type) {
@@ -528,7 +551,8 @@ void HomePageViewController::pushBannerPage(const std::string& link) {
     if (auto nav = navigationController()) nav->pushViewController(web, true);
 }
 
-// The side menu -------------------------------------------------------------------------------------
+// The side menu
+// -------------------------------------------------------------------------------------
 
 void HomePageViewController::initLeftView() {
     const ui::Rect bounds = view()->bounds();
@@ -550,7 +574,10 @@ void HomePageViewController::showLeftView() {
     const ui::Rect bounds = view()->bounds();
     auto menu = _leftView;
     ui::Animation::animate(
-        0.25, [&] { menu->setFrame({0, 0, bounds.width(), bounds.height()}); },
+        0.25,
+        [&] {
+            menu->setFrame({0, 0, bounds.width(), bounds.height()});
+        },
         [menu](bool) { menu->setUserInteractionEnabled(true); });
     std::weak_ptr<HomePageViewController> weak = self();
     dimTimer_.startOneShot(0.2, [weak] {
@@ -569,18 +596,23 @@ void HomePageViewController::hideLeftView() {
     if (_leftView->tapBackView) _leftView->tapBackView->setBackgroundColor(ui::Color::clear());
     const ui::Rect bounds = view()->bounds();
     auto menu = _leftView;
-    ui::Animation::animate(
-        0.3, [&] { menu->setFrame({-bounds.width(), 0, bounds.width(), bounds.height()}); });
+    ui::Animation::animate(0.3, [&] {
+        menu->setFrame({-bounds.width(), 0, bounds.width(), bounds.height()});
+    });
 }
 
-void HomePageViewController::tapView() { hideLeftView(); }
+void HomePageViewController::tapView() {
+    hideLeftView();
+}
 
 void HomePageViewController::ClickTableViewCellAction(int row) {
     if (row >= 0 && row <= 6) pushMenuPage(row);
     hideLeftView();
 }
 
-void HomePageViewController::rightItemClick() { presentLogin(); }
+void HomePageViewController::rightItemClick() {
+    presentLogin();
+}
 
 void HomePageViewController::presentLogin() {
     auto login = std::make_shared<LoginViewController>();
@@ -588,7 +620,8 @@ void HomePageViewController::presentLogin() {
     presentViewController(BaseNavViewController::create(login), true);
 }
 
-// The passenger refresh ----------------------------------------------------------------------------
+// The passenger refresh
+// ----------------------------------------------------------------------------
 
 void HomePageViewController::refreshPassenger(bool checkUserId) {
     auto user = ZRLoginDefault::currentUser();
@@ -621,7 +654,8 @@ void HomePageViewController::passengerRefreshed(const std::shared_ptr<ZRLoginEnt
     if (_leftView && _leftView->table) _leftView->table->reloadData();
 }
 
-// The banner overlay -------------------------------------------------------------------------------
+// The banner overlay
+// -------------------------------------------------------------------------------
 
 void HomePageViewController::initBannerView() {
     const double width = ui::Screen::width();
@@ -685,8 +719,8 @@ void HomePageViewController::initBannerScrollView(const std::vector<std::string>
         image->setClipsToBounds(true);
         image->setTag(kBannerTagBase + static_cast<int>(i));
         BannerImageLoader::load(image, imageUrls[i]);
-        image->addGestureRecognizer(ui::TapGestureRecognizer::create(
-            [weak](ui::GestureRecognizer& gesture) {
+        image->addGestureRecognizer(
+            ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& gesture) {
                 if (auto me = weak.lock()) me->tapBannerIv(gesture);
             }));
         bannerScrollView->addSubview(image);
@@ -711,7 +745,9 @@ void HomePageViewController::hideBannerOverlay() {
     if (bannerScrollView) bannerScrollView->removeFromSuperview();
 }
 
-void HomePageViewController::noButtonClick() { hideBannerOverlay(); }
+void HomePageViewController::noButtonClick() {
+    hideBannerOverlay();
+}
 
 void HomePageViewController::tapBannerIv(ui::GestureRecognizer& gesture) {
     hideBannerOverlay();
@@ -728,7 +764,8 @@ void HomePageViewController::riItemClick() {
     initBannerScrollView(bannerImgUrl);
 }
 
-// Failures -----------------------------------------------------------------------------------------
+// Failures
+// -----------------------------------------------------------------------------------------
 
 void HomePageViewController::showHintLogin(const std::string& text) {
     if (text == kSignedInElsewhere) {
@@ -744,4 +781,3 @@ void HomePageViewController::showHintLogin(const std::string& text) {
 void HomePageViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int) {
     if (alertView.tag() == kLoginAlertTag) presentLogin();
 }
-

@@ -16,6 +16,7 @@
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/SafeReaders.h"
+#include "src/payment/PayViewController.h"
 #include "src/ride/MapMananger.h"
 #include "src/ride/ZRMapView.h"
 #include "src/trip/WaitingOnCarAnnotationView.h"
@@ -340,8 +341,10 @@ void WaitingOnTheTrainViewController::showHintLogin(const std::string& text) {
 }
 
 void WaitingOnTheTrainViewController::pushPayViewController(const base::Json& orderObject) {
-    // The payment page comes with the payment screens.
-    base::log("payment page not available for order ", safeString(orderObject, "orderId", ""));
+    auto pay = PayViewController::create();
+    pay->setOrderObject(orderObject);
+    pay->setXiaofei(xiaofei);
+    if (auto nav = navigationController()) nav->pushViewController(pay, true);
 }
 
 // Disappearing -----------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "src/model/OrderStateDefault.h"
+#include "src/payment/PayViewController.h"
 #include "src/ride/ComAddressView.h"
 #include "src/ride/InfoConfirmationViewController.h"
 #include "tests/ride/BookingFixture.h"
@@ -143,6 +144,49 @@ TEST_F(AddressShortcutsTest, AConfirmedShortcutOpensTheConfirmationThatCallsATax
     const auto call = backend.lastRequestTo("passenger_v_1_3/order/callCar");
     EXPECT_EQ(call->field("end_addr"), "青澜市火车站");
     EXPECT_EQ(call->field("type"), "0");
+}
+
+// The home screen's answer to the unpaid-order alert: a hint, or the payment page of the
+// stored order.
+TEST_F(AddressShortcutsTest, TheUnpaidOrderIsPaidFromTheHomeScreen) {
+    struct Case {
+        int answer;
+        bool payPage;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        signInWithAddresses("青澜市火车站", "", "");
+        backend.script(kUserInfo, fake::FakeAnswer::json({{"flag", 0}, {"error", ""}}));
+        const std::string info = R"({"flag":1,"coupons_standard":"10","coupons_version":"1"})";
+        OrderStateDefault::saveUserOrder(
+            {{"orderId", "1007"},
+             {"driver", {{"name", "王师傅"}, {"type", 0}}},
+             {"info", base::Json::binary(base::Bytes(info.begin(), info.end()))}});
+        OrderStateDefault::changeOrderState(true);
+        showHome();
+        ASSERT_TRUE(closeBanners());
+        home->senBeginWhenPop(place("人民政府", 30.5812f, 114.2978f));
+        ASSERT_TRUE(test::tap(home->homePageFooterView->viewWithTag(1)));
+        advance(0.5);
+        auto panel = home->addressShortcuts();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(test::tap(panel->viewWithTag(10)));
+        auto alert = ui::AlertView::visibleAlerts().back();
+        EXPECT_EQ(alert->title(), "您当前有未付款订单，请点击完成付款");
+        ASSERT_TRUE(test::tap(alert->buttonAtIndex(c.answer)));
+        advance(1);
+        auto pay = std::dynamic_pointer_cast<PayViewController>(nav->topViewController());
+        EXPECT_EQ(pay != nullptr, c.payPage);
+        if (pay) {
+            EXPECT_EQ(pay->orderId, "1007");
+        } else {
+            EXPECT_TRUE(test::findByText(window, "当前存在未完成订单，无法完成用车"));
+        }
+        EXPECT_FALSE(home->addressShortcuts());
+        EXPECT_TRUE(OrderStateDefault::isFinishOrder());
+        window->setRootViewController(nullptr);
+        nav.reset();
+        advance(3);
+    }
 }
 
 }  // namespace

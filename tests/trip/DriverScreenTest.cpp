@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <numbers>
 
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
+#include "src/model/OrderStateDefault.h"
 #include "src/model/VIPCarJiJiaEntity.h"
+#include "src/payment/PayViewController.h"
 #include "src/trip/WaitingOnCarAnnotationView.h"
 #include "src/trip/WaitingOnMessageTableViewCell.h"
 #include "src/trip/WaitingOnTheTrainTableViewCell.h"
@@ -288,10 +292,18 @@ TEST_F(DriverScreenTest, FinishSendsItsFieldsAndOpensPaymentOnce) {
     advance(0.5);
     ASSERT_TRUE(waitFor([&] { return !d->HUD() || !d->HUD()->isShowing(); }));
     test::tap(d->finishButton);
-    ASSERT_TRUE(waitFor([&] { return logCount("payment page not available") > 0; }));
-    settle();
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::dynamic_pointer_cast<PayViewController>(topScreen()) != nullptr; }));
     EXPECT_EQ(backend.requestCount(kStatus), 1u);
-    EXPECT_EQ(logCount("payment page not available for order 1001"), 1u);
+    auto pay = std::dynamic_pointer_cast<PayViewController>(topScreen());
+    EXPECT_EQ(pay->orderId, "1001");
+    EXPECT_EQ(pay->xiaofei, 5);
+    EXPECT_TRUE(OrderStateDefault::isFinishOrder());
+    auto screens = d->navigationController()->viewControllers();
+    EXPECT_EQ(std::count_if(
+                  screens.begin(), screens.end(),
+                  [](const auto& s) { return std::dynamic_pointer_cast<PayViewController>(s); }),
+              1);
     const auto sent = backend.lastRequestTo(kStatus);
     ASSERT_EQ(sent->pairs.size(), 4u);
     EXPECT_EQ(sent->pairs[0], (std::pair<std::string, std::string>{"uid", "25"}));

@@ -3,8 +3,14 @@
 // the poll, and by the driver push), the driver screen on its 5-second tick, and the finish.
 #include "platform/base/NotificationCenter.h"
 #include "platform/sdk/MapServices.h"
+#include "platform/ui/AlertView.h"
 #include "src/app/AppDelegate.h"
+#include "src/common/KWBDataInputTextFeild.h"
+#include "src/model/OrderStateDefault.h"
+#include "src/model/ZRLoginDefault.h"
 #include "src/network/Endpoints.h"
+#include "src/payment/PayFinishViewController.h"
+#include "src/payment/PayViewController.h"
 #include "src/ride/InfoConfirmationViewController.h"
 #include "src/ride/NowtakeataxiViewController.h"
 #include "src/trip/WaitingForReplyViewController.h"
@@ -96,7 +102,8 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
         ASSERT_TRUE(backend.waitForRequests(Endpoints::kDriverPosition, positions + 1));
         ASSERT_TRUE(waitUntil([&] { return driver->carAnnotation != nullptr; }));
 
-        // The finish.
+        // The finish. The passenger's balance covers the fare.
+        ZRLoginDefault::currentUser()->userFreeMoney = NumberValue(std::string("500.00"));
         ASSERT_TRUE(test::tap(driver->finishButton));
         ASSERT_TRUE(waitUntil([&] {
             return backend.requestCount(Endpoints::kUpdatePassengerStatus) > 0 &&
@@ -105,10 +112,38 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
         const auto finish = backend.lastRequestTo(Endpoints::kUpdatePassengerStatus);
         EXPECT_EQ(finish->field("status"), "1");
         EXPECT_EQ(finish->field("or_id"), orderId);
-        EXPECT_TRUE(logContains("payment page not available for order " + orderId));
 
-        nav->popToRootViewController(false);
+        // The payment page: by balance after the poll, by Alipay after the push.
+        ASSERT_TRUE(waitUntil([&] { return top<PayViewController>() != nullptr; }));
+        auto pay = top<PayViewController>();
+        EXPECT_EQ(pay->orderId, orderId);
+        EXPECT_TRUE(OrderStateDefault::isFinishOrder());
+        ASSERT_TRUE(waitUntil([&] { return pay->textF->text() != "0.00"; }));  // the fare
+        ASSERT_TRUE(test::select(pay->table, byPush ? 1 : 0, 2));
+        ASSERT_TRUE(test::tap(pay->okButton));
+        settle();
+        if (byPush) {
+            ASSERT_TRUE(waitUntil([&] { return !alipay->paid.empty(); }));
+            EXPECT_EQ(alipay->paid.back().checked.fault, "");
+            alipay->finish("9000");
+        } else {
+            // A trip that is not a taxi checks its fare with the server first.
+            ASSERT_TRUE(waitUntil([] { return !ui::AlertView::visibleAlerts().empty(); }));
+            auto confirm = ui::AlertView::visibleAlerts();
+            ASSERT_EQ(confirm.size(), 1u);
+            ASSERT_TRUE(test::tap(confirm[0]->buttonAtIndex(1)));
+        }
+        ASSERT_TRUE(waitUntil([&] { return top<PayFinishViewController>() != nullptr; }));
+        EXPECT_FALSE(OrderStateDefault::isFinishOrder());
+
+        // The result page: rate and go home.
+        auto result = top<PayFinishViewController>();
+        EXPECT_EQ(result->amountLbl->text(), "支付总金额为" + pay->textF->text() + "元");
+        ASSERT_TRUE(test::tap(result->finishButton));
         advance(1);
+        EXPECT_EQ(nav->topViewController(), home);
+        ASSERT_TRUE(backend.waitForRequests(Endpoints::kEvaluate, 1));
+        EXPECT_EQ(backend.lastRequestTo(Endpoints::kEvaluate)->field("level"), "5");
         backend.clearRequests();
     }
 }

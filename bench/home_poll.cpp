@@ -22,10 +22,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/SimpleTextMeasurer.h"
 #include "platform/ui/Window.h"
-#include "src/app/BaseNavViewController.h"
 #include "src/network/HTTPResponseParser.h"
 #include "src/ride/HomePageViewController.h"
 #include "src/ride/ZRMapView.h"
+#include "src/screens/BaseNavViewController.h"
 #include "tests/support/FakeMapSearchClient.h"
 #include "tests/support/FakePositionClient.h"
 

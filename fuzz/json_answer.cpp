@@ -11,7 +11,7 @@
 #include "src/model/DriverHasSingleEntity.h"
 #include "src/model/NumberValue.h"
 #include "src/network/HTTPResponseParser.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 
 namespace {
 

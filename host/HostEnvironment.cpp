@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QWebEngineUrlScheme>
 
 #include "platform/base/Log.h"
 
@@ -55,17 +54,6 @@ const QStringList& HostEnvironment::linkSchemes() {
     return schemes;
 }
 
-void HostEnvironment::registerLinkSchemes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    for (const QString& name : linkSchemes()) {
-        QWebEngineUrlScheme scheme(name.toUtf8());
-        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-        QWebEngineUrlScheme::registerScheme(scheme);
-    }
-}
-
 void HostEnvironment::routeQtMessagesToLog() {
     qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext& context, const QString& message) {
@@ -77,7 +65,6 @@ void HostEnvironment::routeQtMessagesToLog() {
 void HostEnvironment::prepareBeforeApplication() {
     routeQtMessagesToLog();
     prepare();
-    registerLinkSchemes();
 }
 
 }  // namespace host

@@ -4,17 +4,16 @@
 
 namespace host {
 
-// What must be settled before the QApplication is made: the platform plug-in, the web engine's
-// sandbox and network switches, and the custom link schemes of the pages.
+// What must be settled before the QApplication is made: the platform plug-in, and the web
+// engine's sandbox and network switches.
 class HostEnvironment {
   public:
     // Without a display the host draws offscreen by itself (CI, a terminal taking pictures).
     // As root the web engine only starts with its sandbox off, and it never calls home.
     static void prepare();
 
-    // The link schemes that server pages use to hand a payment or a phone number to the app.
-    // They reach a page's navigation check only when registered before the QApplication.
-    static void registerLinkSchemes();
+    // The link schemes that server pages use to hand a payment or a phone number to the app
+    // (registered with the web engine by WebProfile::registerLinkSchemes).
     static const QStringList& linkSchemes();
 
     // Qt's own messages (the web engine's console lines name page addresses, which may carry the

@@ -109,6 +109,14 @@ std::string HostWebEngine::evaluateJavaScript(const std::string& script) {
     return result->value_or(QString()).toStdString();
 }
 
+double HostWebEngine::zoomFactor() const {
+    return widget_ ? widget_->zoomFactor() : 1.0;
+}
+
+void HostWebEngine::setZoomFactor(double factor) {
+    if (widget_) widget_->setZoomFactor(factor);
+}
+
 void HostWebEngine::takeSnapshot() {
     if (!widget_ || !widget_->isVisible()) return;
     // The page is drawn by the engine's own child widget (the view's focus proxy).

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include "host/WebPage.h"
+#include "host/WebSurface.h"
 
 #include "platform/ui/WebEngine.h"
 
@@ -20,7 +21,7 @@ class WebProfile;
 
 // A real web page behind one of the app's web views: a QWebEngineView that the host window
 // places over the web view's frame. Made by the factory that the host installs on ui::WebView.
-class HostWebEngine : public ui::WebEngine {
+class HostWebEngine : public ui::WebEngine, public WebSurface {
   public:
     // `view` owns this engine, so it outlives it.
     HostWebEngine(WebProfile& profile, ui::WebView& view);
@@ -40,14 +41,16 @@ class HostWebEngine : public ui::WebEngine {
     bool isLoading() const override;
     std::string evaluateJavaScript(const std::string& script) override;
 
-    ui::WebView& webView() const { return view_; }
+    ui::WebView& webView() const override { return view_; }
     WebPage* page() const { return page_; }
     // The widget that shows the page (null after the profile went).
-    QWebEngineView* widget() const { return widget_; }
+    QWebEngineView* widget() const override { return widget_; }
+    double zoomFactor() const override;
+    void setZoomFactor(double factor) override;
     // A picture of the page, taken when it is covered (an alert above it) and painted instead.
-    const QImage& snapshot() const { return snapshot_; }
-    void takeSnapshot();
-    void clearSnapshot() { snapshot_ = QImage(); }
+    const QImage& snapshot() const override { return snapshot_; }
+    void takeSnapshot() override;
+    void clearSnapshot() override { snapshot_ = QImage(); }
 
     // The profile is going: the page and its widget go first.
     void release();

@@ -4,12 +4,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWebEngineView>
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "host/HostWebEngine.h"
-#include "host/WebProfile.h"
+#include "host/WebSurface.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -23,6 +21,8 @@ namespace {
 
 // A wheel notch moves the content as far as a short drag would.
 constexpr double kPointsPerNotch = 40;
+// The frame clock's beat while something animates (about 60 frames a second).
+constexpr int kFrameMs = 16;
 
 bool animates(ui::View& view) {
     if (view.isHidden()) return false;
@@ -103,17 +103,33 @@ HostWindow::HostWindow(WindowSource window, double scale, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     frameTimer_.setTimerType(Qt::PreciseTimer);
+    frameTimer_.setInterval(kFrameMs);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { refresh(); });
+    // A still window sleeps: a change to the tree asks for one refresh (many changes in a row, one
+    // refresh), and the frame clock runs only while something animates.
+    ui::View::setChangeObserver([this] {
+        if (refreshQueued_.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                refreshQueued_ = false;
+                refresh();
+            },
+            Qt::QueuedConnection);
+    });
     // A covered page is painted from its last picture.
     painter_.setExternalContent([](ui::View& view) -> const QImage* {
         auto* web = dynamic_cast<ui::WebView*>(&view);
-        auto* engine = web ? dynamic_cast<HostWebEngine*>(web->engine().get()) : nullptr;
-        return engine && !engine->snapshot().isNull() ? &engine->snapshot() : nullptr;
+        WebSurface* surface = web ? WebSurface::of(*web) : nullptr;
+        return surface && !surface->snapshot().isNull() ? &surface->snapshot() : nullptr;
     });
-    frameTimer_.start(16);
+    // The first look, and whatever changed before the window existed.
+    QMetaObject::invokeMethod(this, &HostWindow::refresh, Qt::QueuedConnection);
 }
 
-HostWindow::~HostWindow() = default;
+HostWindow::~HostWindow() {
+    ui::View::setChangeObserver({});
+}
 
 bool HostWindow::treeIsAnimating() {
     auto window = window_ ? window_() : nullptr;
@@ -121,13 +137,11 @@ bool HostWindow::treeIsAnimating() {
 }
 
 void HostWindow::syncWebViews() {
-    WebProfile* profile = WebProfile::instance();
-    if (!profile) return;
     auto window = window_ ? window_() : nullptr;
-    for (HostWebEngine* engine : profile->engines()) {
-        QWebEngineView* widget = engine->widget();
+    for (WebSurface* surface : WebSurface::all()) {
+        QWidget* widget = surface->widget();
         if (!widget) continue;
-        ui::WebView& view = engine->webView();
+        ui::WebView& view = surface->webView();
         const bool shown = window && view.window() == window.get() && effectivelyVisible(view);
         if (shown && !covered(view, *window)) {
             if (widget->parentWidget() != this) widget->setParent(this);
@@ -137,13 +151,13 @@ void HostWindow::syncWebViews() {
                                        .toAlignedRect();
             if (widget->geometry() != geometry) widget->setGeometry(geometry);
             // The page is laid out 375 CSS pixels wide, as on the phone.
-            if (widget->zoomFactor() != scale_) widget->setZoomFactor(scale_);
+            if (surface->zoomFactor() != scale_) surface->setZoomFactor(scale_);
             if (!widget->isVisible()) {
                 widget->show();
-                engine->clearSnapshot();
+                surface->clearSnapshot();
             }
         } else if (widget->isVisible()) {
-            if (shown) engine->takeSnapshot();
+            if (shown) surface->takeSnapshot();
             widget->hide();
             update();
         }
@@ -154,6 +168,8 @@ bool HostWindow::refresh() {
     syncWebViews();
     const std::uint64_t change = ui::View::changeCounter();
     const bool animating = treeIsAnimating();
+    if (animating && !frameTimer_.isActive()) frameTimer_.start();
+    if (!animating) frameTimer_.stop();
     // One more frame after an animation ends, so its final state is shown.
     if (change == paintedChange_ && !animating && !animating_) return false;
     animating_ = animating;
@@ -174,11 +190,18 @@ QImage HostWindow::renderFrame() {
 }
 
 void HostWindow::paintEvent(QPaintEvent*) {
+    auto window = window_ ? window_() : nullptr;
+    if (window) {
+        window->layoutIfNeeded();
+        painter_.renderInto(frame_, *window, scale_ * devicePixelRatioF());
+    } else {
+        frame_ = renderFrame();
+    }
+    // After the render: the layout it ran is in the picture.
     paintedChange_ = ui::View::changeCounter();
-    QImage frame = renderFrame();
-    frame.setDevicePixelRatio(devicePixelRatioF());
+    frame_.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), frame);
+    painter.drawImage(QPointF(0, 0), frame_);
     ++frames_;
     emit framePainted();
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,7 +19,8 @@ namespace host {
 
 // The desktop window over the app's window: paints the view tree (375 x 667 points at the
 // window's scale) and turns the mouse, the wheel and the keyboard into the app's touches,
-// scrolls and typing. It repaints when the tree changed or something animates.
+// scrolls and typing. It repaints when the tree changed, and runs a frame clock only while
+// something animates: a still screen costs nothing.
 class HostWindow : public QWidget {
     Q_OBJECT
   public:
@@ -36,6 +38,8 @@ class HostWindow : public QWidget {
     bool refresh();
     // Signalled after each paint (the start-up benchmark waits for the first).
     int framesPainted() const { return frames_; }
+    // Whether the frame clock runs (only while something animates).
+    bool frameClockRunning() const { return frameTimer_.isActive(); }
 
   signals:
     void framePainted();
@@ -61,10 +65,12 @@ class HostWindow : public QWidget {
     double scale_;
     ViewPainter painter_;
     QTimer frameTimer_;
+    QImage frame_;  // the last frame painted, reused for the next
     std::uint64_t paintedChange_ = ~std::uint64_t{0};
     bool pressed_ = false;
     int frames_ = 0;
     bool animating_ = false;
+    std::atomic<bool> refreshQueued_{false};
 };
 
 }  // namespace host

@@ -169,13 +169,23 @@ void ViewPainter::paintInPlace(QPainter& painter, ui::View& view) {
 }
 
 QImage ViewPainter::render(ui::View& view, double scale, const QColor& background) {
+    QImage image;
+    renderInto(image, view, scale, background);
+    return image;
+}
+
+void ViewPainter::renderInto(QImage& image, ui::View& view, double scale,
+                             const QColor& background) {
     const ui::Rect frame = view.presentationFrame();
     const QSize pixels(std::max(1, int(std::lround(frame.width() * scale))),
                        std::max(1, int(std::lround(frame.height() * scale))));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    // Fonts are sized for 72 dots an inch: a point is a pixel before the scale.
-    image.setDotsPerMeterX(qRound(72 / 0.0254));
-    image.setDotsPerMeterY(qRound(72 / 0.0254));
+    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        // Fonts are sized for 72 dots an inch: a point is a pixel before the scale.
+        image.setDotsPerMeterX(qRound(72 / 0.0254));
+        image.setDotsPerMeterY(qRound(72 / 0.0254));
+    }
+    image.setDevicePixelRatio(1);
     image.fill(background);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
@@ -183,7 +193,6 @@ QImage ViewPainter::render(ui::View& view, double scale, const QColor& backgroun
     painter.scale(scale, scale);
     paint(painter, view);
     painter.end();
-    return image;
 }
 
 void ViewPainter::paintView(QPainter& painter, ui::View& view, bool atFrameOrigin) {

@@ -48,6 +48,10 @@ class ViewPainter {
 
     // A picture of `view` and its subviews at `scale` pixels a point, on `background`.
     QImage render(ui::View& view, double scale, const QColor& background = Qt::white);
+    // The same into `image`, which is kept when its size fits: a window painting frame after
+    // frame reuses one picture instead of making (and faulting in) a new one each time.
+    void renderInto(QImage& image, ui::View& view, double scale,
+                    const QColor& background = Qt::white);
 
     ImageCache& images() { return images_; }
 

@@ -2,6 +2,7 @@
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlScheme>
 #include <QWebEngineView>
 #include <algorithm>
 
@@ -17,8 +18,19 @@ WebProfile* current = nullptr;
 }
 
 WebProfile::WebProfile(QObject* parent) : QObject(parent) {
-    HostEnvironment::registerLinkSchemes();
+    registerLinkSchemes();
     current = this;
+}
+
+void WebProfile::registerLinkSchemes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const QString& name : HostEnvironment::linkSchemes()) {
+        QWebEngineUrlScheme scheme(name.toUtf8());
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
 }
 
 QWebEngineProfile* WebProfile::profile() {

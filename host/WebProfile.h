@@ -23,6 +23,10 @@ class WebProfile : public QObject {
     // The profile of the running host, if one was made.
     static WebProfile* instance();
 
+    // Registers the pages' link schemes with the engine; before the first profile is made, since
+    // the engine reads them once as it starts.
+    static void registerLinkSchemes();
+
     QWebEngineProfile* profile();
     // A new page; the caller may delete it at any time before this profile goes.
     WebPage* createPage();

@@ -1,17 +1,18 @@
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "host/HostEnvironment.h"
 #include "host/HostTextMeasurer.h"
-#include "host/HostWebEngine.h"
 #include "host/HostWindow.h"
 #include "host/InstanceChannel.h"
 #include "host/PhoneLinkHandler.h"
 #include "host/RunLoopDriver.h"
 #include "host/SoundPlayer.h"
-#include "host/WebProfile.h"
+#include "host/WebModule.h"
+#include "host/WindowScale.h"
 #include "platform/base/RunLoop.h"
 #include "platform/sdk/SystemSoundPlayer.h"
 #include "platform/ui/Application.h"
@@ -29,14 +30,15 @@ QString optionValue(const QStringList& arguments, const QString& prefix) {
     return {};
 }
 
-// The window's pixels a point: --scale=N, else $TAXI_WINDOW_SCALE, else 2.
+// The window's pixels a point: --scale=N, else $TAXI_WINDOW_SCALE, else the largest that fits
+// the screen (the phone's 2 offscreen, where no screen is to be fitted).
 double windowScale(const QStringList& arguments) {
-    double scale = qEnvironmentVariableIsEmpty("TAXI_WINDOW_SCALE")
-                       ? 2.0
-                       : qgetenv("TAXI_WINDOW_SCALE").toDouble();
-    if (const QString given = optionValue(arguments, QStringLiteral("--scale=")); !given.isEmpty())
-        scale = given.toDouble();
-    return scale >= 0.5 && scale <= 4 ? scale : 2.0;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool offscreen = QGuiApplication::platformName() == QStringLiteral("offscreen");
+    return host::WindowScale::chosen(
+        optionValue(arguments, QStringLiteral("--scale=")),
+        qEnvironmentVariable("TAXI_WINDOW_SCALE"),
+        screen && !offscreen ? screen->availableGeometry().size() : QSize());
 }
 
 // An address given on the command line: the one argument that is not an option.
@@ -52,14 +54,16 @@ int main(int argc, char** argv) {
     host::HostEnvironment::prepareBeforeApplication();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("taxi-passenger"));
+    // The installed desktop entry (taxi-passenger.desktop) names the window's icon and program.
+    QGuiApplication::setDesktopFileName(QStringLiteral("taxi-passenger"));
     const QStringList arguments = app.arguments();
     if (arguments.contains(QStringLiteral("--help"))) {
         std::printf(
             "usage: taxi-passenger [options] [url]\n"
             "  url                    an address opened on the app (handed to the running app if "
             "there is one)\n"
-            "  --scale=N              pixels a point of the 375 x 667 window (default 2, or "
-            "$TAXI_WINDOW_SCALE)\n"
+            "  --scale=N              pixels a point of the 375 x 667 window, 0.5 to 4 (default "
+            "$TAXI_WINDOW_SCALE, else the largest that fits the screen)\n"
             "  --screenshot=PATH      write a PNG of the window after a while, then quit\n"
             "  --screenshot-after=S   seconds before the picture (default 3)\n");
         return 0;
@@ -70,19 +74,21 @@ int main(int argc, char** argv) {
     host::InstanceChannel instance(host::InstanceChannel::defaultName());
     if (!url.isEmpty()) {
         switch (instance.sendToRunning(url)) {
-            case host::InstanceChannel::Handed::Taken: return 0;
+            case host::InstanceChannel::Handed::Taken:
+                return 0;
             // Never a second full app on the same stores: the address is dropped (the log
             // says why) and this start ends.
-            case host::InstanceChannel::Handed::Refused: return 1;
-            case host::InstanceChannel::Handed::NoneRunning: break;
+            case host::InstanceChannel::Handed::Refused:
+                return 1;
+            case host::InstanceChannel::Handed::NoneRunning:
+                break;
         }
     }
 
     host::RunLoopDriver driver(base::RunLoop::mainShared());
     ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
     // Declared before the window: pages go before their profile.
-    host::WebProfile web;
-    host::HostWebEngine::install(&web);
+    host::WebModule web;
     host::SoundPlayer sound;
     sdk::SystemSoundPlayer::setAudioOutput(
         [&sound](const std::string& path, std::function<void()> finished) {
@@ -111,16 +117,21 @@ int main(int argc, char** argv) {
     // A telephone link from the app (the driver's number) is dialled only after a yes.
     host::PhoneLinkHandler phoneLinks(&window);
     phoneLinks.install();
-    // For the start-up benchmark: say when the first frame is painted, and quit.
-    if (qEnvironmentVariableIsSet("TAXI_HOST_EXIT_AFTER_FIRST_FRAME"))
-        QObject::connect(&window, &host::HostWindow::framePainted, &app, [] {
-            std::printf("first frame\n");
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        });
-    // For a terminal without a display: a picture of the window after a while, then quit.
+    // For the start-up benchmark and the installed program's test: say when the first frame is
+    // painted (and keep its picture when --screenshot names a file), and quit.
     const QString screenshot = optionValue(arguments, QStringLiteral("--screenshot="));
-    if (!screenshot.isEmpty()) {
+    if (qEnvironmentVariableIsSet("TAXI_HOST_EXIT_AFTER_FIRST_FRAME")) {
+        QObject::connect(
+            &window, &host::HostWindow::framePainted, &app,
+            [&window, screenshot] {
+                if (!screenshot.isEmpty()) window.renderFrame().save(screenshot, "PNG");
+                std::printf("first frame\n");
+                std::fflush(stdout);
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            },
+            Qt::SingleShotConnection);
+    } else if (!screenshot.isEmpty()) {
+        // For a terminal without a display: a picture of the window after a while, then quit.
         const double after =
             optionValue(arguments, QStringLiteral("--screenshot-after=")).toDouble();
         QTimer::singleShot(int((after > 0 ? after : 3.0) * 1000), &window, [&window, screenshot] {
@@ -135,7 +146,6 @@ int main(int argc, char** argv) {
     application.setDelegate(nullptr);
     application.setOpenURLHandler({});
     emptyWindow.reset();
-    host::HostWebEngine::install(nullptr);
     sdk::SystemSoundPlayer::setAudioOutput({});
     return status;
 }

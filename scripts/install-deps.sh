@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the app need. Safe to run again.
+# Installs every Debian package the build, the tests and the app need. Safe to run again: the
+# names are real packages (not virtual ones, which dpkg never reports as installed), so once all
+# are in, a run calls no apt-get at all.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libssl-dev libstb-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsecret-1-dev
-  qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libqt6svg6-dev
+  qt6-base-dev qt6-webengine-dev qt6-multimedia-dev qt6-svg-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-noto-cjk xvfb
+  fonts-noto-cjk xvfb desktop-file-utils
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+# The packages of the list that dpkg does not report as installed.
+not_installed() {
+  for p in "$@"; do
+    dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || echo "$p"
+  done
+}
+mapfile -t missing < <(not_installed "${packages[@]}")
 if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # A name apt accepts but dpkg never lists (a virtual package) would send every run back here.
+  mapfile -t still < <(not_installed "${missing[@]}")
+  if [ ${#still[@]} -gt 0 ]; then
+    echo "install-deps: not installed after apt-get: ${still[*]} (a virtual name? list the package that provides it)" >&2
+    exit 1
+  fi
 fi

@@ -23,26 +23,60 @@ std::weak_ptr<T> weakFrom(T* me) {
 namespace detail {
 
 template <class M>
-struct MemberArity;
+struct MemberTraits;
 template <class C, class R, class... P>
-struct MemberArity<R (C::*)(P...)> : std::integral_constant<std::size_t, sizeof...(P)> {
+struct MemberTraits<R (C::*)(P...)> {
     using Class = C;
+    using Params = std::tuple<P...>;
 };
 template <class C, class R, class... P>
-struct MemberArity<R (C::*)(P...) const> : std::integral_constant<std::size_t, sizeof...(P)> {
-    using Class = C;
-};
+struct MemberTraits<R (C::*)(P...) const> : MemberTraits<R (C::*)(P...)> {};
 
-// Calls `method` with the first arguments it takes and drops the rest, so that a control's
-// action (which passes the control) can call a method that takes nothing.
+// Whether an argument of type A reaches a parameter P only as the subclass that P names (a
+// control's action passes the Control; the method takes the Button it is).
+template <class P, class A>
+constexpr bool kDowncasts =
+    std::is_lvalue_reference_v<P>&& std::is_polymorphic_v<std::remove_cvref_t<A>>&&
+        std::is_base_of_v<std::remove_cvref_t<A>, std::remove_cvref_t<P>> &&
+    !std::is_same_v<std::remove_cvref_t<A>, std::remove_cvref_t<P>>;
+
+// The argument as a pointer to what the parameter takes: null when it is not of that subclass.
+template <class P, class A>
+auto pointerFor(A& argument) {
+    if constexpr (kDowncasts<P, A>) {
+        return dynamic_cast<std::remove_reference_t<P>*>(&argument);
+    } else {
+        return &argument;
+    }
+}
+
+// Passes the argument on as it came (moved when it came as a temporary), or as the subclass.
+template <class Given, class Pointer>
+decltype(auto) pass(Pointer pointer) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*pointer)>,
+                                 std::remove_cvref_t<Given>>) {
+        return std::forward<Given>(*pointer);
+    } else {
+        return (*pointer);
+    }
+}
+
+// Calls `method` with the first arguments it takes and drops the rest; an argument that is not
+// of the subclass the method takes means no call.
 template <class T, class M, class Tuple, std::size_t... I>
 void callPrefix(T& object, M method, Tuple&& args, std::index_sequence<I...>) {
-    (object.*method)(std::get<I>(std::forward<Tuple>(args))...);
+    using Params = typename MemberTraits<M>::Params;
+    auto pointers =
+        std::make_tuple(pointerFor<std::tuple_element_t<I, Params>>(std::get<I>(args))...);
+    (void)pointers;
+    if (!((std::get<I>(pointers) != nullptr) && ...)) return;
+    (object.*
+     method)(pass<std::tuple_element_t<I, std::remove_cvref_t<Tuple>>>(std::get<I>(pointers))...);
 }
 
 template <class T, class M, class... A>
 void callWith(T& object, M method, A&&... args) {
-    constexpr std::size_t n = MemberArity<M>::value;
+    constexpr std::size_t n = std::tuple_size_v<typename MemberTraits<M>::Params>;
     static_assert(n <= sizeof...(A), "the method takes more arguments than the call gives");
     callPrefix(object, method, std::forward_as_tuple(std::forward<A>(args)...),
                std::make_index_sequence<n>{});
@@ -69,7 +103,7 @@ template <class Owner, class M>
 auto bindWeak(Owner&& owner, M method) {
     auto shared = detail::ownerOf(owner);
     using T = typename decltype(shared)::element_type;
-    static_assert(std::is_base_of_v<typename detail::MemberArity<M>::Class, T>);
+    static_assert(std::is_base_of_v<typename detail::MemberTraits<M>::Class, T>);
     std::weak_ptr<T> weak = shared;
     return [weak, method](auto&&... args) -> void {
         if (auto me = weak.lock())
@@ -83,7 +117,7 @@ template <class Owner, class M>
 auto bindStrong(Owner&& owner, M method) {
     auto me = detail::ownerOf(owner);
     using T = typename decltype(me)::element_type;
-    static_assert(std::is_base_of_v<typename detail::MemberArity<M>::Class, T>);
+    static_assert(std::is_base_of_v<typename detail::MemberTraits<M>::Class, T>);
     return [me, method](auto&&... args) -> void {
         detail::callWith(*me, method, std::forward<decltype(args)>(args)...);
     };

@@ -1,10 +1,9 @@
 #include "platform/base/Settings.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/base/AppFolders.h"
 #include "platform/base/Log.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/base/StoreFile.h"
@@ -17,10 +16,15 @@ SharedInstance<const Settings>& sharedSlot() {
     return instance;
 }
 
-std::filesystem::path executableDirectory() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : exe.parent_path();
+// `over`'s keys replace `base`'s, one by one: nested objects merge the same way.
+void overlay(Json& base, const Json& over) {
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        Json& slot = base[it.key()];
+        if (slot.is_object() && it->is_object())
+            overlay(slot, *it);
+        else
+            slot = *it;
+    }
 }
 }  // namespace
 
@@ -46,14 +50,22 @@ std::shared_ptr<Settings> Settings::load(const std::filesystem::path& file) {
 
 std::filesystem::path Settings::defaultPath() {
     if (const char* env = std::getenv("TAXI_CONFIG"); env && *env) return env;
-    const auto besideExecutable = executableDirectory() / "config" / "app.json";
-    if (std::filesystem::exists(besideExecutable)) return besideExecutable;
-    return std::filesystem::path(TAXI_SOURCE_DIR) / "config" / "app.json";
+    return AppFolders::sharedData() / "app.json";
+}
+
+std::filesystem::path Settings::userPath() {
+    return AppFolders::userConfig() / "app.json";
+}
+
+void Settings::overlayWith(const Settings& user) {
+    overlay(values_, user.values_);
 }
 
 std::shared_ptr<const Settings> Settings::sharedPtr() {
     return sharedSlot().get([]() -> std::shared_ptr<const Settings> {
         auto loaded = load(defaultPath());
+        if (std::error_code ec; std::filesystem::exists(userPath(), ec))
+            loaded->overlayWith(*load(userPath()));
         if (const char* base = std::getenv("TAXI_SERVER_BASE"); base && *base)
             loaded->values_["serverBase"] = base;
         // The WeChat order service of a local run (the fake back-end's HTTPS stand-in).

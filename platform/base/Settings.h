@@ -14,15 +14,20 @@ class Settings {
   public:
     explicit Settings(Json values = Json::object());
 
-    // Reads `file`; a missing or broken file gives empty settings (and a log line).
+    // Reads `file`; a missing, oversized or broken file gives empty settings (and a log line).
     static std::shared_ptr<Settings> load(const std::filesystem::path& file);
 
-    // $TAXI_CONFIG, else config/app.json next to the executable, else the source tree's
-    // config/app.json.
+    // The program's defaults: $TAXI_CONFIG, else app.json in the program's shared data folder.
     static std::filesystem::path defaultPath();
+    // The user's own settings, read over the defaults: app.json in the user's config folder.
+    static std::filesystem::path userPath();
 
-    // The app-wide settings, loaded from defaultPath() on first use; $TAXI_SERVER_BASE, when
-    // set, replaces "serverBase". Tests may install their own.
+    // Takes `user`'s values over these, key by key (nested objects merge the same way).
+    void overlayWith(const Settings& user);
+
+    // The app-wide settings, loaded on first use from defaultPath() with userPath() over them
+    // when it exists; $TAXI_SERVER_BASE, when set, replaces "serverBase". Tests may install
+    // their own.
     static const Settings& shared();
     static std::shared_ptr<const Settings> sharedPtr();
     static void setShared(std::shared_ptr<const Settings> settings);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/base/AppFolders.h"
 #include "platform/base/Crypto.h"
 #include "platform/base/Log.h"
 #include "platform/base/SharedInstance.h"
@@ -76,11 +77,7 @@ UserDefaults::~UserDefaults() {
 }
 
 std::filesystem::path UserDefaults::dataDirectory() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "taxi-passenger";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" /
-           "taxi-passenger";
+    return AppFolders::userData();
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standardShared() {

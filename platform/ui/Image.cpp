@@ -6,9 +6,13 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+
+#include "platform/base/AppFolders.h"
+#include "platform/base/Log.h"
 
 namespace ui {
 
@@ -16,6 +20,7 @@ namespace {
 struct Cache {
     std::mutex mutex;
     std::map<std::string, ImagePtr> images;
+    std::set<std::string> reportedMissing;
     std::string directory;
 };
 Cache& cache() {
@@ -61,7 +66,7 @@ std::string Image::resourceDirectory() {
     std::lock_guard lock(cache().mutex);
     if (!cache().directory.empty()) return cache().directory;
     if (const char* env = std::getenv("TAXI_RESOURCES_DIR"); env && *env) return env;
-    return std::string(TAXI_SOURCE_DIR) + "/resources";
+    return (base::AppFolders::sharedData() / "resources").string();
 }
 
 void Image::setResourceDirectory(const std::string& dir) {
@@ -92,7 +97,13 @@ ImagePtr Image::named(const std::string& name) {
     if (auto bytes = readFile(dir + stem + "@2x" + ext)) image = decode(*bytes, 2);
     if (!image)
         if (auto bytes = readFile(dir + stem + ext)) image = decode(*bytes, 1);
-    if (!image) return nullptr;
+    if (!image) {
+        // Said once a name: a missing or broken resource points at a broken install.
+        std::lock_guard lock(cache().mutex);
+        if (cache().reportedMissing.insert(name).second)
+            base::log("Image: no image named \"", name, "\" in ", dir);
+        return nullptr;
+    }
     auto named = std::make_shared<Image>(*image);
     named->name_ = name;
     std::lock_guard lock(cache().mutex);

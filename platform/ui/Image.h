@@ -34,7 +34,8 @@ class Image {
     static std::vector<std::shared_ptr<const Image>> decodeGifFrames(
         const std::vector<std::uint8_t>& bytes);
 
-    // The folder of named images: $TAXI_RESOURCES_DIR, else the source tree's resources/.
+    // The folder of named images and sounds: the one set here, else $TAXI_RESOURCES_DIR, else
+    // resources/ in the program's shared data folder.
     static std::string resourceDirectory();
     static void setResourceDirectory(const std::string& dir);
     static void clearCache();

@@ -14,8 +14,13 @@ namespace ui {
 
 namespace {
 std::atomic<std::uint64_t> changes{0};
+View::ChangeObserver& changeObserver() {
+    static View::ChangeObserver observer;
+    return observer;
+}
 void changed() {
     changes.fetch_add(1, std::memory_order_relaxed);
+    if (const auto& observer = changeObserver()) observer();
 }
 
 template <typename T>
@@ -43,6 +48,10 @@ View::~View() {
 
 std::uint64_t View::changeCounter() {
     return changes.load(std::memory_order_relaxed);
+}
+
+void View::setChangeObserver(ChangeObserver observer) {
+    changeObserver() = std::move(observer);
 }
 
 ViewAnimationState& View::animationState() {

@@ -139,6 +139,10 @@ class View : public std::enable_shared_from_this<View> {
     const DisplayList& displayList();
     // Bumped on every change the host may want to repaint for (cheap dirty check).
     static std::uint64_t changeCounter();
+    // Called on every such change, so the host paints when something changed instead of
+    // looking every frame. Set once, on the main thread, before views change; it must be cheap.
+    using ChangeObserver = std::function<void()>;
+    static void setChangeObserver(ChangeObserver observer);
 
     // Touches. The defaults hand the touch on to the view's controller, then the superview.
     virtual void touchesBegan(const std::vector<Touch>& touches);

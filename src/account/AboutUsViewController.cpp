@@ -9,7 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "src/account/AboutUsWebViewController.h"
 #include "src/account/FeedbackViewController.h"
-#include "src/app/BaseNavViewController.h"
+#include "src/screens/BaseNavViewController.h"
 #include "src/common/Theme.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/ui/TableView.h"
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 
 // The about page: the app's icon and version over two sections of two rows: rating the app in
 // the store, feedback, help and contact.

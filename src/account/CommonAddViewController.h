@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ui/TableView.h"
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 
 // The passenger's three common addresses (home, work, common), each opening the address setter
 // for its kind. The list reads the passenger record afresh every time it is shown.

@@ -5,7 +5,7 @@
 
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/WebView.h"
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 
 // A page of the service's server in a pushed screen: the web view fills the screen, a 2-point
 // progress bar runs along the bottom of the navigation bar while the screen is shown, and the

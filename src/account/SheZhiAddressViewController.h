@@ -9,7 +9,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 #include "src/model/MapModel.h"
 #include "src/ride/MapModelList.h"
 

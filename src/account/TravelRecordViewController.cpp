@@ -11,7 +11,7 @@
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 #include "src/payment/PayViewController.h"
 
 namespace {

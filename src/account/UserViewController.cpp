@@ -7,7 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "src/account/CommonAddViewController.h"
 #include "src/account/UserMesTableViewCell.h"
-#include "src/app/NameViewController.h"
+#include "src/screens/NameViewController.h"
 #include "src/common/Theme.h"
 #include "src/model/OrderStateDefault.h"
 #include "src/model/ZRLoginDefault.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/ui/TableView.h"
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 
 namespace ui {
 class Button;

@@ -2,9 +2,10 @@
 
 #include <cctype>
 
+#include "platform/base/Bind.h"
 #include "platform/ui/NavigationController.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/HomeScreen.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/HomeScreen.h"
 
 bool WebViewController::isWebAddress(const std::string& address) {
     std::string scheme;
@@ -21,7 +22,7 @@ void WebViewController::viewDidLoad() {
     initBackNavigationItem();
     const auto size = view()->frame().size;
     webContentView = ui::WebView::create({0, 0, size.width, size.height - 64});
-    webContentView->setDelegate(std::dynamic_pointer_cast<WebViewController>(shared_from_this()));
+    webContentView->setDelegate(base::sharedFrom(this));
     view()->addSubview(webContentView);
     if (URLString && isWebAddress(*URLString)) webContentView->loadRequest(*URLString);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ui/WebView.h"
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 
 // A server web page in a pushed screen (the launch advertisement's link, the fare rules). The
 // page's own title becomes the screen's title once it has loaded; the back button goes back in

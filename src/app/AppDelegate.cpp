@@ -1,5 +1,6 @@
 #include "src/app/AppDelegate.h"
 
+#include "platform/base/Bind.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 #include "platform/base/SharedInstance.h"
@@ -15,10 +16,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "src/app/GudeViewController.h"
-#include "src/app/JPushHelper.h"
-#include "src/app/LoginViewController.h"
+#include "src/common/SafeReaders.h"
 #include "src/common/WebViewJavaScriptAlert.h"
-#include "src/network/SafeReaders.h"
+#include "src/model/ZRLoginDefault.h"
+#include "src/network/JPushHelper.h"
+#include "src/screens/LoginViewController.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
 
 void AppDelegate::setShared(std::shared_ptr<AppDelegate> delegate) {
     sharedDelegate.set(std::move(delegate));
+    ZRLoginDefault::forgetUserInMemory();  // the passenger in memory belongs to the run
 }
 
 // --- Launch ---------------------------------------------------------------------------------
@@ -95,12 +98,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const Opti
     base::log(base::jsonText(options));
     JPushHelper::setupWithOptions(options);
     if (!messageObservation_.isActive()) {
-        std::weak_ptr<AppDelegate> weak = weak_from_this();
         messageObservation_ = base::NotificationCenter::defaultCenter().observe(
             sdk::PushClient::kNetworkDidReceiveMessageNotification,
-            [weak](const base::Notification& n) {
-                if (auto self = weak.lock()) self->networkDidReceiveMessage(n);
-            });
+            base::bindWeak(this, &AppDelegate::networkDidReceiveMessage));
     }
     if (options.is_object() && options.contains("remoteNotification"))
         base::log("remoteNotification:", base::jsonText(options["remoteNotification"]));

@@ -7,17 +7,13 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/sdk/WeChatApi.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "src/model/AppNotifications.h"
 
 class ZRLoginEntity;
 namespace ui {
 class Window;
 }
 
-// Names of the notifications the delegate posts, with itself as the object.
-inline constexpr const char* kCarHaveOrderNotification = "CarHaveOrder";
-inline constexpr const char* kVIPCarDidUpdatedNotification = "VIPCarDidUpdated";
-inline constexpr const char* kWeixinPaySuccessedNotification = "WeixinPaySuccessed";
-inline constexpr const char* kWeixinPayFailedNotification = "WeixinPayFailed";
 
 // The application delegate: starts the app (order sound, service keys, the launch
 // advertisement as the window's root, push, WeChat) and turns what arrives from outside while
@@ -34,9 +30,6 @@ class AppDelegate : public ui::ApplicationDelegate,
 
     std::shared_ptr<ui::Window> window() const override { return window_; }
     void setWindow(std::shared_ptr<ui::Window> window) { window_ = std::move(window); }
-
-    // The current passenger (see ZRLoginDefault).
-    std::shared_ptr<ZRLoginEntity> userEn;
 
     // Launch.
     bool willFinishLaunchingWithOptions(ui::Application& app, const Options& options) override;

@@ -1,5 +1,6 @@
 #include "src/app/GudeViewController.h"
 
+#include "platform/base/Bind.h"
 #include "platform/base/Log.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/net/HttpClient.h"
@@ -9,10 +10,10 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "src/account/WebViewController.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/HomeScreen.h"
+#include "src/common/SafeReaders.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/network/SafeReaders.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/HomeScreen.h"
 
 namespace {
 // A launch image larger than this is not an advertisement we want to wait for.
@@ -22,14 +23,10 @@ constexpr double kImageTimeout = 30;
 
 void GudeViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<GudeViewController>(shared_from_this());
-    std::weak_ptr<GudeViewController> weak = self;
-
     iv = ui::ImageView::create(ui::Screen::bounds());
     iv->setUserInteractionEnabled(true);
-    iv->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto s = weak.lock()) s->tapView();
-    }));
+    iv->addGestureRecognizer(
+        ui::TapGestureRecognizer::create(base::bindWeak(this, &GudeViewController::tapView)));
     view()->addSubview(iv);
 
     btnTiaoGuo =
@@ -37,9 +34,7 @@ void GudeViewController::viewDidLoad() {
     btnTiaoGuo->setTitle("跳过");
     btnTiaoGuo->setTitleColor(ui::Color::white());
     btnTiaoGuo->titleLabel()->setFont(ui::Font::system(14));
-    btnTiaoGuo->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto s = weak.lock()) s->clickbt();
-    });
+    btnTiaoGuo->addTarget(ui::Control::Event::TouchUpInside, this, &GudeViewController::clickbt);
     view()->addSubview(btnTiaoGuo);
 
     // Read before the request goes out: the image the answer leads to is for the next start.
@@ -54,7 +49,7 @@ void GudeViewController::viewDidAppear(bool animated) {
 }
 
 void GudeViewController::netRequest() {
-    auto self = std::static_pointer_cast<GudeViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().LaunchImageWithParams(
         {{"type", "8"}},
         [self](const Answer& answer) {
@@ -81,11 +76,8 @@ void GudeViewController::createView(const base::Json& img, const base::Json& pt,
     // Only a web address is ever opened; anything else leaves the page without one.
     const std::string address = safeString(&link);
     if (WebViewController::isWebAddress(address)) url = address;
-    std::weak_ptr<GudeViewController> weak =
-        std::static_pointer_cast<GudeViewController>(shared_from_this());
-    timer.startOneShot(static_cast<double>(safeInteger(&pt, 0)), [weak] {
-        if (auto self = weak.lock()) self->clickbt();
-    });
+    timer.startOneShot(static_cast<double>(safeInteger(&pt, 0)), this,
+                       &GudeViewController::clickbt);
 }
 
 void GudeViewController::downloadImage(const std::string& address) {

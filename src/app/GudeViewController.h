@@ -6,7 +6,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/Timer.h"
-#include "src/app/BaseViewController.h"
+#include "src/screens/BaseViewController.h"
 
 namespace ui {
 class Button;

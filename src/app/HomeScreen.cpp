@@ -1,4 +1,4 @@
-#include "src/app/HomeScreen.h"
+#include "src/screens/HomeScreen.h"
 
 #include "src/ride/HomePageViewController.h"
 

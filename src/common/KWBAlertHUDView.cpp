@@ -1,5 +1,6 @@
 #include "src/common/KWBAlertHUDView.h"
 
+#include "platform/base/Bind.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/TextMeasurer.h"
 
@@ -44,14 +45,11 @@ void KWBAlertHUDView::layoutSubviews() {
 }
 
 void KWBAlertHUDView::hide() {
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    timer_.startOneShot(1.5, [weak] {
-        if (auto self = std::static_pointer_cast<KWBAlertHUDView>(weak.lock())) self->dismiss();
-    });
+    timer_.startOneShot(1.5, this, &KWBAlertHUDView::dismiss);
 }
 
 void KWBAlertHUDView::dismiss() {
-    std::weak_ptr<ui::View> weak = weak_from_this();
+    std::weak_ptr<ui::View> weak = base::weakFrom(this);
     ui::Animation::animate(
         0.2, [this] { setTransform(transform().scaled(0.8, 0.8)); },
         [weak](bool) {

@@ -1,5 +1,6 @@
 #include "src/common/KWBDataInputTextFeild.h"
 
+#include "platform/base/Bind.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Utf16.h"
 
@@ -13,8 +14,7 @@ std::shared_ptr<KWBDataInputTextFeild> KWBDataInputTextFeild::create(ui::Rect fr
 
 void KWBDataInputTextFeild::initInputView() {
     pad_ = KWBDataInputTextFeildInputView::create({0, 0, ui::Screen::width(), 200});
-    pad_->setDataInputTextFeild(
-        std::static_pointer_cast<KWBDataInputTextFeild>(shared_from_this()));
+    pad_->setDataInputTextFeild(base::sharedFrom(this));
     setInputView(pad_);
     unitLB_ = ui::Label::create({frame().width() - 20, 0, 20, 45});
     unitLB_->setText("元");

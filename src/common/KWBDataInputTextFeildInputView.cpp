@@ -35,13 +35,6 @@ std::shared_ptr<KWBDataInputTextFeildInputView> KWBDataInputTextFeildInputView::
 void KWBDataInputTextFeildInputView::build() {
     setBackgroundColor(ui::Color::white());
     const float G = static_cast<float>(ui::Screen::width()) * 0.25f;
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    auto self = [weak] {
-        return std::static_pointer_cast<KWBDataInputTextFeildInputView>(weak.lock());
-    };
-    auto typed = [self](ui::Control& c) {
-        if (auto p = self()) p->numberButtonClickedAction(static_cast<ui::Button&>(c));
-    };
     for (int tag = 100; tag <= 111; ++tag) {
         const int i = tag - 100;
         ui::Rect frame{G * (i % 3), (i / 3) * 50.0, G, 50};
@@ -57,11 +50,11 @@ void KWBDataInputTextFeildInputView::build() {
             b->setTintColor(ui::Color::black());
             const double side = std::max(0.0f, G / 2 - 22);
             b->setImageEdgeInsets({3, side, 3, side});
-            b->addTarget(ui::Control::Event::TouchUpInside, [self](ui::Control&) {
-                if (auto p = self()) p->surebuttonClickedAction();
-            });
+            b->addTarget(ui::Control::Event::TouchUpInside, this,
+                         &KWBDataInputTextFeildInputView::surebuttonClickedAction);
         } else {
-            b->addTarget(ui::Control::Event::TouchUpInside, typed);
+            b->addTarget(ui::Control::Event::TouchUpInside, this,
+                         &KWBDataInputTextFeildInputView::numberButtonClickedAction);
         }
         addSubview(b);
     }
@@ -70,18 +63,16 @@ void KWBDataInputTextFeildInputView::build() {
     deleteButton_->setTintColor(ui::Color::black());
     const double side = std::max(0.0f, G / 2 - 15);
     deleteButton_->setImageEdgeInsets({35, side, 35, side});
-    deleteButton_->addTarget(ui::Control::Event::TouchUpInside, [self](ui::Control&) {
-        if (auto p = self()) p->deleteButtonClickedAction();
-    });
+    deleteButton_->addTarget(ui::Control::Event::TouchUpInside, this,
+                             &KWBDataInputTextFeildInputView::deleteButtonClickedAction);
     addSubview(deleteButton_);
     sureButton_ = key({3 * G, 100, G, 100});
     sureButton_->setTitle("确定");
     sureButton_->setTitleColor(ui::Color::white());
     sureButton_->titleLabel()->setFont(ui::Font::boldSystem(25));
     sureButton_->setBackgroundColor(ui::Color::rgb(0.355, 0.583, 1.0));
-    sureButton_->addTarget(ui::Control::Event::TouchUpInside, [self](ui::Control&) {
-        if (auto p = self()) p->surebuttonClickedAction();
-    });
+    sureButton_->addTarget(ui::Control::Event::TouchUpInside, this,
+                           &KWBDataInputTextFeildInputView::surebuttonClickedAction);
     addSubview(sureButton_);
 }
 

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/base/Json.h"
 #include "src/model/NumberValue.h"
+#include "src/model/RecordFields.h"
 
 // The driver who accepted an order, from the order-state answer.
 class DriverHasSingleEntity {
@@ -26,4 +28,8 @@ class DriverHasSingleEntity {
     // missing key leaves its field without a value.
     static std::shared_ptr<DriverHasSingleEntity> transfromToEntityWithDictionary(
         const base::Json& dictionary);
+
+    // The driver's fields and their keys, in the dictionary and in the order-state answer's
+    // "driver" (the order's "status" stands beside it, so it is not one of them).
+    static std::span<const RecordField<DriverHasSingleEntity>> fields();
 };

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 
 namespace {
 // The leading decimal number of a text ("100.50", " -3.5元", "1e2"); 0 when it has none.

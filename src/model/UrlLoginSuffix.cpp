@@ -1,7 +1,7 @@
 #include "src/model/UrlLoginSuffix.h"
 
+#include "src/common/StringMD5.h"
 #include "src/model/ZRLoginDefault.h"
-#include "src/network/StringMD5.h"
 
 std::string urlStringWithLoginSuffix(const std::string& address) {
     const auto user = ZRLoginDefault::currentUser();

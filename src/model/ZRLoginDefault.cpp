@@ -6,8 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/SecureStore.h"
 #include "platform/base/UserDefaults.h"
-#include "src/app/AppDelegate.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 
 namespace {
 
@@ -15,35 +14,15 @@ constexpr const char* kFlagKey = "onLogining";
 constexpr const char* kTokenKey = "token";
 constexpr const char* kCodeKey = "YanZheng";
 
-using TextField = std::optional<std::string> ZRLoginEntity::*;
-using NumberField = NumberValue ZRLoginEntity::*;
+// The token and the SMS code have no stored key in the record's table: they go to the secure
+// store; the gift money is not stored at all.
+using TextMember = std::optional<std::string> ZRLoginEntity::*;
+using NumberMember = NumberValue ZRLoginEntity::*;
 
-// The stored keys of the record (the token and the SMS code go to the secure store; the gift
-// money is not stored).
-const std::pair<const char*, TextField> kTexts[] = {
-    {"username", &ZRLoginEntity::userName},
-    {"userPassword", &ZRLoginEntity::userPassword},
-    {"userPhone", &ZRLoginEntity::userPhone},
-    {"userhome", &ZRLoginEntity::homeAddress},
-    {"homeAddressLongitude", &ZRLoginEntity::homeAddressLongitude},
-    {"homeAddressLatitude", &ZRLoginEntity::homeAddressLatitude},
-    {"userwork", &ZRLoginEntity::workAddredd},
-    {"workAddressLongitude", &ZRLoginEntity::workAddreddLongitude},
-    {"workAddressLatitude", &ZRLoginEntity::workAddreddLatitude},
-    {"usercommom", &ZRLoginEntity::commomAddress},
-    {"commomAddressLongitude", &ZRLoginEntity::commomAddressLongitude},
-    {"commomAddressLatitude", &ZRLoginEntity::commomAddressLatitude},
-    {"UserLocation", &ZRLoginEntity::userLocation},
-};
-const std::pair<const char*, NumberField> kNumbers[] = {
-    {"userId", &ZRLoginEntity::userId},
-    {"latutide", &ZRLoginEntity::latitude},
-    {"longitude", &ZRLoginEntity::longitude},
-    {"userIsSetPayPass", &ZRLoginEntity::isSetPayPass},
-    {"Preferentialvolume", &ZRLoginEntity::Preferentialvolume},
-    {"userFreemoney", &ZRLoginEntity::userFreeMoney},
-    {"xiaofei", &ZRLoginEntity::xiaofei},
-};
+std::shared_ptr<ZRLoginEntity>& memory() {
+    static std::shared_ptr<ZRLoginEntity> user;
+    return user;
+}
 
 std::optional<std::string> storedText(const base::UserDefaults& defaults, const char* key) {
     const auto value = defaults.objectForKey(key);
@@ -95,27 +74,31 @@ bool ZRLoginDefault::onLogining() {
 void ZRLoginDefault::saveUser(const std::shared_ptr<ZRLoginEntity>& user) {
     if (!user) return;
     auto& defaults = base::UserDefaults::standard();
-    for (const auto& [key, field] : kTexts) {
-        const auto& value = (*user).*field;
-        if (value) {
-            defaults.setString(key, *value);
+    for (const auto& field : ZRLoginEntity::fields()) {
+        if (!field.stored) continue;
+        if (const auto* text = std::get_if<TextMember>(&field.member)) {
+            if (const auto& value = (*user).**text) {
+                defaults.setString(field.stored, *value);
+            } else {
+                defaults.removeObject(field.stored);
+            }
         } else {
-            defaults.removeObject(key);
+            defaults.setObject(field.stored,
+                               ((*user).*std::get<NumberMember>(field.member)).json());
         }
     }
-    for (const auto& [key, field] : kNumbers) defaults.setObject(key, ((*user).*field).json());
     saveSecret(kTokenKey, user->token);
     saveSecret(kCodeKey, user->yanZheng);
     defaults.removeObject(kTokenKey);
     defaults.removeObject(kCodeKey);
     defaults.synchronize();
-    AppDelegate::shared()->userEn = user;
+    memory() = user;
 }
 
 void ZRLoginDefault::removeStoredSecrets() {
     saveSecret(kTokenKey, std::nullopt);
     saveSecret(kCodeKey, std::nullopt);
-    if (auto& user = AppDelegate::shared()->userEn) {
+    if (auto& user = memory()) {
         user->token.reset();
         user->yanZheng.reset();
     }
@@ -123,17 +106,29 @@ void ZRLoginDefault::removeStoredSecrets() {
 
 std::shared_ptr<ZRLoginEntity> ZRLoginDefault::currentUser() {
     if (!onLogining()) return nullptr;
-    auto delegate = AppDelegate::shared();
-    if (delegate->userEn) return delegate->userEn;
+    if (memory()) return memory();
     auto& defaults = base::UserDefaults::standard();
     auto user = std::make_shared<ZRLoginEntity>();
-    for (const auto& [key, field] : kTexts) (*user).*field = storedText(defaults, key);
-    for (const auto& [key, field] : kNumbers) {
-        const auto value = defaults.objectForKey(key);
-        (*user).*field = value.is_null() ? NumberValue() : NumberValue(value);
+    for (const auto& field : ZRLoginEntity::fields()) {
+        if (!field.stored) continue;
+        if (const auto* text = std::get_if<TextMember>(&field.member)) {
+            (*user).** text = storedText(defaults, field.stored);
+        } else {
+            const auto value = defaults.objectForKey(field.stored);
+            (*user).*std::get<NumberMember>(field.member) =
+                value.is_null() ? NumberValue() : NumberValue(value);
+        }
     }
     user->token = readSecret(defaults, kTokenKey);
     user->yanZheng = readSecret(defaults, kCodeKey);
-    delegate->userEn = user;
+    memory() = user;
     return user;
+}
+
+std::shared_ptr<ZRLoginEntity> ZRLoginDefault::userInMemory() {
+    return memory();
+}
+
+void ZRLoginDefault::forgetUserInMemory() {
+    memory().reset();
 }

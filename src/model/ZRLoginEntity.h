@@ -1,9 +1,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "src/model/NumberValue.h"
+#include "src/model/RecordFields.h"
 
 // The signed-in passenger. Texts are optional and numbers are NumberValue because a field may
 // have no value at all (a missing stored key), which is not the same as an empty text or 0.
@@ -32,4 +34,24 @@ class ZRLoginEntity {
     NumberValue userFreeMoney;            // balance, yuan
     NumberValue userGiveMoney;            // gift money, yuan; never stored
     NumberValue xiaofei;                  // tip of the order being paid, yuan
+
+    // Every field with its keys: where it is stored in the user defaults (none: the secure store
+    // keeps it, or it is never stored), and its key in the sign-in answer and in the passenger
+    // information answer (none: that answer does not carry it).
+    struct Field {
+        FieldMember<ZRLoginEntity> member;
+        const char* stored;
+        const char* signIn;
+        const char* info;
+    };
+    static std::span<const Field> fields();
+
+    // The three address shortcuts (home, work, frequent), each an address text with its
+    // coordinates as text.
+    struct Address {
+        std::optional<std::string> ZRLoginEntity::*address;
+        std::optional<std::string> ZRLoginEntity::*latitude;
+        std::optional<std::string> ZRLoginEntity::*longitude;
+    };
+    static std::span<const Address> addresses();
 };

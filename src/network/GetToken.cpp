@@ -4,7 +4,7 @@
 #include <random>
 
 #include "platform/base/Settings.h"
-#include "src/network/StringMD5.h"
+#include "src/common/StringMD5.h"
 
 namespace {
 constexpr const char* kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";

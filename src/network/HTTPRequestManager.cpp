@@ -5,10 +5,10 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Image.h"
+#include "src/common/SafeReaders.h"
 #include "src/network/Endpoints.h"
 #include "src/network/HTTPResponseParser.h"
 #include "src/network/NetworkService.h"
-#include "src/network/SafeReaders.h"
 
 namespace {
 

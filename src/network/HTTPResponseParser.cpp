@@ -1,7 +1,7 @@
 #include "src/network/HTTPResponseParser.h"
 
 #include "platform/base/Log.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 
 namespace {
 // The dictionary under `key`; an empty one when missing or not a dictionary, so that every
@@ -28,11 +28,8 @@ std::string HTTPResponseParser::responedErrorWithObject(
 std::shared_ptr<ZRLoginEntity> HTTPResponseParser::parserUserLoginWithObject(
     const base::Json& answer) {
     auto user = std::make_shared<ZRLoginEntity>();
-    user->userPhone = safeString(answer, "phone", "");
-    user->userId = NumberValue(safeNumber(answer, "uid", 0));
-    user->token = safeString(answer, "token", "");
-    user->yanZheng = safeString(answer, "valcode", "");
-    user->userName = safeString(answer, "nickname", "");
+    readFields(*user, answer, ZRLoginEntity::fields(), &ZRLoginEntity::Field::signIn,
+               MissingKey::Empty);
     // From here on these two never reach the log, whatever line they turn up in.
     base::Log::addSecret(*user->token);
     base::Log::addSecret(*user->yanZheng);
@@ -52,19 +49,8 @@ std::shared_ptr<ZRLoginEntity> HTTPResponseParser::parserUserMessageWithObject(
     const base::Json& answer) {
     const auto& info = dictionaryAt(answer, "info");
     auto user = std::make_shared<ZRLoginEntity>();
-    user->userName = safeString(info, "nickname", "");
-    user->userGiveMoney = NumberValue(safeNumber(info, "givemon", 0));
-    user->userFreeMoney = NumberValue(safeNumber(info, "balance", 0));
-    user->homeAddress = safeString(info, "home_addr", "");
-    user->homeAddressLatitude = safeString(info, "home_lat", "");
-    user->homeAddressLongitude = safeString(info, "home_lon", "");
-    user->workAddredd = safeString(info, "com_addr", "");
-    user->workAddreddLatitude = safeString(info, "com_lat", "");
-    user->workAddreddLongitude = safeString(info, "com_lon", "");
-    user->commomAddress = safeString(info, "common_addr", "");
-    user->commomAddressLatitude = safeString(info, "common_lat", "");
-    user->commomAddressLongitude = safeString(info, "common_lon", "");
-    user->Preferentialvolume = NumberValue(safeNumber(info, "coupons", 0));
+    readFields(*user, info, ZRLoginEntity::fields(), &ZRLoginEntity::Field::info,
+               MissingKey::Empty);
     return user;
 }
 
@@ -78,12 +64,8 @@ std::shared_ptr<DriverHasSingleEntity> HTTPResponseParser::parserDriverHasSingle
 std::shared_ptr<DriverHasSingleEntity> HTTPResponseParser::parserDriverWithDictionary(
     const base::Json& driver) {
     auto entity = std::make_shared<DriverHasSingleEntity>();
-    entity->driverPhone = safeString(driver, "phone", "");
-    entity->driverName = safeString(driver, "name", "");
-    entity->driverCar = safeString(driver, "license_plate", "");
-    entity->driveriType = NumberValue(safeNumber(driver, "type", 0));
-    entity->driverHaoPin = NumberValue(safeNumber(driver, "haopin", 0));
-    entity->driverOrderCount = NumberValue(safeNumber(driver, "oc", 0));
+    readFields(*entity, driver, DriverHasSingleEntity::fields(),
+               &RecordField<DriverHasSingleEntity>::key, MissingKey::Empty);
     return entity;
 }
 

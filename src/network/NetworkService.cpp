@@ -3,7 +3,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/NetworkActivity.h"
 #include "platform/net/HttpClient.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 
 namespace {
 

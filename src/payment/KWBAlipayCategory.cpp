@@ -10,8 +10,8 @@
 #include "platform/base/Settings.h"
 #include "platform/sdk/AlipaySdk.h"
 #include "platform/ui/AlertView.h"
+#include "src/common/SafeReaders.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/network/SafeReaders.h"
 #include "src/payment/MoneyText.h"
 
 KWBAlipayCategory::Merchant KWBAlipayCategory::Merchant::fromSettings() {

@@ -1,6 +1,6 @@
 #include "src/payment/LikeMoneyModel.h"
 
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 
 std::vector<std::shared_ptr<LikeMoneyModel>> LikeMoneyModel::parserLikeMoneyGroupWithObject(
     const base::Json& object) {

@@ -10,7 +10,7 @@
 #include "src/model/OrderStateDefault.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 #include "src/payment/MoneyText.h"
 #include "src/payment/PaymentMethodCell.h"
 #include "src/trip/DriverEvaluateCell.h"

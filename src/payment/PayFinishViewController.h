@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ui/TableView.h"
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 #include "src/model/PaymentEntity.h"
 
 namespace ui {

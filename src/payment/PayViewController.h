@@ -14,7 +14,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 #include "src/model/PaymentEntity.h"
 
 class DriverHasSingleEntity;

@@ -4,7 +4,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "src/app/BaseNavViewController.h"
+#include "src/screens/BaseNavViewController.h"
 #include "src/common/Theme.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "src/app/BaseNavViewController.h"
+#include "src/screens/BaseNavViewController.h"
 #include "src/common/CustomButton.h"
 #include "src/common/Theme.h"
 #include "src/payment/RechargeFinishCell.h"

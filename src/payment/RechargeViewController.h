@@ -7,7 +7,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/sdk/UnionPaySdk.h"
 #include "platform/ui/AlertView.h"
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 
 class CheckIvTextButton;
 namespace ui {

@@ -4,7 +4,7 @@
 #include "platform/base/Settings.h"
 #include "platform/sdk/WeChatApi.h"
 #include "platform/ui/AlertView.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 #include "src/payment/payRequsestHandler.h"
 
 bool WXPayManager::sendPayWithName(const std::string& name, const std::string& price,

@@ -9,8 +9,8 @@
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 #include "platform/net/HttpClient.h"
+#include "src/common/StringMD5.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/network/StringMD5.h"
 #include "src/payment/TradeNumber.h"
 #include "src/payment/XMLHelper.h"
 

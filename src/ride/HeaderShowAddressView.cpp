@@ -1,8 +1,9 @@
 #include "src/ride/HeaderShowAddressView.h"
 
+#include "platform/base/Bind.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Label.h"
-#include "src/app/LeftTableViewCell.h"
+#include "src/ride/LeftTableViewCell.h"
 
 HeaderShowAddressView::HeaderShowAddressView(ui::Rect frame) : ui::View(frame) {}
 
@@ -14,7 +15,7 @@ std::shared_ptr<HeaderShowAddressView> HeaderShowAddressView::initWithFrame(ui::
 
 void HeaderShowAddressView::buildTable() {
     table = ui::TableView::create(bounds());
-    auto self = std::static_pointer_cast<HeaderShowAddressView>(shared_from_this());
+    auto self = base::sharedFrom(this);
     table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     table->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     table->setBounces(false);
@@ -33,7 +34,7 @@ std::string HeaderShowAddressView::destinationText(const std::string& name) {
 }
 
 std::shared_ptr<ui::TableViewCell> HeaderShowAddressView::cellForRow(ui::TableView& tableView,
-                                                                      ui::IndexPath indexPath) {
+                                                                     ui::IndexPath indexPath) {
     auto cell = std::dynamic_pointer_cast<LeftTableViewCell>(
         tableView.dequeueReusableCell(kCellIdentifier));
     if (!cell) cell = LeftTableViewCell::create(kCellIdentifier);
@@ -52,4 +53,3 @@ void HeaderShowAddressView::didSelectRow(ui::TableView& tableView, ui::IndexPath
     tableView.deselectRow(indexPath, true);
     if (auto d = delegate.lock()) d->clickHeaderShowAddressViewCell(indexPath.row);
 }
-

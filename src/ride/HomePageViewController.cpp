@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Bind.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
@@ -19,22 +20,25 @@
 #include "src/account/SheZhiAddressViewController.h"
 #include "src/account/TravelRecordViewController.h"
 #include "src/account/UserViewController.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/LoginViewController.h"
+#include "src/common/SafeReaders.h"
 #include "src/common/Theme.h"
 #include "src/model/NumberValue.h"
 #include "src/model/OrderStateDefault.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/LoginViewController.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 #include "src/payment/PayViewController.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "src/ride/BannerImageLoader.h"
 #include "src/ride/InfoConfirmationViewController.h"
 #include "src/ride/NowtakeataxiViewController.h"
 #include "src/ride/PassengerAddress.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/LoginViewController.h"
 
 namespace {
 
@@ -53,18 +57,12 @@ std::shared_ptr<HomePageViewController> HomePageViewController::create() {
     return std::make_shared<HomePageViewController>();
 }
 
-std::shared_ptr<HomePageViewController> HomePageViewController::self() {
-    return std::static_pointer_cast<HomePageViewController>(shared_from_this());
-}
-
 // Set-up -----------------------------------------------------------------------------------------
 
 void HomePageViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setLogPageViewName("首页");
     view()->setBackgroundColor(ui::Color::white());
-    bannerImgUrl.clear();
-    bannerImgLink.clear();
     _mapManager = MapMananger::create();
 
     initMapView();
@@ -90,7 +88,7 @@ void HomePageViewController::initMapView() {
 void HomePageViewController::initShowAddressView() {
     headerView = HeaderShowAddressView::initWithFrame();
     headerView->num = 1;
-    headerView->delegate = self();
+    headerView->delegate = base::sharedFrom(this);
     headerView->setBackgroundColor(ui::Color::white());
     view()->addSubview(headerView);
     headerView->makeConstraints([](ui::ConstraintMaker& make) {
@@ -103,7 +101,7 @@ void HomePageViewController::initChooseCarButton() {
     dacheTypeSelectView = JNDacheTypeSelectView::initWithTitles(
         {"约租车", "出租车", "代驾"},
         {"dache_type_vip_car", "dache_type_taxi", "dache_type_driver"});
-    dacheTypeSelectView->delegate = self();
+    dacheTypeSelectView->delegate = base::sharedFrom(this);
     dacheTypeSelectView->setBackgroundColor(Theme::backgroundGrey());
     dacheTypeSelectView->setSeparatorLength(80);
     view()->addSubview(dacheTypeSelectView);
@@ -116,7 +114,7 @@ void HomePageViewController::initChooseCarButton() {
 
 void HomePageViewController::initUseCar() {
     homePageFooterView = ZRHomaPageFooterView::create();
-    homePageFooterView->delegate = self();
+    homePageFooterView->delegate = base::sharedFrom(this);
     homePageFooterView->setBackgroundColor(Theme::backgroundGrey());
     view()->addSubview(homePageFooterView);
     homePageFooterView->makeConstraints([](ui::ConstraintMaker& make) {
@@ -129,10 +127,8 @@ void HomePageViewController::initTBtnDTZ() {
     if (!btnDTZ) {
         shouldUpdateDTZ = true;
         btnDTZ = CurrentLocationButton::create();
-        std::weak_ptr<HomePageViewController> weak = self();
-        btnDTZ->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-            if (auto me = weak.lock()) me->clickbtnDTZ();
-        });
+        btnDTZ->addTarget(ui::Control::Event::TouchUpInside, this,
+                          &HomePageViewController::clickbtnDTZ);
         btnDTZ->setImageEdgeInsets({});
         view()->addSubview(btnDTZ);
     }
@@ -157,7 +153,7 @@ void HomePageViewController::viewWillAppear(bool animated) {
     if (user) refreshPassenger(false);
 
     if (mapView) {
-        mapView->delegate = self();
+        mapView->delegate = base::sharedFrom(this);
         view()->insertSubview(mapView, 0);
         mapView->remakeConstraints([](ui::ConstraintMaker& make) {
             make.top().left().right().equalToSuperview();
@@ -189,10 +185,7 @@ void HomePageViewController::viewWillAppear(bool animated) {
     }
     hasAppeared_ = true;
 
-    std::weak_ptr<HomePageViewController> weak = self();
-    pollTimer_.startRepeating(kPollSeconds, [weak] {
-        if (auto me = weak.lock()) me->timer();
-    });
+    pollTimer_.startRepeating(kPollSeconds, this, &HomePageViewController::timer);
 }
 
 void HomePageViewController::viewWillDisappear(bool animated) {
@@ -222,7 +215,7 @@ void HomePageViewController::timer() {
 
 void HomePageViewController::netRequest(const std::string& url, const base::Json& params) {
     auto& manager = HTTPRequestManager::sharedHTTPRequestManager();
-    auto me = self();
+    auto me = base::sharedFrom(this);
     if (url == HTTPRequestManager::urlForPath(Endpoints::kNearbyCars)) {
         // One request at a time: a tick while one is out sends nothing.
         if (isUpdatingCarLocation) return;
@@ -249,7 +242,7 @@ void HomePageViewController::netRequest(const std::string& url, const base::Json
         manager.LaunchImageWithParams(
             params,
             [me](const Answer& answer) {
-                if (me->bannerBgView) me->bannerBgView->setHidden(false);
+                me->bannerView->setHidden(false);
                 me->getBannerSuccess(answer.json());
             },
             [me](const Answer& answer) { me->showHint(answer.text()); });
@@ -293,7 +286,7 @@ void HomePageViewController::initCarAnnotation(
 
 void HomePageViewController::zrMapViewDidChangedRegion(ZRMapView&, bool shouldGetNearPOIs) {
     const sdk::MapCoordinate center = mapView->mapView->centerCoordinate();
-    std::weak_ptr<HomePageViewController> weak = self();
+    auto weak = base::weakFrom(this);
     _mapManager->AntiCompilationWithLocation(
         center, [weak, center](const std::shared_ptr<MapModel>& place) {
             auto me = weak.lock();
@@ -478,10 +471,7 @@ void HomePageViewController::slideOutAddressShortcuts() {
             panel->setFrame({0, 2 * bounds.height(), bounds.width(), bounds.height()});
         });
     }
-    std::weak_ptr<HomePageViewController> weak = self();
-    removePanelTimer_.startOneShot(0.5, [weak] {
-        if (auto me = weak.lock()) me->removeAddAddressView();
-    });
+    removePanelTimer_.startOneShot(0.5, this, &HomePageViewController::removeAddAddressView);
 }
 
 void HomePageViewController::removeAddAddressView() {
@@ -494,7 +484,7 @@ void HomePageViewController::removeAddAddressView() {
 void HomePageViewController::pushPlaceSearchPage(int carAddressType, bool asStartChooser) {
     auto search = std::make_shared<NowtakeataxiViewController>();
     if (asStartChooser) {
-        search->delegate = self();
+        search->delegate = base::sharedFrom(this);
         search->shoulPop = true;
     } else {
         search->carType = carType;
@@ -513,7 +503,7 @@ void HomePageViewController::openAddressShortcuts() {
     Addaddress =
         ComAddressView::initWithFrame({0, 2 * bounds.height(), bounds.width(), bounds.height()});
     Addaddress->setBackgroundColor(ui::Color::white().withAlpha(0.9));
-    Addaddress->delegate = self();
+    Addaddress->delegate = base::sharedFrom(this);
     Addaddress->beginAddress = places.empty() || !places[0] ? std::string() : places[0]->mName;
     nav->view()->addSubview(Addaddress);
     auto panel = Addaddress;
@@ -585,7 +575,7 @@ void HomePageViewController::pushBannerPage(const std::string& link) {
 void HomePageViewController::initLeftView() {
     const ui::Rect bounds = view()->bounds();
     _leftView = LeftView::create({-bounds.width(), 0, bounds.width(), bounds.height()});
-    _leftView->delegate = self();
+    _leftView->delegate = base::sharedFrom(this);
     _leftView->setUserInteractionEnabled(true);
     _leftView->setBackgroundColor(ui::Color::clear());
     if (auto nav = navigationController()) nav->view()->addSubview(_leftView);
@@ -607,10 +597,7 @@ void HomePageViewController::showLeftView() {
             menu->setFrame({0, 0, bounds.width(), bounds.height()});
         },
         [menu](bool) { menu->setUserInteractionEnabled(true); });
-    std::weak_ptr<HomePageViewController> weak = self();
-    dimTimer_.startOneShot(0.2, [weak] {
-        if (auto me = weak.lock()) me->changViewAtIndex();
-    });
+    dimTimer_.startOneShot(0.2, this, &HomePageViewController::changViewAtIndex);
 }
 
 void HomePageViewController::changViewAtIndex() {
@@ -644,7 +631,7 @@ void HomePageViewController::rightItemClick() {
 
 void HomePageViewController::presentLogin() {
     auto login = std::make_shared<LoginViewController>();
-    login->VC = self();
+    login->VC = base::sharedFrom(this);
     presentViewController(BaseNavViewController::create(login), true);
 }
 
@@ -666,19 +653,7 @@ void HomePageViewController::passengerRefreshed(const std::shared_ptr<ZRLoginEnt
     auto user = ZRLoginDefault::currentUser();
     if (!entity || !user) return;
     // In memory only: the stored record is not written.
-    user->userName = entity->userName;
-    user->userFreeMoney = entity->userFreeMoney;
-    user->userGiveMoney = entity->userGiveMoney;
-    user->homeAddress = entity->homeAddress;
-    user->homeAddressLatitude = entity->homeAddressLatitude;
-    user->homeAddressLongitude = entity->homeAddressLongitude;
-    user->workAddredd = entity->workAddredd;
-    user->workAddreddLatitude = entity->workAddreddLatitude;
-    user->workAddreddLongitude = entity->workAddreddLongitude;
-    user->commomAddress = entity->commomAddress;
-    user->commomAddressLatitude = entity->commomAddressLatitude;
-    user->commomAddressLongitude = entity->commomAddressLongitude;
-    user->Preferentialvolume = entity->Preferentialvolume;
+    copyFields(*user, *entity, ZRLoginEntity::fields(), &ZRLoginEntity::Field::info);
     if (_leftView && _leftView->table) _leftView->table->reloadData();
 }
 
@@ -686,110 +661,33 @@ void HomePageViewController::passengerRefreshed(const std::shared_ptr<ZRLoginEnt
 // -------------------------------------------------------------------------------
 
 void HomePageViewController::initBannerView() {
-    const double width = ui::Screen::width();
-    bannerBgView = ui::View::create(view()->frame());
-    bannerBgView->setBackgroundColor(ui::Color::black().withAlpha(0.6));
-    if (auto nav = navigationController()) nav->view()->addSubview(bannerBgView);
-
-    noBtn = ui::Button::create(ui::Button::Type::Custom, {width - 60, 20, 44, 44});
-    noBtn->setImage(ui::Image::named("bannerno"));
-    noBtn->setImageEdgeInsets({8, 8, 8, 8});
-    std::weak_ptr<HomePageViewController> weak = self();
-    noBtn->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto me = weak.lock()) me->noButtonClick();
-    });
-    bannerBgView->addSubview(noBtn);
-
-    auto line = ui::View::create({width - 39, noBtn->frame().maxY() - 8, 1, 0});
-    line->setBackgroundColor(ui::Color::white());
-    bannerBgView->addSubview(line);
-    ui::Animation::animate(0.7, [&] {
-        line->setFrame({width - 39, noBtn->frame().maxY() - 8, 1, 20});
-    });
+    bannerView = HomeBannerView::create(view()->frame());
+    bannerView->onOpenLink = base::bindWeak(this, &HomePageViewController::pushBannerPage);
+    if (auto nav = navigationController()) nav->view()->addSubview(bannerView);
 }
 
 void HomePageViewController::getBannerSuccess(const base::Json& answer) {
-    bannerImgUrl.clear();
-    bannerImgLink.clear();
-    for (const auto& entry : safeArray(answer, "data")) {
-        if (bannerImgUrl.size() == kMaxBanners) break;
-        bannerImgUrl.push_back(safeString(entry, "img"));
-        bannerImgLink.push_back(safeString(entry, "link"));
-    }
-    initBannerScrollView(bannerImgUrl);
+    bannerView->getBannerSuccess(answer);
 }
 
 void HomePageViewController::initBannerScrollView(const std::vector<std::string>& imageUrls) {
-    if (!bannerBgView) return;
-    if (auto overlayParent = bannerBgView->superview()) {
-        overlayParent->bringSubviewToFront(*bannerBgView);
-    }
-    if (bannerScrollView) bannerScrollView->removeFromSuperview();
-    if (bannerPage) bannerPage->removeFromSuperview();
-
-    const double width = ui::Screen::width(), height = ui::Screen::height();
-    const double top = noBtn->frame().maxY() + 12;
-    bannerScrollView = ui::ScrollView::create({20, top, width - 40, height - width * 150 / 375});
-    bannerScrollView->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self()));
-    bannerScrollView->setScrollEnabled(true);
-    bannerScrollView->setPagingEnabled(true);
-    bannerScrollView->setUserInteractionEnabled(true);
-    bannerScrollView->setShowsHorizontalScrollIndicator(false);
-    bannerBgView->addSubview(bannerScrollView);
-    const ui::Size page = bannerScrollView->bounds().size;
-    bannerScrollView->setContentSize({page.width * imageUrls.size(), page.height});
-
-    std::weak_ptr<HomePageViewController> weak = self();
-    for (std::size_t i = 0; i < imageUrls.size(); ++i) {
-        auto image = ui::ImageView::create({i * page.width, 0, page.width, page.height});
-        image->setUserInteractionEnabled(true);
-        image->layer().cornerRadius = 5;
-        image->setClipsToBounds(true);
-        image->setTag(kBannerTagBase + static_cast<int>(i));
-        BannerImageLoader::load(image, imageUrls[i]);
-        image->addGestureRecognizer(
-            ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& gesture) {
-                if (auto me = weak.lock()) me->tapBannerIv(gesture);
-            }));
-        bannerScrollView->addSubview(image);
-    }
-
-    const ui::Rect frame = bannerScrollView->frame();
-    bannerPage = ui::PageControl::create({frame.minX(), frame.maxY() - 30, frame.width(), 20});
-    bannerPage->setCurrentPageIndicatorTintColor(Theme::green());
-    bannerPage->setNumberOfPages(static_cast<int>(imageUrls.size()));
-    bannerBgView->addSubview(bannerPage);
-}
-
-void HomePageViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    if (&scrollView != bannerScrollView.get() || !bannerPage) return;
-    const double width = scrollView.bounds().width();
-    if (width <= 0) return;
-    bannerPage->setCurrentPage(static_cast<int>(scrollView.contentOffset().x / width));
+    bannerView->initBannerScrollView(imageUrls);
 }
 
 void HomePageViewController::hideBannerOverlay() {
-    if (bannerBgView) bannerBgView->setHidden(true);
-    if (bannerScrollView) bannerScrollView->removeFromSuperview();
+    bannerView->hide();
 }
 
 void HomePageViewController::noButtonClick() {
-    hideBannerOverlay();
+    bannerView->noButtonClick();
 }
 
 void HomePageViewController::tapBannerIv(ui::GestureRecognizer& gesture) {
-    hideBannerOverlay();
-    auto tapped = gesture.view();
-    if (!tapped) return;
-    const int index = tapped->tag() - kBannerTagBase;
-    // The link list comes from the same answer, but its length is checked, not assumed.
-    if (index < 0 || index >= static_cast<int>(bannerImgLink.size())) return;
-    pushBannerPage(bannerImgLink[index]);
+    bannerView->tapBannerIv(gesture);
 }
 
 void HomePageViewController::riItemClick() {
-    if (bannerBgView) bannerBgView->setHidden(false);
-    initBannerScrollView(bannerImgUrl);
+    bannerView->showAgain();
 }
 
 // Failures
@@ -798,7 +696,7 @@ void HomePageViewController::riItemClick() {
 void HomePageViewController::showHintLogin(const std::string& text) {
     if (text == kSignedInElsewhere) {
         if (alertLogin) return;
-        alertLogin = ui::AlertView::create(text, "", self(), "重新登录");
+        alertLogin = ui::AlertView::create(text, "", base::sharedFrom(this), "重新登录");
         alertLogin->setTag(kLoginAlertTag);
         alertLogin->show();
         return;

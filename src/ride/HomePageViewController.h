@@ -10,21 +10,20 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
-#include "src/app/BaseViewController.h"
-#include "src/app/LeftView.h"
 #include "src/model/VehiclePositioNearEntity.h"
 #include "src/model/ZRLoginEntity.h"
 #include "src/ride/ComAddressView.h"
 #include "src/ride/CurrentLocationButton.h"
 #include "src/ride/HeaderShowAddressView.h"
+#include "src/ride/HomeBannerView.h"
 #include "src/ride/JNCustomAnnotation.h"
 #include "src/ride/JNDacheTypeSelectView.h"
+#include "src/ride/LeftView.h"
 #include "src/ride/MapMananger.h"
 #include "src/ride/NowtakeataxiViewControllerDelegate.h"
 #include "src/ride/ZRHomaPageFooterView.h"
 #include "src/ride/ZRMapView.h"
+#include "src/screens/BaseViewController.h"
 
 // The home screen, root of the app's navigation controller: the shared map with the pick-up
 // pin over its centre, the address header with the start, the service-type selector and the
@@ -40,15 +39,12 @@ class HomePageViewController : public BaseViewController,
                                public ZRHomaPageFooterViewDelegate,
                                public ZRMapViewDelegate,
                                public JNDacheTypeSelectViewDelegate,
-                               public ui::ScrollViewDelegate,
                                public ui::AlertViewDelegate {
   public:
     static constexpr double kPollSeconds = 2.0;
-    static constexpr int kBannerTagBase = 232423;
     // What one answer may put on screen: the nearest cars beyond these would only cover the map
-    // (and cost a marker view each); a banner beyond these would never be paged to.
+    // (and cost a marker view each).
     static constexpr std::size_t kMaxCarMarkers = 100;
-    static constexpr std::size_t kMaxBanners = 10;
     static constexpr int kLoginAlertTag = 12324;
     static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
     static constexpr const char* kNoStart = "起点未设置";
@@ -110,7 +106,9 @@ class HomePageViewController : public BaseViewController,
     void getBannerSuccess(const base::Json& answer);
     void tapBannerIv(ui::GestureRecognizer& gesture);
     void noButtonClick();
-    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) {
+        bannerView->scrollViewDidScroll(scrollView);
+    }
 
     // Failures and the re-sign-in alert.
     void showHintLogin(const std::string& text);
@@ -135,17 +133,11 @@ class HomePageViewController : public BaseViewController,
     std::shared_ptr<MapMananger> mapManager() const { return _mapManager; }
 
     std::shared_ptr<LeftView> leftView() const { return _leftView; }
-    std::shared_ptr<ui::View> bannerBgView;
-    std::shared_ptr<ui::Button> noBtn;
-    std::shared_ptr<ui::ScrollView> bannerScrollView;
-    std::shared_ptr<ui::PageControl> bannerPage;
-    std::vector<std::string> bannerImgUrl;
-    std::vector<std::string> bannerImgLink;
+    std::shared_ptr<HomeBannerView> bannerView;
     std::shared_ptr<ui::AlertView> alertLogin;
     bool isPolling() const { return pollTimer_.isRunning(); }
 
   private:
-    std::shared_ptr<HomePageViewController> self();
     // Between appearing and disappearing: the shared map shows this screen's markers.
     bool isOnScreen() const;
     void refreshPassenger(bool checkUserId);

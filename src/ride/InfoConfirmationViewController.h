@@ -7,7 +7,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "src/app/BaseChildViewController.h"
 #include "src/model/DriverHasSingleEntity.h"
 #include "src/model/RouteModel.h"
 #include "src/network/Answer.h"
@@ -17,6 +16,7 @@
 #include "src/ride/MapModelList.h"
 #include "src/ride/TaxiAttachInfoView.h"
 #include "src/ride/ZRMapView.h"
+#include "src/screens/BaseChildViewController.h"
 
 // The last screen before a car is called: start and destination over the map and, by car
 // type, the taxi extras, the VIP class selector with its estimate, or the designated driver's

@@ -1,5 +1,6 @@
 #include "src/ride/JNDacheTypeSelectView.h"
 
+#include "platform/base/Bind.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Label.h"
@@ -32,8 +33,7 @@ void JNDacheTypeSelectView::buildItems() {
     const auto n = static_cast<double>(titles_.size());
     const double length = separatorLength_;
     const double total = n * 16 + length * (n - 1);
-    std::weak_ptr<JNDacheTypeSelectView> weak =
-        std::static_pointer_cast<JNDacheTypeSelectView>(shared_from_this());
+    auto weak = base::weakFrom(this);
 
     std::shared_ptr<ui::Button> previous;
     for (std::size_t i = 0; i < titles_.size(); ++i) {
@@ -116,4 +116,3 @@ void JNDacheTypeSelectView::didSelectedTypeBySender(const std::shared_ptr<ui::Vi
     setSelectedIndex(index);
     if (auto d = delegate.lock()) d->jnDacheTypeSelectView(*this, index);
 }
-

@@ -6,11 +6,11 @@
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "src/app/BaseChildViewController.h"
 #include "src/ride/CommonAddressSelectView.h"
 #include "src/ride/MapMananger.h"
 #include "src/ride/MapModelList.h"
 #include "src/ride/NowtakeataxiViewControllerDelegate.h"
+#include "src/screens/BaseChildViewController.h"
 
 // The place search page: a search field in the bar, the passenger's three stored addresses
 // under it and the places found for the typed text in the passenger's city. The chosen place

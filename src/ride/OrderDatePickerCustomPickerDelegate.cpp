@@ -4,7 +4,7 @@
 
 #include "platform/base/LocalTime.h"
 #include "platform/base/UserDefaults.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 #include "src/ride/TaxiAttachInfoView.h"
 
 namespace {

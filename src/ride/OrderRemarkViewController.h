@@ -7,7 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 
 class TaxiAttachInfoView;
 

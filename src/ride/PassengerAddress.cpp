@@ -14,26 +14,12 @@ double degreesOf(const std::string& text) {
 PassengerAddress PassengerAddress::of(int kind) {
     PassengerAddress address;
     auto user = ZRLoginDefault::currentUser();
-    if (!user) return address;
-    switch (kind) {
-        case kHome:
-            address.text = user->homeAddress.value_or("");
-            address.latitudeText = user->homeAddressLatitude.value_or("");
-            address.longitudeText = user->homeAddressLongitude.value_or("");
-            break;
-        case kWork:
-            address.text = user->workAddredd.value_or("");
-            address.latitudeText = user->workAddreddLatitude.value_or("");
-            address.longitudeText = user->workAddreddLongitude.value_or("");
-            break;
-        case kCommon:
-            address.text = user->commomAddress.value_or("");
-            address.latitudeText = user->commomAddressLatitude.value_or("");
-            address.longitudeText = user->commomAddressLongitude.value_or("");
-            break;
-        default:
-            break;
-    }
+    const auto shortcuts = ZRLoginEntity::addresses();
+    if (!user || kind < 0 || static_cast<std::size_t>(kind) >= shortcuts.size()) return address;
+    const auto& fields = shortcuts[static_cast<std::size_t>(kind)];
+    address.text = ((*user).*fields.address).value_or("");
+    address.latitudeText = ((*user).*fields.latitude).value_or("");
+    address.longitudeText = ((*user).*fields.longitude).value_or("");
     return address;
 }
 

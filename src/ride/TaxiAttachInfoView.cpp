@@ -5,7 +5,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 #include "src/ride/OrderDatePickerCustomPickerDelegate.h"
 #include "src/ride/OrderRemarkViewController.h"
 

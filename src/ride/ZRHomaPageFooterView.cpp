@@ -1,5 +1,6 @@
 #include "src/ride/ZRHomaPageFooterView.h"
 
+#include "platform/base/Bind.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Screen.h"
 #include "src/common/ImageWithColor.h"
@@ -21,8 +22,7 @@ std::shared_ptr<ZRHomaPageFooterView> ZRHomaPageFooterView::create(ui::Rect fram
 
 void ZRHomaPageFooterView::buildButtons() {
     const double f = ui::Screen::width() / 375;
-    std::weak_ptr<ZRHomaPageFooterView> weak =
-        std::static_pointer_cast<ZRHomaPageFooterView>(shared_from_this());
+    auto weak = base::weakFrom(this);
     auto wire = [weak](const std::shared_ptr<ui::Button>& button) {
         std::weak_ptr<ui::Button> weakButton = button;
         button->addTarget(ui::Control::Event::TouchUpInside, [weak, weakButton](ui::Control&) {
@@ -92,4 +92,3 @@ void ZRHomaPageFooterView::buildButtons() {
 void ZRHomaPageFooterView::click(const std::shared_ptr<ui::Button>& button) {
     if (auto d = delegate.lock()) d->ClickHomePageFooterViewWhickButton(button);
 }
-

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/base/Bind.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
@@ -37,7 +38,9 @@ std::shared_ptr<ZRMapView> ZRMapView::sharedZRMapView() {
     });
 }
 
-void ZRMapView::setShared(std::shared_ptr<ZRMapView> map) { sharedMap.set(std::move(map)); }
+void ZRMapView::setShared(std::shared_ptr<ZRMapView> map) {
+    sharedMap.set(std::move(map));
+}
 
 void ZRMapView::initViews() {
     sdk::MapServices::sharedServices().setApiKey(base::Settings::shared().text("mapKey"));
@@ -54,9 +57,7 @@ void ZRMapView::initViews() {
     // The passenger's accuracy circle is ours to draw, and we draw none.
     mapView->customizeUserLocationAccuracyCircle = true;
     mapView->setShowsUserLocation(true);
-    std::shared_ptr<sdk::MapViewDelegate> self =
-        std::static_pointer_cast<ZRMapView>(shared_from_this());
-    mapView->setDelegate(self);
+    mapView->setDelegate(std::shared_ptr<sdk::MapViewDelegate>(base::sharedFrom(this)));
     mapView->setShowsUserLocation(false);
     mapView->setCenterCoordinate({0, 0});
     addSubview(mapView);
@@ -79,9 +80,7 @@ void ZRMapView::initMapView() {
     clearSubviews();
     mapView->removeMarkers(mapView->markers());
     mapView->setUserTrackingMode(sdk::MapView::UserTrackingMode::Follow);
-    std::shared_ptr<sdk::MapViewDelegate> self =
-        std::static_pointer_cast<ZRMapView>(shared_from_this());
-    mapView->setDelegate(self);
+    mapView->setDelegate(std::shared_ptr<sdk::MapViewDelegate>(base::sharedFrom(this)));
     mapView->setLogoCenter({-100, 100});
     base::log("map zoom level: ", base::Format::printfF(mapView->zoomLevel()));
     if (mapView->zoomLevel() != kHomeZoomLevel) mapView->setZoomLevel(kHomeZoomLevel, true);
@@ -96,7 +95,9 @@ void ZRMapView::clearSubviews() {
     }
 }
 
-void ZRMapView::showAllAnnotations() { mapView->showMarkers(mapView->markers(), true); }
+void ZRMapView::showAllAnnotations() {
+    mapView->showMarkers(mapView->markers(), true);
+}
 
 void ZRMapView::addAnnotation(const std::shared_ptr<sdk::MapMarker>& annotation) {
     if (!annotation) return;
@@ -119,10 +120,8 @@ void ZRMapView::showCurrentUserLoctionButtonWithCenterPostion(ui::Point center) 
         userLocationButton = ui::Button::create();
         userLocationButton->setImage(ui::Image::named("user_location"));
         userLocationButton->setImageEdgeInsets({});
-        std::weak_ptr<ZRMapView> weak = std::static_pointer_cast<ZRMapView>(shared_from_this());
-        userLocationButton->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->didClicekedUserLoctionButton();
-        });
+        userLocationButton->addTarget(ui::Control::Event::TouchUpInside, this,
+                                      &ZRMapView::didClicekedUserLoctionButton);
         addSubview(userLocationButton);
     }
     userLocationButton->setFrame({center.x - 17.5, center.y - 17.5, 35, 35});
@@ -144,9 +143,8 @@ void ZRMapView::didClicekedUserLoctionButton() {
 void ZRMapView::startLocation() {
     if (!locationManager_) {
         locationManager_ = sdk::PositionClient::create();
-        std::shared_ptr<sdk::PositionClientDelegate> self =
-            std::static_pointer_cast<ZRMapView>(shared_from_this());
-        locationManager_->setDelegate(self);
+        locationManager_->setDelegate(
+            std::shared_ptr<sdk::PositionClientDelegate>(base::sharedFrom(this)));
     }
     locationManager_->startUpdatingLocation();
 }
@@ -158,8 +156,8 @@ void ZRMapView::positionClientDidUpdate(sdk::PositionClient&, const sdk::Positio
 void ZRMapView::didUpdatedUserLocation(const sdk::PositionFix& location) {
     base::log("user location updated");
     if (!userAnnotation_) {
-        userAnnotation_ = JNCustomAnnotation::create(location.coordinate,
-                                                     JNCustomAnnotation::kPassenger);
+        userAnnotation_ =
+            JNCustomAnnotation::create(location.coordinate, JNCustomAnnotation::kPassenger);
     }
     userAnnotation_->setCoordinate(location.coordinate);
     addAnnotation(userAnnotation_);
@@ -212,7 +210,8 @@ sdk::MapMarkerViewPtr ZRMapView::mapViewViewForMarker(
         case JNCustomAnnotation::kNearPOI: {
             auto view = std::dynamic_pointer_cast<NearPOIAnnotationView>(
                 mapView->dequeueReusableMarkerView(kPOIReuseIdentifier));
-            if (!view) view = NearPOIAnnotationView::initWithAnnotation(marker, kPOIReuseIdentifier);
+            if (!view)
+                view = NearPOIAnnotationView::initWithAnnotation(marker, kPOIReuseIdentifier);
             std::shared_ptr<MapModel> place;
             if (auto p = std::any_cast<std::shared_ptr<MapModel>>(&annotation->object)) place = *p;
             const ui::Size size = NearPOIAnnotationView::calculateAnnotationSizeWithNearPOI(place);
@@ -269,4 +268,3 @@ void ZRMapView::mapViewDidSelectMarkerView(sdk::MapView&, const sdk::MapMarkerVi
 void ZRMapView::mapViewDidFailToLocateUser(sdk::MapView&, const std::string& error) {
     base::log(error);
 }
-

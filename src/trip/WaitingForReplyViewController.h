@@ -7,11 +7,11 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/AlertView.h"
-#include "src/app/BaseChildViewController.h"
 #include "src/model/MapModel.h"
 #include "src/ride/TaxiAttachInfoView.h"
 #include "src/ride/TaxiAttachInfoViewDelegate.h"
 #include "src/ride/ZRMapViewDelegate.h"
+#include "src/screens/BaseChildViewController.h"
 #include "src/trip/SplashAnimateView.h"
 #include "src/trip/WaitingForReplyHeaderView.h"
 

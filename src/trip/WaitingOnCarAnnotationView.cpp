@@ -6,9 +6,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "src/common/SafeReaders.h"
 #include "src/model/NumberValue.h"
 #include "src/model/VIPCarJiJiaEntity.h"
-#include "src/network/SafeReaders.h"
 
 namespace {
 const ui::Color kOrange = ui::Color::rgb(0.941, 0.612, 0.157);

@@ -8,12 +8,12 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
-#include "src/app/BaseChildViewController.h"
 #include "src/model/DriverHasSingleEntity.h"
 #include "src/model/MapModel.h"
 #include "src/model/VIPCarJiJiaEntity.h"
 #include "src/ride/JNCustomAnnotation.h"
 #include "src/ride/ZRMapViewDelegate.h"
+#include "src/screens/BaseChildViewController.h"
 
 class MapMananger;
 class ZRMapView;

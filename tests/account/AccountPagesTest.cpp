@@ -11,8 +11,8 @@
 #include "src/account/SheZhiAddressViewController.h"
 #include "src/account/UserMesTableViewCell.h"
 #include "src/account/UserViewController.h"
-#include "src/app/LoginViewController.h"
-#include "src/app/NameViewController.h"
+#include "src/screens/LoginViewController.h"
+#include "src/screens/NameViewController.h"
 #include "src/model/OrderStateDefault.h"
 #include "tests/account/AccountFixture.h"
 

@@ -9,7 +9,7 @@
 #include "src/account/SheZhiAddressViewController.h"
 #include "src/account/TravelRecordViewController.h"
 #include "src/account/UserViewController.h"
-#include "src/app/LeftView.h"
+#include "src/ride/LeftView.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "tests/account/AccountFixture.h"
 

@@ -6,10 +6,10 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/Application.h"
-#include "src/app/BaseChildViewController.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/KWBBackLoadView.h"
 #include "src/model/ZRLoginDefault.h"
+#include "src/screens/BaseChildViewController.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/KWBBackLoadView.h"
 #include "tests/support/UiTest.h"
 #include "tests/support/UserActions.h"
 

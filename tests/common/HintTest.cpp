@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Log.h"
-#include "src/app/BaseViewController.h"
 #include "src/common/Hint.h"
 #include "src/common/KWBAlertHUDView.h"
+#include "src/screens/BaseViewController.h"
 #include "tests/support/UiTest.h"
 
 namespace {

@@ -21,18 +21,18 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/BaseNavViewController.h"
+#include "src/screens/BaseNavViewController.h"
 #include "src/app/GudeViewController.h"
-#include "src/app/LeftView.h"
-#include "src/app/LoginViewController.h"
-#include "src/app/NameViewController.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/ride/BannerImageLoader.h"
 #include "src/ride/HomePageViewController.h"
 #include "src/ride/InfoConfirmationViewController.h"
+#include "src/ride/LeftView.h"
 #include "src/ride/NowtakeataxiViewController.h"
 #include "src/ride/OrderRemarkViewController.h"
 #include "src/ride/TaxiAttachInfoView.h"
+#include "src/screens/LoginViewController.h"
+#include "src/screens/NameViewController.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
@@ -120,10 +120,10 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
     ASSERT_NE(home, nullptr);
 
     // The home screen with its banner overlay, once the banners and their images are in.
-    ASSERT_TRUE(waitFor([&] { return home->bannerScrollView != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return home->bannerView->bannerScrollView != nullptr; }));
     auto bannerImage = [&](int i) {
         auto v = std::dynamic_pointer_cast<ui::ImageView>(
-            home->bannerScrollView->viewWithTag(HomePageViewController::kBannerTagBase + i));
+            home->bannerView->bannerScrollView->viewWithTag(HomeBannerView::kBannerTagBase + i));
         return v ? v->image() : nullptr;
     };
     ASSERT_TRUE(waitFor([&] { return bannerImage(0) != nullptr; }));
@@ -136,7 +136,7 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
     EXPECT_LT(dimmedBar.green(), 160);
 
     // The home screen after the overlay is closed, with the cars around the passenger's place.
-    ASSERT_TRUE(test::tap(home->noBtn));
+    ASSERT_TRUE(test::tap(home->bannerView->noBtn));
     advance(1);
     position->sendFix(30.5812, 114.2978);
     auto client = search();
@@ -226,8 +226,8 @@ TEST_F(AppScreensPicturesTest, TheBookingScreensArePainted) {
     auto home = HomePageViewController::create();
     auto nav = BaseNavViewController::create(home);
     show(nav);
-    ASSERT_TRUE(waitFor([&] { return home->bannerScrollView != nullptr; }));
-    ASSERT_TRUE(test::tap(home->noBtn));
+    ASSERT_TRUE(waitFor([&] { return home->bannerView->bannerScrollView != nullptr; }));
+    ASSERT_TRUE(test::tap(home->bannerView->noBtn));
     advance(1);
     position->sendFix(30.5812, 114.2978);
     search()->answer(search()->reGeocodes.back(), geocoded("青澜市人民政府"));

@@ -160,4 +160,21 @@ TEST_F(HostWindowTest, TheWindowRepaintsAfterAChange) {
     EXPECT_EQ(host_->renderFrame().pixelColor(10, 10), QColor(Qt::black));
 }
 
+TEST_F(HostWindowTest, TheFrameClockRunsOnlyWhileSomethingAnimates) {
+    host_->show();
+    ASSERT_TRUE(hosttest::waitFor([&] { return host_->framesPainted() > 0; }, 5000));
+    EXPECT_FALSE(host_->frameClockRunning());  // a still window sleeps
+
+    auto spinner = ui::View::create({10, 10, 20, 20});
+    window_->addSubview(spinner);
+    spinner->startRepeatingRotation(1.0);
+    ASSERT_TRUE(hosttest::waitFor([&] { return host_->frameClockRunning(); }, 5000));
+    const int before = host_->framesPainted();
+    // The spin changes nothing in the tree, yet frame after frame shows it.
+    EXPECT_TRUE(hosttest::waitFor([&] { return host_->framesPainted() >= before + 3; }, 5000));
+
+    spinner->stopRepeatingRotation();
+    EXPECT_TRUE(hosttest::waitFor([&] { return !host_->frameClockRunning(); }, 5000));
+}
+
 }  // namespace

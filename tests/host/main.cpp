@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "host/HostEnvironment.h"
+#include "host/WebProfile.h"
 
 // The host's tests need a QApplication (offscreen: pictures must not depend on a display) made
 // after the web engine's schemes and switches are settled.
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     host::HostEnvironment::prepareBeforeApplication();
     QApplication app(argc, argv);
+    // As in the app, whose web part is loaded with its first page: after the application object.
+    host::WebProfile::registerLinkSchemes();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

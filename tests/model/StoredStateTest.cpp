@@ -3,10 +3,10 @@
 #include "platform/base/Log.h"
 #include "platform/base/StoreFile.h"
 #include "src/app/AppDelegate.h"
+#include "src/common/StringMD5.h"
 #include "src/model/OrderStateDefault.h"
 #include "src/model/UrlLoginSuffix.h"
 #include "src/model/ZRLoginDefault.h"
-#include "src/network/StringMD5.h"
 #include "tests/support/BackendTest.h"
 
 namespace {
@@ -37,7 +37,7 @@ TEST_F(StoredStateTest, SignedOutGivesNoneEvenWithAStoredRecord) {
     EXPECT_FALSE(ZRLoginDefault::onLogining());
     ZRLoginDefault::saveUser(passenger());
     EXPECT_FALSE(ZRLoginDefault::currentUser());
-    EXPECT_TRUE(AppDelegate::shared()->userEn);  // signing out does not clear it
+    EXPECT_TRUE(ZRLoginDefault::userInMemory());  // signing out does not clear it
     ZRLoginDefault::changeLoingState(true);
     const auto first = ZRLoginDefault::currentUser();
     ASSERT_TRUE(first);
@@ -61,7 +61,7 @@ TEST_F(StoredStateTest, PassengerSurvivesARestartWithValuesAsStored) {
     EXPECT_DOUBLE_EQ(user->userFreeMoney.doubleValue(), 100.5);
     EXPECT_FALSE(user->userGiveMoney.hasValue());  // gift money is not stored
     EXPECT_EQ(user, ZRLoginDefault::currentUser());
-    EXPECT_EQ(user, AppDelegate::shared()->userEn);
+    EXPECT_EQ(user, ZRLoginDefault::userInMemory());
 }
 
 TEST_F(StoredStateTest, FieldWithoutValueRemovesItsKey) {

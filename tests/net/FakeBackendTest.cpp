@@ -3,8 +3,10 @@
 #include <thread>
 
 #include "platform/net/HttpClient.h"
+#include "platform/sdk/MapProjection.h"
 #include "tests/support/BackendTest.h"
 #include "tools/fake_backend/FormDecoder.h"
+#include "tools/fake_backend/RoutesHome.h"
 
 namespace {
 
@@ -27,6 +29,62 @@ TEST(FakeBackendPathTest, EndpointPathsLieUnderTheApiPrefix) {
     EXPECT_EQ(FakeBackend::pathFor("passenger_v_1_2/user/login"),
               "/xxx/index.php/passenger_v_1_2/user/login");
     EXPECT_EQ(FakeBackend::pathFor("/images/launch.png"), "/images/launch.png");
+}
+
+std::vector<sdk::MapCoordinate> carsOfKind(const base::Json& answer, const char* kind) {
+    std::vector<sdk::MapCoordinate> cars;
+    for (const auto& car : answer[kind])
+        cars.push_back({std::stod(car["latitude"].get<std::string>()),
+                        std::stod(car["longitude"].get<std::string>())});
+    return cars;
+}
+
+TEST(FakeBackendCarsTest, EveryKindHasSeveralCarsOnTheHomeMapAtItsClosestZoom) {
+    // The home map is 375 x 539 points with the pin near its middle; at zoom 17 that is a few
+    // hundred metres across.
+    constexpr double kZoom = 17, kHalfWidth = 180, kHalfHeight = 230;
+    const sdk::MapCoordinate pins[] = {
+        {30.5812, 114.2978},  // the sandbox position
+        {30.58, 114.30},      // a corner of the grid's cells
+        {-33.8688, 151.2093}, {40.7128, -74.0060}, {0.0005, -0.0005}, {59.9139, 10.7522},
+    };
+    for (const auto& pin : pins) {
+        const auto answer = fake::RoutesHome::nearbyCars(pin.latitude, pin.longitude, 7);
+        const sdk::MapPoint centre = sdk::MapProjection::toWorld(pin, kZoom);
+        for (const char* kind : {"taxi", "zhuan", "daijia"}) {
+            int shown = 0;
+            for (const auto& car : carsOfKind(answer, kind)) {
+                EXPECT_LE(sdk::MapProjection::distanceMetres(pin, car),
+                          fake::RoutesHome::kRadiusMetres);
+                const sdk::MapPoint at = sdk::MapProjection::toWorld(car, kZoom);
+                if (std::abs(at.x - centre.x) <= kHalfWidth &&
+                    std::abs(at.y - centre.y) <= kHalfHeight)
+                    ++shown;
+            }
+            EXPECT_GE(shown, 3) << kind << " at " << pin.latitude << ", " << pin.longitude;
+        }
+    }
+}
+
+TEST(FakeBackendCarsTest, CarsMoveALittleFromOnePollToTheNext) {
+    const sdk::MapCoordinate pin{30.5812, 114.2978};
+    const auto before = fake::RoutesHome::nearbyCars(pin.latitude, pin.longitude, 3);
+    const auto after = fake::RoutesHome::nearbyCars(pin.latitude, pin.longitude, 4);
+    EXPECT_NE(before, after);
+    for (const char* kind : {"taxi", "zhuan", "daijia"}) {
+        const auto earlier = carsOfKind(before, kind);
+        // Every car near the pin has one of the earlier poll close by: none jumps across the
+        // map (farther out, a car may just have come into a radius).
+        for (const auto& car : carsOfKind(after, kind)) {
+            if (sdk::MapProjection::distanceMetres(pin, car) >
+                fake::RoutesHome::kNearRadiusMetres - 100)
+                continue;
+            double nearest = 1e9;
+            for (const auto& was : earlier)
+                nearest = std::min(nearest, sdk::MapProjection::distanceMetres(car, was));
+            EXPECT_LT(nearest, 15) << kind;
+        }
+    }
 }
 
 struct FakeBackendTest : test::BackendTest {

@@ -3,9 +3,9 @@
 #include <set>
 
 #include "platform/base/Settings.h"
+#include "src/common/SafeReaders.h"
+#include "src/common/StringMD5.h"
 #include "src/network/GetToken.h"
-#include "src/network/SafeReaders.h"
-#include "src/network/StringMD5.h"
 
 namespace {
 

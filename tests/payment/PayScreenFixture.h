@@ -5,8 +5,8 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/BaseViewController.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/BaseViewController.h"
 #include "src/common/KWBDataInputTextFeild.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/Endpoints.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "src/app/AppDelegate.h"
-#include "src/network/StringMD5.h"
+#include "src/common/StringMD5.h"
 #include "src/payment/WXPayManager.h"
 #include "src/payment/XMLHelper.h"
 #include "src/payment/payRequsestHandler.h"

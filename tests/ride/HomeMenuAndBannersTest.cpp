@@ -12,14 +12,14 @@ using HomeMenuAndBannersTest = test::HomeScreenTest;
 constexpr const char* kAdvertising = "passenger_v_1_2/index/advertising";
 
 std::shared_ptr<ui::ImageView> banner(const std::shared_ptr<HomePageViewController>& home, int i) {
-    if (!home->bannerScrollView) return nullptr;
+    if (!home->bannerView->bannerScrollView) return nullptr;
     return std::dynamic_pointer_cast<ui::ImageView>(
-        home->bannerScrollView->viewWithTag(HomePageViewController::kBannerTagBase + i));
+        home->bannerView->bannerScrollView->viewWithTag(HomeBannerView::kBannerTagBase + i));
 }
 
 // Pages the banners to image i and taps it, as the passenger would.
 bool tapBanner(const std::shared_ptr<HomePageViewController>& home, int i) {
-    auto scroll = home->bannerScrollView;
+    auto scroll = home->bannerView->bannerScrollView;
     if (!scroll) return false;
     scroll->setContentOffset({scroll->bounds().width() * i, 0});
     scroll->window()->layoutIfNeeded();
@@ -28,30 +28,31 @@ bool tapBanner(const std::shared_ptr<HomePageViewController>& home, int i) {
 
 TEST_F(HomeMenuAndBannersTest, TheBannersArriveAtLoadAndTheGiftButtonShowsThemAgain) {
     showHome();
-    EXPECT_FALSE(home->bannerBgView->isHidden());  // visible from the start
-    ASSERT_TRUE(waitFor([&] { return home->bannerScrollView != nullptr; }));
+    EXPECT_FALSE(home->bannerView->isHidden());  // visible from the start
+    ASSERT_TRUE(waitFor([&] { return home->bannerView->bannerScrollView != nullptr; }));
     // The side menu asks the same address with no fields; the home screen asks for type 4.
     const auto asked = backend.requestsTo(kAdvertising);
     EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
                             [](const auto& r) { return r.field("type") == "4"; }),
               1);
-    ASSERT_EQ(home->bannerImgUrl.size(), 2u);
-    EXPECT_EQ(home->bannerPage->numberOfPages(), 2);
+    ASSERT_EQ(home->bannerView->bannerImgUrl.size(), 2u);
+    EXPECT_EQ(home->bannerView->bannerPage->numberOfPages(), 2);
     ASSERT_TRUE(waitFor([&] { return banner(home, 0)->image() && banner(home, 1)->image(); }));
 
-    home->bannerScrollView->setContentOffset({home->bannerScrollView->bounds().width(), 0});
-    EXPECT_EQ(home->bannerPage->currentPage(), 1);
-    ASSERT_TRUE(test::tap(home->noBtn));
-    EXPECT_TRUE(home->bannerBgView->isHidden());
-    EXPECT_FALSE(home->bannerScrollView->superview());
+    home->bannerView->bannerScrollView->setContentOffset(
+        {home->bannerView->bannerScrollView->bounds().width(), 0});
+    EXPECT_EQ(home->bannerView->bannerPage->currentPage(), 1);
+    ASSERT_TRUE(test::tap(home->bannerView->noBtn));
+    EXPECT_TRUE(home->bannerView->isHidden());
+    EXPECT_FALSE(home->bannerView->bannerScrollView->superview());
 
     home->riItemClick();
-    EXPECT_FALSE(home->bannerBgView->isHidden());
-    EXPECT_EQ(home->bannerPage->currentPage(), 0);
-    EXPECT_EQ(home->bannerImgUrl.size(), 2u);
+    EXPECT_FALSE(home->bannerView->isHidden());
+    EXPECT_EQ(home->bannerView->bannerPage->currentPage(), 0);
+    EXPECT_EQ(home->bannerView->bannerImgUrl.size(), 2u);
     EXPECT_TRUE(banner(home, 1)->image());  // from memory, no new request
     ASSERT_TRUE(test::tap(banner(home, 0)));
-    EXPECT_TRUE(home->bannerBgView->isHidden());
+    EXPECT_TRUE(home->bannerView->isHidden());
 }
 
 TEST_F(HomeMenuAndBannersTest, ATappedBannerOpensItsWebLinkOnTheHomeFlow) {
@@ -76,7 +77,7 @@ TEST_F(HomeMenuAndBannersTest, ATappedBannerOpensItsWebLinkOnTheHomeFlow) {
         showHome();
         ASSERT_TRUE(waitFor([&] { return banner(home, 2) != nullptr; }));
         ASSERT_TRUE(tapBanner(home, 2));  // the third banner opens the third link
-        EXPECT_TRUE(home->bannerBgView->isHidden());
+        EXPECT_TRUE(home->bannerView->isHidden());
         advance(1);  // the push is animated
         auto web = std::dynamic_pointer_cast<AboutUsWebViewController>(nav->topViewController());
         ASSERT_NE(web, nullptr);
@@ -89,7 +90,7 @@ TEST_F(HomeMenuAndBannersTest, ATappedBannerOpensItsWebLinkOnTheHomeFlow) {
 TEST_F(HomeMenuAndBannersTest, ABannerWithoutALinkOpensNothing) {
     showHome();
     ASSERT_TRUE(waitFor([&] { return banner(home, 1) != nullptr; }));
-    home->bannerImgLink.resize(1);  // a link list shorter than the images
+    home->bannerView->bannerImgLink.resize(1);  // a link list shorter than the images
     ASSERT_TRUE(tapBanner(home, 1));
     advance(1);
     EXPECT_EQ(nav->topViewController(), home);
@@ -101,15 +102,16 @@ TEST_F(HomeMenuAndBannersTest, OnlyHttpBannerAddressesAreFetchedAndTheirSizeIsCa
         return fake::FakeAnswer::raw(huge, "image/png");
     });
     const std::string base = backend.baseUrl();
-    backend.script(kAdvertising,
-                   fake::FakeAnswer::json(
-                       {{"flag", 1},
-                        {"data", base::Json::array({{{"img", "file:///etc/passwd"}, {"link", "a"}},
-                                                    {{"img", base + "/images/huge.png"}},
-                                                    {{"img", "ftp://127.0.0.1/x.png"}, {"link", "c"}},
-                                                    {{"img", base + "/images/banner1.png"}}})}}));
+    backend.script(
+        kAdvertising,
+        fake::FakeAnswer::json(
+            {{"flag", 1},
+             {"data", base::Json::array({{{"img", "file:///etc/passwd"}, {"link", "a"}},
+                                         {{"img", base + "/images/huge.png"}},
+                                         {{"img", "ftp://127.0.0.1/x.png"}, {"link", "c"}},
+                                         {{"img", base + "/images/banner1.png"}}})}}));
     showHome();
-    ASSERT_TRUE(waitFor([&] { return home->bannerImgUrl.size() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return home->bannerView->bannerImgUrl.size() == 4; }));
     ASSERT_TRUE(waitFor([&] { return banner(home, 3)->image() != nullptr; }));
     ASSERT_TRUE(waitFor([&] { return backend.requestCount("/images/huge.png") == 1; }));
     settle();
@@ -118,7 +120,7 @@ TEST_F(HomeMenuAndBannersTest, OnlyHttpBannerAddressesAreFetchedAndTheirSizeIsCa
     EXPECT_FALSE(banner(home, 2)->image());
     EXPECT_TRUE(logContains("banner image not fetched: file:///etc/passwd"));
     // An entry without a link gets the empty text, so the lists stay in step.
-    EXPECT_EQ(home->bannerImgLink, (std::vector<std::string>{"a", "", "c", ""}));
+    EXPECT_EQ(home->bannerView->bannerImgLink, (std::vector<std::string>{"a", "", "c", ""}));
 }
 
 TEST_F(HomeMenuAndBannersTest, OneAnswerShowsAndFetchesAtMostTheCapOfBanners) {
@@ -128,12 +130,12 @@ TEST_F(HomeMenuAndBannersTest, OneAnswerShowsAndFetchesAtMostTheCapOfBanners) {
         list.push_back({{"img", base + "/images/many/" + std::to_string(i) + ".png"}});
     backend.script(kAdvertising, fake::FakeAnswer::json({{"flag", 1}, {"data", list}}));
     showHome();
-    ASSERT_TRUE(waitFor([&] { return home->bannerScrollView != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return home->bannerView->bannerScrollView != nullptr; }));
     settle();
-    const auto cap = HomePageViewController::kMaxBanners;
-    EXPECT_EQ(home->bannerImgUrl.size(), cap);
-    EXPECT_EQ(home->bannerImgLink.size(), cap);
-    EXPECT_EQ(home->bannerPage->numberOfPages(), static_cast<int>(cap));
+    const auto cap = HomeBannerView::kMaxBanners;
+    EXPECT_EQ(home->bannerView->bannerImgUrl.size(), cap);
+    EXPECT_EQ(home->bannerView->bannerImgLink.size(), cap);
+    EXPECT_EQ(home->bannerView->bannerPage->numberOfPages(), static_cast<int>(cap));
     EXPECT_TRUE(banner(home, static_cast<int>(cap) - 1));
     EXPECT_FALSE(banner(home, static_cast<int>(cap)));
     std::size_t fetched = 0;
@@ -149,9 +151,8 @@ TEST_F(HomeMenuAndBannersTest, ThePassengerIsRefreshedAtLoadAndOnEveryAppearance
     const auto sent = backend.lastRequestTo(kUserInfo);
     EXPECT_EQ(sent->field("uid"), "25");
     EXPECT_EQ(sent->field("token").size(), 48u);
-    ASSERT_TRUE(waitFor([&] {
-        return ZRLoginDefault::currentUser()->userFreeMoney.text() == "100.50";
-    }));
+    ASSERT_TRUE(
+        waitFor([&] { return ZRLoginDefault::currentUser()->userFreeMoney.text() == "100.50"; }));
     EXPECT_EQ(ZRLoginDefault::currentUser()->userGiveMoney.text(), "5.00");
     EXPECT_EQ(ZRLoginDefault::currentUser()->Preferentialvolume.text(), "10");
 
@@ -172,8 +173,9 @@ TEST_F(HomeMenuAndBannersTest, WithoutAStoredUserIdTheLoadRefreshIsSkipped) {
 
 TEST_F(HomeMenuAndBannersTest, SignedInElsewhereShowsOneAlertThatLeadsToSignIn) {
     signIn();
-    backend.script(kUserInfo, fake::FakeAnswer::json(
-                                  {{"flag", 0}, {"error", HomePageViewController::kSignedInElsewhere}}));
+    backend.script(kUserInfo,
+                   fake::FakeAnswer::json(
+                       {{"flag", 0}, {"error", HomePageViewController::kSignedInElsewhere}}));
     showHome();
     ASSERT_TRUE(waitFor([&] { return backend.requestCount(kUserInfo) == 2 && home->alertLogin; }));
     settle();
@@ -183,7 +185,8 @@ TEST_F(HomeMenuAndBannersTest, SignedInElsewhereShowsOneAlertThatLeadsToSignIn) 
     EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "重新登录");
     ASSERT_TRUE(test::tap(alerts[0]->buttonAtIndex(0)));
     settle();
-    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
     ASSERT_TRUE(presented);
 }
 
@@ -224,7 +227,7 @@ TEST_F(HomeMenuAndBannersTest, TheFooterNeedsAStartAndASignedInPassenger) {
     EXPECT_EQ(opened, std::vector<std::string>{"tel://4008872830"});
 
     home->senBeginWhenPop(place("", 30.58f, 114.29f));
-    advance(3);  // the hint goes
+    advance(3);                              // the hint goes
     ASSERT_TRUE(test::tap(footer->btnAdd));  // a start without a name is no start here
     EXPECT_TRUE(test::findByText(window, HomePageViewController::kNoStart));
     home->senBeginWhenPop(place("青澜大厦", 30.58f, 114.29f));
@@ -236,15 +239,14 @@ TEST_F(HomeMenuAndBannersTest, TheFooterNeedsAStartAndASignedInPassenger) {
 TEST_F(HomeMenuAndBannersTest, ShortcutDestinationsKeepToTheListsIndexes) {
     signIn();
     // The addresses come with the passenger refresh.
-    backend.script(kUserInfo,
-                   fake::FakeAnswer::json({{"flag", 1},
-                                           {"info",
-                                            {{"home_addr", "江宁省青澜市解放路200号"},
-                                             {"home_lat", "30.5775"},
-                                             {"home_lon", "114.3012"},
-                                             {"com_addr", "滨江大道18号"},
-                                             {"com_lat", "0"},
-                                             {"com_lon", "0"}}}}));
+    backend.script(kUserInfo, fake::FakeAnswer::json({{"flag", 1},
+                                                      {"info",
+                                                       {{"home_addr", "江宁省青澜市解放路200号"},
+                                                        {"home_lat", "30.5775"},
+                                                        {"home_lon", "114.3012"},
+                                                        {"com_addr", "滨江大道18号"},
+                                                        {"com_lat", "0"},
+                                                        {"com_lon", "0"}}}}));
     showHome();
     ASSERT_TRUE(waitFor([&] {
         return ZRLoginDefault::currentUser()->homeAddress.value_or("") == "江宁省青澜市解放路200号";

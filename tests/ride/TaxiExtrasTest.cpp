@@ -8,9 +8,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/SimpleTextMeasurer.h"
 #include "platform/ui/Window.h"
-#include "src/app/BaseNavViewController.h"
 #include "src/ride/OrderRemarkViewController.h"
 #include "src/ride/TaxiAttachInfoView.h"
+#include "src/screens/BaseNavViewController.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 

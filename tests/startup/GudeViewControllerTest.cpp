@@ -7,9 +7,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "src/account/WebViewController.h"
-#include "src/app/BaseNavViewController.h"
 #include "src/app/GudeViewController.h"
 #include "src/network/HTTPRequestManager.h"
+#include "src/screens/BaseNavViewController.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 

@@ -6,9 +6,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
-#include "src/app/HeadTableViewCell.h"
-#include "src/app/LeftTableViewCell.h"
-#include "src/app/LeftView.h"
+#include "src/ride/HeadTableViewCell.h"
+#include "src/ride/LeftTableViewCell.h"
+#include "src/ride/LeftView.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 

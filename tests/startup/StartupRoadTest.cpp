@@ -8,13 +8,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/BaseNavViewController.h"
 #include "src/app/GudeViewController.h"
-#include "src/app/LoginViewController.h"
-#include "src/app/NameViewController.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
 #include "src/ride/HomePageViewController.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/LoginViewController.h"
+#include "src/screens/NameViewController.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
@@ -56,7 +56,7 @@ TEST_F(StartupRoadTest, FromStartUpToASignedInHomeAndBackAfterARestart) {
     // The launch advertisement, the home banners and the side menu's banner list all answered.
     ASSERT_TRUE(backend.waitForRequests("passenger_v_1_2/index/advertising", 3));
     loop->runUntil([] { return false; }, 0.3);
-    ASSERT_TRUE(test::tap(home->noBtn));  // the banner overlay first
+    ASSERT_TRUE(test::tap(home->bannerView->noBtn));  // the banner overlay first
     advance(1);
     const auto& right = home->navigationItem().rightBarButtonItems();
     ASSERT_FALSE(right.empty());

@@ -5,8 +5,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScriptedWebEngine.h"
 #include "src/account/WebViewController.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/BaseViewController.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/BaseViewController.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {

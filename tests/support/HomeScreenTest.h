@@ -8,11 +8,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/LeftTableViewCell.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/ride/BannerImageLoader.h"
 #include "src/ride/HomePageViewController.h"
+#include "src/ride/LeftTableViewCell.h"
+#include "src/screens/BaseNavViewController.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 
@@ -33,8 +33,8 @@ class HomeScreenTest : public ScreenTest {
 
     // The banner overlay covers the screen at load and again when the banners arrive.
     bool closeBanners() {
-        if (!waitFor([&] { return home->bannerScrollView != nullptr; })) return false;
-        return tap(home->noBtn);
+        if (!waitFor([&] { return home->bannerView->bannerScrollView != nullptr; })) return false;
+        return tap(home->bannerView->noBtn);
     }
 
     // Moves to the next poll tick and waits for its answer.

@@ -17,6 +17,7 @@ class Owner : public ui::View {
   public:
     void tapped() { calls.push_back("tapped"); }
     void tappedBy(ui::Control& sender) { calls.push_back("by " + std::to_string(sender.tag())); }
+    void pressed(ui::Button& button) { calls.push_back("pressed " + button.currentTitle()); }
     void answered(const std::string& text) { calls.push_back(text); }
     void startPolling() { poll.startRepeating(1, this, &Owner::tapped); }
 
@@ -30,10 +31,18 @@ TEST_F(BindTest, AControlCallsItsOwnerWithWhatTheMethodTakes) {
     auto owner = std::make_shared<Owner>();
     auto button = ui::Button::create(ui::Button::Type::Custom, {0, 0, 40, 40});
     button->setTag(7);
+    button->setTitle("OK");
     button->addTarget(ui::Control::Event::TouchUpInside, owner, &Owner::tapped);
     button->addTarget(ui::Control::Event::TouchUpInside, base::bindWeak(owner, &Owner::tappedBy));
+    button->addTarget(ui::Control::Event::TouchUpInside, owner, &Owner::pressed);
     button->sendActions(ui::Control::Event::TouchUpInside);
-    EXPECT_EQ(owner->calls, (std::vector<std::string>{"tapped", "by 7"}));
+    EXPECT_EQ(owner->calls, (std::vector<std::string>{"tapped", "by 7", "pressed OK"}));
+
+    // A method that takes a button is not called by a control of another kind.
+    auto plain = std::make_shared<ui::Control>();
+    plain->addTarget(ui::Control::Event::TouchUpInside, owner, &Owner::pressed);
+    plain->sendActions(ui::Control::Event::TouchUpInside);
+    EXPECT_EQ(owner->calls.size(), 3u);
 }
 
 TEST_F(BindTest, AControlThatOutlivesItsOwnerCallsNothing) {

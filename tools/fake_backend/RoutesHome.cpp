@@ -1,9 +1,11 @@
 #include "tools/fake_backend/RoutesHome.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -17,10 +19,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Cars live in cells of the city grid; a cell holds a few of each kind.
-constexpr double kCellDegrees = 0.01;
-constexpr int kCarsPerCell[] = {3, 2, 1};  // taxi, VIP car, designated driver
+// Cars live in cells of the city grid, in two layers: a sparse one over the whole radius, and a
+// dense one near the asked point, so the home screen's closest zoom (a few hundred metres across)
+// shows several cars of each kind. Each layer puts a few of each kind in every cell.
+struct Layer {
+    double cellDegrees;
+    int carsPerCell[3];  // taxi, VIP car, designated driver
+    double radiusMetres;
+};
+constexpr Layer kLayers[] = {
+    {0.01, {3, 2, 1}, RoutesHome::kRadiusMetres},
+    {0.002, {2, 2, 2}, RoutesHome::kNearRadiusMetres},
+};
 constexpr const char* kKinds[] = {"taxi", "zhuan", "daijia"};
+constexpr double kMetresPerDegree = 6371000.0 * std::numbers::pi / 180.0;
 // Each car circles around its spot: about 90 metres across, a few degrees per poll.
 constexpr double kCircleDegrees = 0.0004;
 constexpr double kTurnPerPoll = 0.12;
@@ -61,28 +73,42 @@ double number(const FakeRequest& r, const char* name) {
 
 Json RoutesHome::nearbyCars(double latitude, double longitude, long poll) {
     Json answer{{"flag", 1}};
-    const auto cellLat = static_cast<long long>(std::floor(latitude / kCellDegrees));
-    const auto cellLon = static_cast<long long>(std::floor(longitude / kCellDegrees));
-    for (int kind = 0; kind < 3; ++kind) {
-        Json list = Json::array();
-        for (long long dLat = -2; dLat <= 2; ++dLat) {
-            for (long long dLon = -2; dLon <= 2; ++dLon) {
-                const long long cLat = cellLat + dLat, cLon = cellLon + dLon;
-                for (int i = 0; i < kCarsPerCell[kind]; ++i) {
-                    std::uint64_t seed = mix(static_cast<std::uint64_t>(cLat) * 1000003ULL ^
-                                             static_cast<std::uint64_t>(cLon) * 7919ULL ^
-                                             static_cast<std::uint64_t>(kind * 16 + i));
-                    const double spotLat = (cLat + unit(seed)) * kCellDegrees;
-                    const double spotLon = (cLon + unit(seed)) * kCellDegrees;
-                    const double phase = unit(seed) * 2 * std::numbers::pi + kTurnPerPoll * poll;
-                    const double lat = spotLat + kCircleDegrees * std::sin(phase);
-                    const double lon = spotLon + kCircleDegrees * std::cos(phase);
-                    if (metresBetween(latitude, longitude, lat, lon) > kRadiusMetres) continue;
-                    list.push_back({{"latitude", degrees(lat)}, {"longitude", degrees(lon)}});
+    for (int kind = 0; kind < 3; ++kind) answer[kKinds[kind]] = Json::array();
+    const double cosLatitude =
+        std::max(0.1, std::cos(std::clamp(latitude, -80.0, 80.0) * std::numbers::pi / 180.0));
+    for (std::size_t layer = 0; layer < std::size(kLayers); ++layer) {
+        const Layer& l = kLayers[layer];
+        const auto cellLat = static_cast<long long>(std::floor(latitude / l.cellDegrees));
+        const auto cellLon = static_cast<long long>(std::floor(longitude / l.cellDegrees));
+        // Cells reaching into the radius, and one more for the circling.
+        const auto spanLat =
+            static_cast<long long>(l.radiusMetres / kMetresPerDegree / l.cellDegrees) + 2;
+        const auto spanLon =
+            static_cast<long long>(l.radiusMetres / (kMetresPerDegree * cosLatitude) /
+                                   l.cellDegrees) +
+            2;
+        for (int kind = 0; kind < 3; ++kind) {
+            Json& list = answer[kKinds[kind]];
+            for (long long dLat = -spanLat; dLat <= spanLat; ++dLat) {
+                for (long long dLon = -spanLon; dLon <= spanLon; ++dLon) {
+                    const long long cLat = cellLat + dLat, cLon = cellLon + dLon;
+                    for (int i = 0; i < l.carsPerCell[kind]; ++i) {
+                        std::uint64_t seed = mix(static_cast<std::uint64_t>(cLat) * 1000003ULL ^
+                                                 static_cast<std::uint64_t>(cLon) * 7919ULL ^
+                                                 static_cast<std::uint64_t>(kind * 16 + i) ^
+                                                 (static_cast<std::uint64_t>(layer) << 40));
+                        const double spotLat = (cLat + unit(seed)) * l.cellDegrees;
+                        const double spotLon = (cLon + unit(seed)) * l.cellDegrees;
+                        const double phase =
+                            unit(seed) * 2 * std::numbers::pi + kTurnPerPoll * poll;
+                        const double lat = spotLat + kCircleDegrees * std::sin(phase);
+                        const double lon = spotLon + kCircleDegrees * std::cos(phase);
+                        if (metresBetween(latitude, longitude, lat, lon) > l.radiusMetres) continue;
+                        list.push_back({{"latitude", degrees(lat)}, {"longitude", degrees(lon)}});
+                    }
                 }
             }
         }
-        answer[kKinds[kind]] = list;
     }
     return answer;
 }

@@ -1,4 +1,4 @@
-#include "src/network/SafeReaders.h"
+#include "src/common/SafeReaders.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "src/app/LeftTableViewCell.h"
+#include "src/ride/LeftTableViewCell.h"
 
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Image.h"

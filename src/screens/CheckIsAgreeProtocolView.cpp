@@ -1,4 +1,4 @@
-#include "src/app/CheckIsAgreeProtocolView.h"
+#include "src/screens/CheckIsAgreeProtocolView.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -16,11 +16,7 @@ void CheckIsAgreeProtocolView::build() {
     btn = ui::Button::create(ui::Button::Type::Custom, {0, 0, 25, 25});
     btn->setImage(ui::Image::named("check_on.png"));
     btn->setSelected(true);
-    std::weak_ptr<CheckIsAgreeProtocolView> weak =
-        std::static_pointer_cast<CheckIsAgreeProtocolView>(shared_from_this());
-    btn->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->boxTapped();
-    });
+    btn->addTarget(ui::Control::Event::TouchUpInside, this, &CheckIsAgreeProtocolView::boxTapped);
     addSubview(btn);
 
     lbl = ui::Label::create({25, 0, 80, 25});

@@ -1,5 +1,6 @@
-#include "src/app/LeftView.h"
+#include "src/ride/LeftView.h"
 
+#include "platform/base/Bind.h"
 #include "platform/base/Log.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -8,14 +9,14 @@
 #include "platform/ui/Path.h"
 #include "platform/ui/Screen.h"
 #include "src/account/WebViewController.h"
-#include "src/app/HeadTableViewCell.h"
-#include "src/app/LeftTableViewCell.h"
+#include "src/common/SafeReaders.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
 #include "src/network/Endpoints.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/NetworkService.h"
-#include "src/network/SafeReaders.h"
+#include "src/ride/HeadTableViewCell.h"
+#include "src/ride/LeftTableViewCell.h"
 
 namespace {
 constexpr int kRowCount = 7;
@@ -40,8 +41,7 @@ void LeftView::initViews() {
                                 {{"image", "iconfont-lingdanghover"}, {"title", "通知中心"}},
                                 {{"image", "iconfont-guanyu (1)"}, {"title", "关于我们"}}});
     const auto F = frame();
-    auto self = std::static_pointer_cast<LeftView>(shared_from_this());
-    std::weak_ptr<LeftView> weak = self;
+    auto self = base::sharedFrom(this);
 
     table = ui::TableView::create({0, 0, F.width() - remove_x, F.height()});
     table->setDataSource(self);
@@ -61,14 +61,9 @@ void LeftView::initViews() {
     tapBackView->setBackgroundColor(ui::Color::clear());
     addSubview(tapBackView);
     tapBackView->addGestureRecognizer(
-        ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-            if (auto s = weak.lock()) s->tapView();
-        }));
+        ui::TapGestureRecognizer::create(base::bindWeak(this, &LeftView::tapView)));
     tapBackView->addGestureRecognizer(ui::SwipeGestureRecognizer::create(
-        [weak](ui::GestureRecognizer&) {
-            if (auto s = weak.lock()) s->swipeView();
-        },
-        ui::SwipeGestureRecognizer::Direction::Left));
+        base::bindWeak(this, &LeftView::swipeView), ui::SwipeGestureRecognizer::Direction::Left));
 
     netRequest(HTTPRequestManager::urlForPath(Endpoints::kAdvertising), base::Json::object());
 }
@@ -138,7 +133,7 @@ void LeftView::swipeView() {
 // --- Banner list ----------------------------------------------------------------------------
 
 void LeftView::netRequest(const std::string& url, const base::Json& params) {
-    auto self = std::static_pointer_cast<LeftView>(shared_from_this());
+    auto self = base::sharedFrom(this);
     NetworkService::sharedService().postHTTPRequestWithURLString(
         url, params,
         [self, url](const base::Json& answer) {

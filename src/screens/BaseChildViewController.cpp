@@ -1,4 +1,4 @@
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -14,11 +14,8 @@ void BaseChildViewController::initBackNavigationItem() {
     auto back = ui::Button::create(ui::Button::Type::Custom, {0, 0, 30, 44});
     back->setImage(ui::Image::named("back.png"));
     back->setImageEdgeInsets({6, 0, 8, 0});
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    back->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<BaseChildViewController>(weak.lock()))
-            self->backButtonClickedAction();
-    });
+    back->addTarget(ui::Control::Event::TouchUpInside, this,
+                    &BaseChildViewController::backButtonClickedAction);
     navigationItem().setLeftBarButtonItems(
         {ui::BarButtonItem::fixedSpace(-8), ui::BarButtonItem::withCustomView(back)});
 }

@@ -5,7 +5,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/ui/TextField.h"
-#include "src/app/BaseChildViewController.h"
+#include "src/screens/BaseChildViewController.h"
 
 namespace ui {
 class Button;

@@ -1,5 +1,6 @@
-#include "src/app/LoginViewController.h"
+#include "src/screens/LoginViewController.h"
 
+#include "platform/base/Bind.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -7,17 +8,17 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Utf16.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/HomeScreen.h"
-#include "src/app/JPushHelper.h"
-#include "src/app/NameViewController.h"
+#include "src/common/SafeReaders.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/HomeScreen.h"
 #include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
 #include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/network/SafeReaders.h"
+#include "src/network/JPushHelper.h"
+#include "src/screens/NameViewController.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ void LoginViewController::viewDidLoad() {
 }
 
 void LoginViewController::initViews() {
-    auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
-    std::weak_ptr<LoginViewController> weak = self;
+    auto self = base::sharedFrom(this);
     const double W = view()->frame().width();
 
     auto card = ui::View::create({0, 15, W, 150});
@@ -93,9 +93,8 @@ void LoginViewController::initViews() {
     btnyz->setTitleColor(ui::Color::grayColor());
     btnyz->titleLabel()->setFont(ui::Font::system(20));
     btnyz->setContentHorizontalAlignment(ui::Button::HorizontalAlignment::Right);
-    btnyz->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto s = weak.lock()) s->YZButtonClickAction();
-    });
+    btnyz->addTarget(ui::Control::Event::TouchUpInside, this,
+                     &LoginViewController::YZButtonClickAction);
     card->addSubview(btnyz);
     card->addSubview(line({W / 2 + 10, 100.5, 0.5, 50}));
 
@@ -107,9 +106,8 @@ void LoginViewController::initViews() {
     btnOK->setTitle("确定");
     btnOK->setTitleColor(ui::Color::white());
     btnOK->titleLabel()->setFont(ui::Font::system(16));
-    btnOK->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto s = weak.lock()) s->OKButtonClickAction();
-    });
+    btnOK->addTarget(ui::Control::Event::TouchUpInside, this,
+                     &LoginViewController::OKButtonClickAction);
     view()->addSubview(btnOK);
 
     agreement = CheckIsAgreeProtocolView::create({(W - 250) / 2, 245, W, 25});
@@ -140,8 +138,7 @@ void LoginViewController::YZButtonClickAction() {
     btnyz->setEnabled(false);
     btnyz->setTitle("60秒后点击");
     // The countdown holds the screen, as the passenger may leave before it ends; it lets go at 0.
-    auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
-    timer.startRepeating(1, [self] { self->changeButtonTitle(); });
+    timer.startRepeating(1, base::bindStrong(this, &LoginViewController::changeButtonTitle));
 
     const base::Json params = {
         {"phone", textTel->text()},
@@ -196,7 +193,7 @@ void LoginViewController::isSelected(bool selected) {
 // --- Requests and answers -------------------------------------------------------------------
 
 void LoginViewController::netRequest(const std::string& url, const base::Json& params) {
-    auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     auto& manager = HTTPRequestManager::sharedHTTPRequestManager();
     if (url == HTTPRequestManager::urlForPath(Endpoints::kLogin)) {
         manager.userLoginWithParams(

@@ -1,4 +1,4 @@
-#include "src/app/KWBBackLoadView.h"
+#include "src/screens/KWBBackLoadView.h"
 
 KWBBackLoadView::KWBBackLoadView(ui::Rect frame)
     : ui::View(frame), loadView_(KWBLoadingView::create(0)) {

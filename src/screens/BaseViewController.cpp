@@ -1,12 +1,12 @@
-#include "src/app/BaseViewController.h"
+#include "src/screens/BaseViewController.h"
 
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
-#include "src/app/BaseNavViewController.h"
-#include "src/app/KWBBackLoadView.h"
 #include "src/common/Hint.h"
 #include "src/model/ZRLoginDefault.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/KWBBackLoadView.h"
 
 namespace {
 std::function<std::shared_ptr<ui::ViewController>()>& loginFactory() {
@@ -43,24 +43,18 @@ bool BaseViewController::isLogin() {
     return signedIn;
 }
 
-// A bar button made anew on every call, at the status bar's height, acting on this screen
-// (held weakly: the bar must not keep the screen alive).
-std::shared_ptr<ui::Button> BaseViewController::makeBarButton(
-    double width, int tag, std::function<void(BaseViewController&, ui::Button&)> action) {
+// A bar button made anew on every call, at the status bar's height. Its actions hold this
+// screen weakly: the bar must not keep the screen alive.
+std::shared_ptr<ui::Button> BaseViewController::makeBarButton(double width, int tag) {
     const double statusBar = ui::Application::sharedApplication().statusBarFrame().height();
     auto b = ui::Button::create(ui::Button::Type::Custom, {0, statusBar, width, 44});
     b->setTag(tag);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    b->addTarget(ui::Control::Event::TouchUpInside, [weak, action](ui::Control& c) {
-        if (auto self = std::static_pointer_cast<BaseViewController>(weak.lock()))
-            action(*self, static_cast<ui::Button&>(c));
-    });
     return b;
 }
 
 void BaseViewController::showLoginButton() {
-    auto b = makeBarButton(60, kLoginButtonTag,
-                           [](BaseViewController& self, ui::Button&) { self.rightItemClick(); });
+    auto b = makeBarButton(60, kLoginButtonTag);
+    b->addTarget(ui::Control::Event::TouchUpInside, this, &BaseViewController::rightItemClick);
     b->setTitle("一键登录");
     b->setTitleColor(ui::Color::white());
     b->titleLabel()->setFont(ui::Font::system(14));
@@ -70,17 +64,16 @@ void BaseViewController::showLoginButton() {
 }
 
 void BaseViewController::showLeftButton() {
-    auto b = makeBarButton(44, kUserButtonTag, [](BaseViewController& self, ui::Button& sender) {
-        self.leftItemClick(sender);
-    });
+    auto b = makeBarButton(44, kUserButtonTag);
+    b->addTarget(ui::Control::Event::TouchUpInside, this, &BaseViewController::leftItemClick);
     b->setImage(ui::Image::named("nav_button_user"));
     b->setImageEdgeInsets({9.5, 0, 9.5, 19});
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(b));
 }
 
 void BaseViewController::showRightButton() {
-    auto b = makeBarButton(44, kGiftButtonTag,
-                           [](BaseViewController& self, ui::Button&) { self.riItemClick(); });
+    auto b = makeBarButton(44, kGiftButtonTag);
+    b->addTarget(ui::Control::Event::TouchUpInside, this, &BaseViewController::riItemClick);
     b->setImage(ui::Image::named("nav_button_gift"));
     b->setImageEdgeInsets({9.5, 19, 9.5, 0});
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(b));

@@ -1,4 +1,4 @@
-#include "src/app/HeadTableViewCell.h"
+#include "src/ride/HeadTableViewCell.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/app/BaseViewController.h"
+#include "src/screens/BaseViewController.h"
 
 // The base of every pushed screen: an opaque bar and the back button, pulled 8 points towards
 // the screen edge by a negative fixed space.

@@ -1,4 +1,4 @@
-#include "src/network/StringMD5.h"
+#include "src/common/StringMD5.h"
 
 #include "platform/base/Crypto.h"
 

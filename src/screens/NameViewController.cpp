@@ -1,5 +1,6 @@
-#include "src/app/NameViewController.h"
+#include "src/screens/NameViewController.h"
 
+#include "platform/base/Bind.h"
 #include "platform/base/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -22,7 +23,7 @@ void NameViewController::viewDidLoad() {
     view()->addSubview(card);
     textName = ui::TextField::create({10, 0, W - 20, 50});
     textName->setPlaceholder("填写昵称，方便司机与你联系");
-    textName->setDelegate(std::static_pointer_cast<NameViewController>(shared_from_this()));
+    textName->setDelegate(base::sharedFrom(this));
     card->addSubview(textName);
 
     btnOK = ui::Button::create(ui::Button::Type::Custom, {10, 95, W - 20, 50});
@@ -31,11 +32,8 @@ void NameViewController::viewDidLoad() {
     btnOK->setTitleColor(ui::Color::white());
     btnOK->titleLabel()->setFont(ui::Font::system(16));
     btnOK->titleLabel()->setTextAlignment(ui::TextAlignment::Right);
-    std::weak_ptr<NameViewController> weak =
-        std::static_pointer_cast<NameViewController>(shared_from_this());
-    btnOK->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        if (auto s = weak.lock()) s->OKButtonClickAction();
-    });
+    btnOK->addTarget(ui::Control::Event::TouchUpInside, this,
+                     &NameViewController::OKButtonClickAction);
     view()->addSubview(btnOK);
 }
 
@@ -66,7 +64,7 @@ void NameViewController::OKButtonClickAction() {
 }
 
 void NameViewController::netRequest(const std::string&, const base::Json& params) {
-    auto self = std::static_pointer_cast<NameViewController>(shared_from_this());
+    auto self = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().addOrEditNameWithParams(
         params,
         [self](const Answer&) {

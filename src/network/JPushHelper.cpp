@@ -1,4 +1,4 @@
-#include "src/app/JPushHelper.h"
+#include "src/network/JPushHelper.h"
 
 #include "platform/sdk/PushClient.h"
 

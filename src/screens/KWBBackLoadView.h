@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/ui/View.h"
-#include "src/app/KWBLoadingView.h"
+#include "src/screens/KWBLoadingView.h"
 
 // The loading overlay: transparent, but it takes the touches that fall on it, so the view under
 // it cannot be used while it is shown. The animation sits at its centre.

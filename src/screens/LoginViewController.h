@@ -6,8 +6,8 @@
 #include "platform/base/Json.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/TextField.h"
-#include "src/app/BaseChildViewController.h"
-#include "src/app/CheckIsAgreeProtocolView.h"
+#include "src/screens/BaseChildViewController.h"
+#include "src/screens/CheckIsAgreeProtocolView.h"
 
 namespace ui {
 class Button;

@@ -1,4 +1,4 @@
-#include "src/app/KWBLoadingView.h"
+#include "src/screens/KWBLoadingView.h"
 
 #include "platform/ui/Image.h"
 

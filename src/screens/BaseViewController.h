@@ -49,8 +49,7 @@ class BaseViewController : public ui::ViewController {
     static void setLoginScreenFactory(std::function<std::shared_ptr<ui::ViewController>()> factory);
 
   private:
-    std::shared_ptr<ui::Button> makeBarButton(
-        double width, int tag, std::function<void(BaseViewController&, ui::Button&)> action);
+    std::shared_ptr<ui::Button> makeBarButton(double width, int tag);
     std::string logPageViewName_;
     std::shared_ptr<ui::ProgressHUD> HUD_;
 };

@@ -1,0 +1,88 @@
+# Fails when a source file includes a header of a folder that its own folder may not reach.
+# The order of the folders is the one written in README.md between the include-order markers:
+# one line per level, the highest first; a folder includes its own headers and those of the
+# levels below it, and folders on one line may include each other.
+#
+#   cmake -DSOURCE_DIR=<repo> -P scripts/check-include-order.cmake
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+file(READ "${SOURCE_DIR}/README.md" readme)
+string(REGEX MATCH "<!-- include-order -->(.*)<!-- /include-order -->" found "${readme}")
+if(NOT found)
+  message(FATAL_ERROR "README.md has no include-order block")
+endif()
+string(REPLACE "\n" ";" lines "${CMAKE_MATCH_1}")
+
+# Levels count down from the top line, so a larger number is a lower level.
+set(folders "")
+set(level 0)
+foreach(line IN LISTS lines)
+  string(STRIP "${line}" line)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  separate_arguments(names UNIX_COMMAND "${line}")
+  foreach(name IN LISTS names)
+    list(APPEND folders "${name}")
+    set(level_of_${name} ${level})
+  endforeach()
+  math(EXPR level "${level} + 1")
+endforeach()
+# The longest names first, so that src/ride wins over a plain src.
+list(SORT folders COMPARE STRING ORDER DESCENDING)
+
+# Sets `out` to the declared folder that holds `path`, or to nothing.
+function(folder_of path out)
+  foreach(folder IN LISTS folders)
+    string(LENGTH "${folder}/" n)
+    string(SUBSTRING "${path}" 0 ${n} head)
+    if(head STREQUAL "${folder}/")
+      set(${out} "${folder}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+set(roots "")
+foreach(folder IN LISTS folders)
+  string(REGEX REPLACE "/.*" "" root "${folder}")
+  list(APPEND roots "${root}")
+endforeach()
+list(REMOVE_DUPLICATES roots)
+
+set(faults 0)
+set(checked 0)
+foreach(root IN LISTS roots)
+  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+       "${SOURCE_DIR}/${root}/*.h" "${SOURCE_DIR}/${root}/*.cpp")
+  foreach(source IN LISTS sources)
+    folder_of("${source}" from)
+    if(from STREQUAL "")
+      message(SEND_ERROR "${source}: its folder has no place in the README's include order")
+      math(EXPR faults "${faults} + 1")
+      continue()
+    endif()
+    file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
+      set(target "${CMAKE_MATCH_1}")
+      folder_of("${target}" to)
+      math(EXPR checked "${checked} + 1")
+      if(to STREQUAL "" OR to STREQUAL from)
+        continue()
+      endif()
+      if(level_of_${to} LESS level_of_${from})
+        message(SEND_ERROR "${source}: includes ${target}, but ${from} sits below ${to}")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) against the README's order")
+endif()
+message(STATUS "include order: ${checked} includes follow the README's order")

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "platform/base/Settings.h"
+
+// The program as `cmake --install` lays it out, started from its prefix with the source and build
+// trees hidden (an empty file system mounted over them in a mount namespace of its own): it must
+// find its images, sounds and settings from its own location alone.
+namespace {
+
+const QString kSourceDir = QStringLiteral(TAXI_SOURCE_DIR);
+const QString kBuildDir = QStringLiteral(TAXI_BUILD_DIR);
+
+struct Finished {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Finished run(const QString& program, const QStringList& arguments, int timeoutMs = 60000) {
+    QProcess process;
+    process.start(program, arguments);
+    Finished result;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("did not finish in time");
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+bool isInside(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+class InstalledProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Outside the trees that are hidden from the program.
+        work_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/taxi-installed-XXXXXX"));
+        ASSERT_TRUE(work_->isValid());
+        prefix_ = work_->filePath(QStringLiteral("prefix"));
+        const Finished install =
+            run(QStringLiteral(TAXI_CMAKE_COMMAND),
+                {QStringLiteral("--install"), kBuildDir, QStringLiteral("--prefix"), prefix_});
+        ASSERT_EQ(install.exitCode, 0) << install.out.toStdString() << install.err.toStdString();
+    }
+
+    QString installed(const QString& relative) const {
+        return prefix_ + QLatin1Char('/') + relative;
+    }
+
+    std::unique_ptr<QTemporaryDir> work_;
+    QString prefix_;
+};
+
+TEST_F(InstalledProgramTest, LaysOutTheProgramItsDataTheDesktopEntryAndTheIcon) {
+    for (const char* file :
+         {"bin/taxi-passenger", "lib/taxi-passenger/taxi-web.so", "share/taxi-passenger/app.json",
+          "share/taxi-passenger/resources/gudeimage@2x.png",
+          "share/taxi-passenger/resources/loading.gif",
+          "share/taxi-passenger/resources/order72830.mp3",
+          "share/applications/taxi-passenger.desktop",
+          "share/icons/hicolor/256x256/apps/taxi-passenger.png"})
+        EXPECT_TRUE(QFileInfo(installed(QString::fromUtf8(file))).isFile()) << file;
+    EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/taxi-passenger"))).isExecutable());
+    // The scripts that drew the resources stay in the source tree.
+    QDirIterator resources(installed(QStringLiteral("share/taxi-passenger/resources")));
+    while (resources.hasNext())
+        EXPECT_FALSE(resources.next().endsWith(QStringLiteral(".py")))
+            << resources.filePath().toStdString();
+    EXPECT_FALSE(
+        QImage(installed(QStringLiteral("share/icons/hicolor/256x256/apps/taxi-passenger.png")))
+            .isNull());
+}
+
+TEST_F(InstalledProgramTest, TheWebModuleFindsAllItNeedsInTheProgram) {
+    // The program loads its web part with the first page; every symbol the part takes from the
+    // program must be there. Loaded ahead (bound at once) into a run that only prints its help.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"),
+                       installed(QStringLiteral("lib/taxi-passenger/taxi-web.so")));
+    environment.insert(QStringLiteral("LD_BIND_NOW"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(installed(QStringLiteral("bin/taxi-passenger")), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().startsWith("usage: taxi-passenger"));
+}
+
+TEST_F(InstalledProgramTest, TheDesktopEntryStartsTheInstalledProgramForTheAppsSchemes) {
+    const QString entryPath =
+        installed(QStringLiteral("share/applications/taxi-passenger.desktop"));
+    QFile file(entryPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    auto value = [&lines](const QString& key) {
+        for (const QString& line : lines)
+            if (line.startsWith(key + QLatin1Char('='))) return line.mid(key.size() + 1);
+        return QString();
+    };
+    EXPECT_EQ(value(QStringLiteral("Exec")), QLatin1Char('"') +
+                                                 installed(QStringLiteral("bin/taxi-passenger")) +
+                                                 QStringLiteral("\" %u"));
+    EXPECT_EQ(value(QStringLiteral("Icon")), QStringLiteral("taxi-passenger"));
+    // Alipay hands the payment's result back on the app's return scheme; WeChat on its app id.
+    const auto settings =
+        base::Settings::load((kSourceDir + QStringLiteral("/config/app.json")).toStdString());
+    const QStringList types =
+        value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(types.contains(QStringLiteral("x-scheme-handler/hgvakc80604")))
+        << value(QStringLiteral("MimeType")).toStdString();
+    EXPECT_TRUE(types.contains(QStringLiteral("x-scheme-handler/") +
+                               QString::fromStdString(settings->text("wechatAppId"))));
+
+    const QString validator =
+        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
+    const Finished validation = run(validator, {entryPath});
+    EXPECT_EQ(validation.exitCode, 0);
+    EXPECT_EQ((validation.out + validation.err).trimmed(), QString());
+}
+
+TEST_F(InstalledProgramTest, StartsToItsFirstFrameWithTheSourceTreeOutOfReach) {
+    const QString picture = work_->filePath(QStringLiteral("first-frame.png"));
+    const QString home = work_->filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    // Mounts an empty file system over each folder given before "--", then runs the rest.
+    const QString hide = QStringLiteral(
+        "while [ \"$1\" != -- ]; do mount -t tmpfs none \"$1\" || exit 97; shift; done; shift; "
+        "exec \"$@\"");
+    QStringList arguments{geteuid() == 0 ? QStringLiteral("-m") : QStringLiteral("-rm"),
+                          QStringLiteral("sh"),
+                          QStringLiteral("-c"),
+                          hide,
+                          QStringLiteral("sh"),
+                          kSourceDir};
+    if (!isInside(kBuildDir, kSourceDir)) arguments << kBuildDir;
+    arguments << QStringLiteral("--") << QStringLiteral("env") << QStringLiteral("-i")
+              << QStringLiteral("PATH=/usr/bin:/bin") << QStringLiteral("HOME=") + home
+              << QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data")
+              << QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config")
+              << QStringLiteral("QT_QPA_PLATFORM=offscreen")
+              << QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1")
+              // Nothing answers there: the first frame needs no server.
+              << QStringLiteral("TAXI_SERVER_BASE=http://127.0.0.1:9")
+              << installed(QStringLiteral("bin/taxi-passenger"))
+              << QStringLiteral("--screenshot=") + picture;
+    const Finished started = run(QStringLiteral("unshare"), arguments);
+    if (started.exitCode != 0 &&
+        (started.err.startsWith(QStringLiteral("unshare:")) || started.exitCode == 97))
+        GTEST_SKIP() << "no mount namespace to hide the source tree in: "
+                     << started.err.toStdString();
+
+    ASSERT_EQ(started.exitCode, 0) << started.err.toStdString();
+    EXPECT_TRUE(started.out.contains(QStringLiteral("first frame"))) << started.out.toStdString();
+    // Its settings and every image its first screens asked for came from the prefix.
+    for (const char* complaint : {"Settings: cannot read", "Image: no image named"})
+        EXPECT_FALSE(started.err.contains(QString::fromUtf8(complaint)))
+            << started.err.toStdString();
+    EXPECT_EQ(QImage(picture).size(), QSize(750, 1334));  // offscreen: the phone's own 2x
+}
+
+}  // namespace

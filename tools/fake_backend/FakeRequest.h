@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,6 +28,21 @@ struct FakeRequest {
         return it != fields.end() && it->is_string() ? it->get<std::string>() : std::string();
     }
     bool has(const std::string& name) const { return fields.contains(name); }
+    // A field read as a finite decimal number, else `fallback`.
+    double number(const std::string& name, double fallback) const {
+        const auto text = field(name);
+        if (text.empty()) return fallback;
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        return end == text.c_str() || !std::isfinite(v) ? fallback : v;
+    }
 };
+
+// The server's success answer: "flag" 1 and the given members.
+inline base::Json okAnswer(const base::Json& extra = base::Json::object()) {
+    base::Json answer = {{"flag", 1}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) answer[it.key()] = it.value();
+    return answer;
+}
 
 }  // namespace fake

@@ -39,20 +39,6 @@ double now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-double number(const FakeRequest& r, const std::string& name, double fallback) {
-    const auto text = r.field(name);
-    if (text.empty()) return fallback;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    return end == text.c_str() ? fallback : v;
-}
-
-Json ok(Json extra = Json::object()) {
-    Json answer = {{"flag", 1}};
-    for (auto it = extra.begin(); it != extra.end(); ++it) answer[it.key()] = it.value();
-    return answer;
-}
-
 struct Passenger {
     long long uid = 0;
     std::string phone;
@@ -68,7 +54,7 @@ struct State {
     long long nextTransaction = 1;
 
     Passenger* passenger(const FakeRequest& r, const char* uidField = "uid") {
-        auto it = phoneOfUid.find(static_cast<long long>(number(r, uidField, -1)));
+        auto it = phoneOfUid.find(static_cast<long long>(r.number(uidField, -1)));
         return it == phoneOfUid.end() ? nullptr : &byPhone[it->second];
     }
 };
@@ -105,14 +91,14 @@ void installRequestFacadeRoutes(FakeBackend& backend) {
     auto state = std::make_shared<State>();
     const auto simple = [&backend](const std::string& path, const std::string& message) {
         backend.route(path, [message](const FakeRequest&) {
-            return FakeAnswer::json(ok({{"message", message}}));
+            return FakeAnswer::json(okAnswer({{"message", message}}));
         });
     };
 
     backend.route("passenger_v_1_2/user/sendCaptcha", [](const FakeRequest& r) {
         if (r.field("phone").empty() || r.field("token").empty())
             return FakeAnswer::json({{"flag", 0}, {"error", "验证码发送失败"}});
-        return FakeAnswer::json(ok({{"message", "验证码已发送"}}));
+        return FakeAnswer::json(okAnswer({{"message", "验证码已发送"}}));
     });
 
     backend.route("passenger_v_1_2/user/login", [state](const FakeRequest& r) {
@@ -128,25 +114,25 @@ void installRequestFacadeRoutes(FakeBackend& backend) {
             state->phoneOfUid[p.uid] = phone;
         }
         const auto token = base::Crypto::md5Hex(phone + ":" + std::to_string(now()));
-        return FakeAnswer::json(ok({{"uid", p.uid},
-                                    {"phone", phone},
-                                    {"token", token},
-                                    {"valcode", code},
-                                    {"nickname", p.nickname}}));
+        return FakeAnswer::json(okAnswer({{"uid", p.uid},
+                                          {"phone", phone},
+                                          {"token", token},
+                                          {"valcode", code},
+                                          {"nickname", p.nickname}}));
     });
 
     backend.route("passenger_v_1_2/user/addNickname", [state](const FakeRequest& r) {
         std::lock_guard lock(state->mutex);
         if (auto* p = state->passenger(r)) p->nickname = r.field("nickname");
-        return FakeAnswer::json(ok({{"message", "修改成功"}}));
+        return FakeAnswer::json(okAnswer({{"message", "修改成功"}}));
     });
 
     backend.route("passenger_v_1_2/index/getdrivers", [](const FakeRequest& r) {
-        const double lat = number(r, "fPLat", 39.9087);
-        const double lon = number(r, "fPLon", 116.3975);
-        return FakeAnswer::json(ok({{"taxi", cars(lat, lon, 0.002)},
-                                    {"zhuan", cars(lat, lon, -0.003)},
-                                    {"daijia", cars(lat, lon, 0.004)}}));
+        const double lat = r.number("fPLat", 39.9087);
+        const double lon = r.number("fPLon", 116.3975);
+        return FakeAnswer::json(okAnswer({{"taxi", cars(lat, lon, 0.002)},
+                                          {"zhuan", cars(lat, lon, -0.003)},
+                                          {"daijia", cars(lat, lon, 0.004)}}));
     });
 
     backend.route("passenger_v_1_2/user/address", [state](const FakeRequest& r) {
@@ -155,7 +141,7 @@ void installRequestFacadeRoutes(FakeBackend& backend) {
             p->addresses[r.field("type")] = {{"addr", r.field("address")},
                                              {"lat", r.field("address_lat")},
                                              {"lon", r.field("address_lon")}};
-        return FakeAnswer::json(ok({{"message", "设置成功"}}));
+        return FakeAnswer::json(okAnswer({{"message", "设置成功"}}));
     });
 
     backend.route("passenger_v_1_2/user/getUserInfo", [state](const FakeRequest& r) {
@@ -176,27 +162,27 @@ void installRequestFacadeRoutes(FakeBackend& backend) {
             info[prefix + "_lat"] = stored.value("lat", "");
             info[prefix + "_lon"] = stored.value("lon", "");
         }
-        return FakeAnswer::json(ok({{"info", info}}));
+        return FakeAnswer::json(okAnswer({{"info", info}}));
     });
 
     simple("passenger_v_1_3/order/tip", "加价成功");
 
     backend.route("passenger_v_1_2/order/budget", [](const FakeRequest& r) {
-        const double km = number(r, "distance", 0) / 1000;
+        const double km = r.number("distance", 0) / 1000;
         auto price = [km](double base, double perKm) {
             return base::Format::fixed(base + perKm * km, 2);
         };
-        return FakeAnswer::json(ok({{"price",
-                                     {{"smart", price(12, 2.3)},
-                                      {"comfort", price(15, 2.9)},
-                                      {"business", price(20, 3.8)},
-                                      {"luxury", price(30, 5.5)},
-                                      {"daijia", price(39, 3)}}}}));
+        return FakeAnswer::json(okAnswer({{"price",
+                                           {{"smart", price(12, 2.3)},
+                                            {"comfort", price(15, 2.9)},
+                                            {"business", price(20, 3.8)},
+                                            {"luxury", price(30, 5.5)},
+                                            {"daijia", price(39, 3)}}}}));
     });
 
     // The order's stage is the trip routes' (RoutesTrip.cpp); this is the answer's payment part.
     backend.route("passenger_v_1_3/order/updatePsgStatus_v3", [](const FakeRequest&) {
-        auto answer = ok(payInfo());
+        auto answer = okAnswer(payInfo());
         answer["message"] = "操作成功";
         return FakeAnswer::json(answer);
     });
@@ -209,27 +195,27 @@ void installRequestFacadeRoutes(FakeBackend& backend) {
         std::lock_guard lock(state->mutex);
         char tn[32];
         std::snprintf(tn, sizeof tn, "2016121700%010lld", state->nextTransaction++);
-        return FakeAnswer::json(ok({{"tn", tn}}));
+        return FakeAnswer::json(okAnswer({{"tn", tn}}));
     });
 
     backend.route("passenger_v_1_2/index/advertising", [&backend](const FakeRequest& r) {
         const auto base = backend.baseUrl();
         if (r.field("type") == "8")
             return FakeAnswer::json(
-                ok({{"data", Json::array({{{"img", base + "/images/launch.png"},
-                                           {"pt", 3},
-                                           {"link", base + "/xxx/web/ad.html"}}})}}));
+                okAnswer({{"data", Json::array({{{"img", base + "/images/launch.png"},
+                                                 {"pt", 3},
+                                                 {"link", base + "/xxx/web/ad.html"}}})}}));
         return FakeAnswer::json(
-            ok({{"data", Json::array({{{"img", base + "/images/banner1.png"},
-                                       {"link", base + "/xxx/web/ad.html"}},
-                                      {{"img", base + "/images/banner2.png"},
-                                       {"link", base + "/xxx/web/ad.html"}}})}}));
+            okAnswer({{"data", Json::array({{{"img", base + "/images/banner1.png"},
+                                             {"link", base + "/xxx/web/ad.html"}},
+                                            {{"img", base + "/images/banner2.png"},
+                                             {"link", base + "/xxx/web/ad.html"}}})}}));
     });
 
     simple("Passenger_v_1_3/order/evaluate", "评价成功");
 
     backend.route("passenger_v_1_3/order/orderpayinit", [](const FakeRequest&) {
-        auto answer = ok(payInfo());
+        auto answer = okAnswer(payInfo());
         answer["tip"] = "0";
         answer["date"] = driverJson();
         return FakeAnswer::json(answer);

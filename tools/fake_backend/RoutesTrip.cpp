@@ -23,20 +23,6 @@ double realSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-double number(const FakeRequest& r, const std::string& name, double fallback) {
-    const auto text = r.field(name);
-    if (text.empty()) return fallback;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    return end == text.c_str() || !std::isfinite(v) ? fallback : v;
-}
-
-Json ok(Json extra = Json::object()) {
-    Json answer = {{"flag", 1}};
-    for (auto it = extra.begin(); it != extra.end(); ++it) answer[it.key()] = it.value();
-    return answer;
-}
-
 Json failure(const std::string& error) {
     return {{"flag", 0}, {"error", error}};
 }
@@ -95,12 +81,13 @@ class Life final : public TripLife {
         std::lock_guard lock(mutex_);
         Order order;
         order.calledAt = now();
-        order.lat = number(r, "start_lat", order.lat);
-        order.lon = number(r, "start_lon", order.lon);
-        order.type = static_cast<int>(number(r, "type", 0));
+        order.lat = r.number("start_lat", order.lat);
+        order.lon = r.number("start_lon", order.lon);
+        order.type = static_cast<int>(r.number("type", 0));
         lastOrder_ = std::to_string(nextOrder_++);
         orders_[lastOrder_] = order;
-        return ok({{"or_id", lastOrder_}, {"dnumber", kNoticedDrivers}, {"message", "呼叫成功"}});
+        return okAnswer(
+            {{"or_id", lastOrder_}, {"dnumber", kNoticedDrivers}, {"message", "呼叫成功"}});
     }
 
     Json orderState(const FakeRequest& r) {
@@ -111,11 +98,11 @@ class Life final : public TripLife {
             auto it = orders_.find(r.field("oid"));
             if (it == orders_.end()) return failure("订单不存在");
             Order& order = move(it->second);
-            if (order.stage == Order::Stage::Searching) return ok({{"status", 1}});
-            if (order.stage == Order::Stage::Cancelled) return ok({{"status", 0}});
+            if (order.stage == Order::Stage::Searching) return okAnswer({{"status", 1}});
+            if (order.stage == Order::Stage::Cancelled) return okAnswer({{"status", 0}});
             send = !order.pushed;
             order.pushed = true;
-            answer = ok({{"status", 3}, {"driver", driver()}});
+            answer = okAnswer({{"status", 3}, {"driver", driver()}});
         }
         // A driver taken by the clock is announced by push as well.
         if (send) sendDriverAcceptedPush(backend_, driver());
@@ -141,11 +128,11 @@ class Life final : public TripLife {
         const double lonLeft = std::clamp(left * 2, 0.0, 1.0);
         const bool started =
             order.stage == Order::Stage::Started || order.stage == Order::Stage::Finished;
-        return ok({{"data",
-                    {{"type", order.type},
-                     {"lat", base::Format::fixed(order.lat + dLat * latLeft, 6)},
-                     {"lon", base::Format::fixed(order.lon + dLon * lonLeft, 6)},
-                     {"start", started ? 1 : 0}}}});
+        return okAnswer({{"data",
+                          {{"type", order.type},
+                           {"lat", base::Format::fixed(order.lat + dLat * latLeft, 6)},
+                           {"lon", base::Format::fixed(order.lon + dLon * lonLeft, 6)},
+                           {"start", started ? 1 : 0}}}});
     }
 
     Json fare(const FakeRequest& r) {
@@ -159,13 +146,13 @@ class Life final : public TripLife {
                 : 0;
         const double km = minutes * 0.5;
         const double distanceFee = 12 + 2.5 * km, timeFee = 0.5 * minutes;
-        return ok({{"data",
-                    {{"money", base::Format::fixed(distanceFee + timeFee, 2)},
-                     {"nmoney", base::Format::fixed(distanceFee, 2)},
-                     {"tmoney", base::Format::fixed(timeFee, 2)},
-                     {"otime", base::Format::fixed(minutes, 0)},
-                     {"length", base::Format::fixed(km, 2)},
-                     {"et", order.stage == Order::Stage::Finished ? 1 : 0}}}});
+        return okAnswer({{"data",
+                          {{"money", base::Format::fixed(distanceFee + timeFee, 2)},
+                           {"nmoney", base::Format::fixed(distanceFee, 2)},
+                           {"tmoney", base::Format::fixed(timeFee, 2)},
+                           {"otime", base::Format::fixed(minutes, 0)},
+                           {"length", base::Format::fixed(km, 2)},
+                           {"et", order.stage == Order::Stage::Finished ? 1 : 0}}}});
     }
 
     // Applies a status change; gives an error text for an unknown order.
@@ -252,7 +239,8 @@ void installTripRoutes(FakeBackend& backend) {
                   [life](const FakeRequest& r) { return FakeAnswer::json(life->fare(r)); });
     backend.route("passenger_v_1_2/order/cancelCar", [life](const FakeRequest& r) {
         const std::string error = life->changeStatus(r.field("or_id"), "0");
-        return FakeAnswer::json(error.empty() ? ok({{"message", "订单已取消"}}) : failure(error));
+        return FakeAnswer::json(error.empty() ? okAnswer({{"message", "订单已取消"}})
+                                              : failure(error));
     });
     // The facade's answer (the payment details) stays; the order's stage moves with it.
     const auto payDetails = backend.handlerFor("passenger_v_1_3/order/updatePsgStatus_v3");
@@ -260,7 +248,7 @@ void installTripRoutes(FakeBackend& backend) {
         "passenger_v_1_3/order/updatePsgStatus_v3", [life, payDetails](const FakeRequest& r) {
             const std::string error = life->changeStatus(r.field("or_id"), r.field("status"));
             if (!error.empty()) return FakeAnswer::json(failure(error));
-            return payDetails ? payDetails(r) : FakeAnswer::json(ok());
+            return payDetails ? payDetails(r) : FakeAnswer::json(okAnswer());
         });
 }
 

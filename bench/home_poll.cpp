@@ -50,7 +50,9 @@ std::string answerText(double shift) {
     return answer.dump();
 }
 
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+std::size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
 
 double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());

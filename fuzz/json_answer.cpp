@@ -8,10 +8,10 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "src/common/SafeReaders.h"
 #include "src/model/DriverHasSingleEntity.h"
 #include "src/model/NumberValue.h"
 #include "src/network/HTTPResponseParser.h"
-#include "src/common/SafeReaders.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "platform/base/Format.h"
 #include "platform/base/Json.h"
-#include "src/model/NumberValue.h"
 #include "src/common/SafeReaders.h"
+#include "src/model/NumberValue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

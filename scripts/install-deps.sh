@@ -4,7 +4,7 @@
 # are in, a run calls no apt-get at all.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang-format
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libssl-dev libstb-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsecret-1-dev

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     // 125 cells of 4 views (a card, an icon, a title and a detail line), 5 across, 25 down.
     const double cellW = 375.0 / 5, cellH = 667.0 / 25;
     for (int cell = 0; views < 500; ++cell) {
-        auto card = ui::View::create({(cell % 5) * cellW + 1, (cell / 5) * cellH + 1, cellW - 2, cellH - 2});
+        auto card = ui::View::create(
+            {(cell % 5) * cellW + 1, (cell / 5) * cellH + 1, cellW - 2, cellH - 2});
         card->setBackgroundColor(ui::Color::white());
         card->layer().cornerRadius = 4;
         card->layer().borderWidth = 0.5;

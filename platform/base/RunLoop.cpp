@@ -25,7 +25,9 @@ std::shared_ptr<RunLoop> RunLoop::mainShared() {
     return slot;
 }
 
-RunLoop& RunLoop::main() { return *mainShared(); }
+RunLoop& RunLoop::main() {
+    return *mainShared();
+}
 
 void RunLoop::setMain(std::shared_ptr<RunLoop> loop) {
     std::lock_guard lock(mainMutex());
@@ -114,14 +116,16 @@ bool RunLoop::runOneDueTimer(double now) {
         std::lock_guard lock(mutex_);
         auto best = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it)
-            if (it->second.deadline <= now && (best == timers_.end() || it->second.deadline < best->second.deadline))
+            if (it->second.deadline <= now &&
+                (best == timers_.end() || it->second.deadline < best->second.deadline))
                 best = it;
         if (best == timers_.end()) return false;
         if (best->second.interval > 0) {
             task = best->second.task;
             best->second.deadline += best->second.interval;
             // A repeating timer that fell far behind (a host that slept) skips the missed ticks.
-            if (best->second.deadline <= now && !clock_->isVirtual()) best->second.deadline = now + best->second.interval;
+            if (best->second.deadline <= now && !clock_->isVirtual())
+                best->second.deadline = now + best->second.interval;
         } else {
             task = std::move(best->second.task);
             timers_.erase(best);
@@ -167,7 +171,8 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
     }
     if (nested) return nested(done, timeoutSeconds);
     using namespace std::chrono;
-    const auto giveUp = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(timeoutSeconds));
+    const auto giveUp = steady_clock::now() +
+                        duration_cast<steady_clock::duration>(duration<double>(timeoutSeconds));
     for (;;) {
         runPending();
         if (done()) return true;
@@ -179,8 +184,9 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
             double earliest = std::numeric_limits<double>::infinity();
             for (const auto& [id, t] : timers_) earliest = std::min(earliest, t.deadline);
             if (earliest != std::numeric_limits<double>::infinity()) {
-                auto untilTimer = steady_clock::now() + duration_cast<steady_clock::duration>(
-                                                            duration<double>(std::max(0.0, earliest - clock_->now())));
+                auto untilTimer = steady_clock::now() +
+                                  duration_cast<steady_clock::duration>(
+                                      duration<double>(std::max(0.0, earliest - clock_->now())));
                 wakeAt = std::min(wakeAt, untilTimer);
             }
         }

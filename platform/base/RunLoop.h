@@ -17,7 +17,7 @@ namespace base {
 // delayed calls, animations. Worker threads (HTTP, downloads) hand results over with post(),
 // the only operation that is safe from any thread.
 class RunLoop {
-public:
+  public:
     using Task = std::function<void()>;
     using TimerId = std::uint64_t;
 
@@ -63,10 +63,11 @@ public:
 
     // A host whose own event loop must keep turning while the app waits (the user has to be
     // able to tap the alert that answers a page's confirm()) does the waiting of runUntil itself.
-    using NestedWait = std::function<bool(const std::function<bool()>& done, double timeoutSeconds)>;
+    using NestedWait =
+        std::function<bool(const std::function<bool()>& done, double timeoutSeconds)>;
     void setNestedWait(NestedWait wait);
 
-private:
+  private:
     struct TimerEntry {
         double deadline;
         double interval;  // 0 for one-shot

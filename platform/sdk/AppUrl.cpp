@@ -6,7 +6,9 @@
 
 namespace sdk {
 
-std::string AppUrl::percentDecode(const std::string& text) { return base::percentDecode(text); }
+std::string AppUrl::percentDecode(const std::string& text) {
+    return base::percentDecode(text);
+}
 
 std::optional<AppUrl> AppUrl::parse(const std::string& text) {
     const auto colon = text.find(':');

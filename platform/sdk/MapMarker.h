@@ -11,7 +11,7 @@ class MapView;
 // A marker on the map: an identity object with a coordinate. The map keeps the markers it was
 // given; moving one moves its view.
 class MapMarker {
-public:
+  public:
     MapMarker() = default;
     explicit MapMarker(MapCoordinate coordinate) : coordinate_(coordinate) {}
     virtual ~MapMarker() = default;
@@ -21,7 +21,7 @@ public:
     MapCoordinate coordinate() const { return coordinate_; }
     void setCoordinate(MapCoordinate coordinate);
 
-private:
+  private:
     friend class MapView;
     MapCoordinate coordinate_;
     MapView* map_ = nullptr;  // the map it is on, which clears this when it lets it go

@@ -5,14 +5,17 @@
 namespace sdk {
 
 MapMarkerView::MapMarkerView(std::shared_ptr<MapMarker> marker, std::string reuseIdentifier)
-    : marker_(marker), reuseIdentifier_(std::move(reuseIdentifier)),
+    : marker_(marker),
+      reuseIdentifier_(std::move(reuseIdentifier)),
       imageView_(ui::ImageView::create()) {
     setOpaque(false);
     imageView_->setUserInteractionEnabled(false);
     addSubview(imageView_);
 }
 
-void MapMarkerView::setImage(ui::ImagePtr image) { imageView_->setImage(std::move(image)); }
+void MapMarkerView::setImage(ui::ImagePtr image) {
+    imageView_->setImage(std::move(image));
+}
 
 void MapMarkerView::setCenterOffset(ui::Point offset) {
     centerOffset_ = offset;

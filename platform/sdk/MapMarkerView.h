@@ -15,7 +15,7 @@ class MapView;
 // its image fills its bounds in its content mode. Views are reused by identifier: a view taken
 // off the map waits in the map's queue for the next marker of its kind.
 class MapMarkerView : public ui::View {
-public:
+  public:
     MapMarkerView(std::shared_ptr<MapMarker> marker, std::string reuseIdentifier);
     const char* kind() const override { return "MapMarkerView"; }
 
@@ -39,7 +39,7 @@ public:
     void touchesEnded(const std::vector<ui::Touch>& touches) override;
     void touchesCancelled(const std::vector<ui::Touch>& touches) override {}
 
-private:
+  private:
     friend class MapView;
     std::weak_ptr<MapMarker> marker_;
     std::string reuseIdentifier_;

@@ -11,7 +11,9 @@ constexpr double kEarthRadius = 6378137.0;
 constexpr double kDegree = std::numbers::pi / 180.0;
 }  // namespace
 
-double MapProjection::worldSize(double zoomLevel) { return kTileSize * std::exp2(zoomLevel); }
+double MapProjection::worldSize(double zoomLevel) {
+    return kTileSize * std::exp2(zoomLevel);
+}
 
 MapPoint MapProjection::toWorld(MapCoordinate coordinate, double zoomLevel) {
     const double size = worldSize(zoomLevel);

@@ -13,7 +13,7 @@ struct MapPoint {
 
 // Web Mercator between coordinates and world points at a (fractional) zoom level.
 class MapProjection {
-public:
+  public:
     static constexpr double kTileSize = 256.0;
     // Beyond this latitude the projection goes to infinity; coordinates are clamped to it.
     static constexpr double kMaxLatitude = 85.05112878;

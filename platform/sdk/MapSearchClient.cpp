@@ -16,6 +16,8 @@ std::shared_ptr<MapSearchClient> MapSearchClient::create() {
     return MapSearchClientHttp::fromSettings();
 }
 
-void MapSearchClient::setFactory(Factory f) { factory() = std::move(f); }
+void MapSearchClient::setFactory(Factory f) {
+    factory() = std::move(f);
+}
 
 }  // namespace sdk

@@ -12,7 +12,7 @@ namespace sdk {
 // Answers of the map search client, each with the request it answers. All on the main run loop,
 // in the order the answers arrive.
 class MapSearchDelegate {
-public:
+  public:
     virtual ~MapSearchDelegate() = default;
     virtual void onReGeocodeSearchDone(const std::shared_ptr<const ReGeocodeRequest>& request,
                                        const ReGeocodeResponse& response) {}
@@ -31,7 +31,7 @@ public:
 // The map search service's client. Requests are never cancelled: each one is answered (or
 // fails) once, also when its sender lost interest.
 class MapSearchClient {
-public:
+  public:
     using Factory = std::function<std::shared_ptr<MapSearchClient>()>;
 
     virtual ~MapSearchClient() = default;
@@ -41,9 +41,7 @@ public:
     static std::shared_ptr<MapSearchClient> create();
     static void setFactory(Factory factory);
 
-    void setDelegate(std::weak_ptr<MapSearchDelegate> delegate) {
-        delegate_ = std::move(delegate);
-    }
+    void setDelegate(std::weak_ptr<MapSearchDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<MapSearchDelegate> delegate() const { return delegate_.lock(); }
 
     // 0 Chinese, 1 English.
@@ -56,10 +54,10 @@ public:
     virtual void placeAroundSearch(std::shared_ptr<const PlaceAroundRequest> request) = 0;
     virtual void drivingRouteSearch(std::shared_ptr<const DrivingRouteRequest> request) = 0;
 
-protected:
+  protected:
     int language_ = 0;
 
-private:
+  private:
     std::weak_ptr<MapSearchDelegate> delegate_;
 };
 

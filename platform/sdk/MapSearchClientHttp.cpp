@@ -121,7 +121,8 @@ ReGeocodeResponse MapSearchClientHttp::decodeReGeocode(const Json& answer) {
 GeocodeResponse MapSearchClientHttp::decodeGeocode(const Json& answer) {
     GeocodeResponse response;
     for (const auto& g : list(answer, "geocodes")) {
-        response.geocodes.push_back({text(g, "formatted_address"), text(g, "city"),
+        response.geocodes.push_back({text(g, "formatted_address"),
+                                     text(g, "city"),
                                      {number(g, "latitude"), number(g, "longitude")}});
     }
     return response;
@@ -171,15 +172,13 @@ void MapSearchClientHttp::geocodeSearch(std::shared_ptr<const GeocodeRequest> re
     });
 }
 
-void MapSearchClientHttp::placeKeywordsSearch(
-    std::shared_ptr<const PlaceKeywordsRequest> request) {
+void MapSearchClientHttp::placeKeywordsSearch(std::shared_ptr<const PlaceKeywordsRequest> request) {
     Query q{{"keywords", request->keywords},
             {"city", request->city},
             {"extensions", request->requireExtension ? "all" : "base"}};
-    send("/place/text", std::move(q), request,
-         [request](MapSearchDelegate& d, const Json& answer) {
-             d.onPlaceSearchDone(request, decodePlaces(answer));
-         });
+    send("/place/text", std::move(q), request, [request](MapSearchDelegate& d, const Json& answer) {
+        d.onPlaceSearchDone(request, decodePlaces(answer));
+    });
 }
 
 void MapSearchClientHttp::placeAroundSearch(std::shared_ptr<const PlaceAroundRequest> request) {

@@ -15,7 +15,7 @@ namespace sdk {
 // and failures are handed to the delegate on the main run loop, in the order they arrive.
 class MapSearchClientHttp : public MapSearchClient,
                             public std::enable_shared_from_this<MapSearchClientHttp> {
-public:
+  public:
     explicit MapSearchClientHttp(std::string baseUrl);
     static std::shared_ptr<MapSearchClient> fromSettings();
 
@@ -31,12 +31,12 @@ public:
     static PlaceSearchResponse decodePlaces(const nlohmann::ordered_json& answer);
     static DrivingRouteResponse decodeRoute(const nlohmann::ordered_json& answer);
 
-private:
+  private:
     using Query = std::map<std::string, std::string>;
     using Handler = std::function<void(MapSearchDelegate&, const nlohmann::ordered_json&)>;
 
-    void send(const std::string& path, Query query,
-              std::shared_ptr<const MapSearchRequest> request, Handler onAnswer);
+    void send(const std::string& path, Query query, std::shared_ptr<const MapSearchRequest> request,
+              Handler onAnswer);
 
     std::string baseUrl_;
 };

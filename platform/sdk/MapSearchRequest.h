@@ -9,7 +9,7 @@ namespace sdk {
 // The requests of the map search service. A request is handed to the client as a shared object
 // and comes back, the same object, with its answer, so the receiver can tell its requests apart.
 class MapSearchRequest {
-public:
+  public:
     enum class Kind { ReGeocode, Geocode, PlaceKeywords, PlaceAround, DrivingRoute };
     virtual ~MapSearchRequest() = default;
     virtual Kind kind() const = 0;

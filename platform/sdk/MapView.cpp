@@ -13,7 +13,9 @@ constexpr double kTickSeconds = 1.0 / 30.0;
 constexpr double kDragSlop = 5;
 constexpr std::size_t kMaxQueuedViews = 256;
 
-double eased(double t) { return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2; }
+double eased(double t) {
+    return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
+}
 }  // namespace
 
 MapView::MapView(ui::Rect frame) : ui::View(frame) {
@@ -83,7 +85,9 @@ double MapView::presentationZoomLevel() const {
     return p >= 1 ? zoom_ : zoomFrom_ + (zoom_ - zoomFrom_) * p;
 }
 
-bool MapView::isAnimatingCamera() const { return centerTrack_.active || zoomTrack_.active; }
+bool MapView::isAnimatingCamera() const {
+    return centerTrack_.active || zoomTrack_.active;
+}
 
 void MapView::startAnimating(Track& track) {
     track.start = base::RunLoop::main().now();

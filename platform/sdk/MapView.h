@@ -25,7 +25,7 @@ namespace sdk {
 // rules in MapViewDelegate: changes made in code during one turn fold into one report, posted
 // to the run loop and delivered when no camera animation runs, to whoever is the delegate then.
 class MapView : public ui::View, public PositionClientDelegate {
-public:
+  public:
     enum class UserTrackingMode { None = 0, Follow = 1, FollowWithHeading = 2 };
     enum class MapType { Standard = 0, Satellite = 1, Night = 2 };
 
@@ -105,7 +105,7 @@ public:
     void positionClientDidUpdate(PositionClient& client, const PositionFix& fix) override;
     void positionClientDidFail(PositionClient& client, const std::string& error) override;
 
-private:
+  private:
     friend class MapMarker;
     friend class MapMarkerView;
 

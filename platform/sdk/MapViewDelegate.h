@@ -14,7 +14,7 @@ class MapMarker;
 // What the map view tells its owner. Region reports come on the main run loop, never from
 // inside a call that changed the map.
 class MapViewDelegate {
-public:
+  public:
     virtual ~MapViewDelegate() = default;
 
     // The view for a marker that is being added; null for the map's default view. Ask

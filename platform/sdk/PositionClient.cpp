@@ -16,7 +16,9 @@ std::shared_ptr<PositionClient> PositionClient::create() {
     return PositionClientSandbox::fromSettings();
 }
 
-void PositionClient::setFactory(Factory f) { factory() = std::move(f); }
+void PositionClient::setFactory(Factory f) {
+    factory() = std::move(f);
+}
 
 void PositionClient::deliver(const PositionFix& fix) {
     if (auto d = delegate()) d->positionClientDidUpdate(*this, fix);

@@ -11,7 +11,7 @@ namespace sdk {
 class PositionClient;
 
 class PositionClientDelegate {
-public:
+  public:
     virtual ~PositionClientDelegate() = default;
     virtual void positionClientDidUpdate(PositionClient& client, const PositionFix& fix) = 0;
     virtual void positionClientDidFail(PositionClient& client, const std::string& error) {}
@@ -20,7 +20,7 @@ public:
 // The position service's client. Updates are started (any number of times) and never stopped;
 // every fix arrives on the main run loop.
 class PositionClient {
-public:
+  public:
     using Factory = std::function<std::shared_ptr<PositionClient>()>;
 
     virtual ~PositionClient() = default;
@@ -37,12 +37,12 @@ public:
     virtual void startUpdatingLocation() = 0;
     int startCount() const { return startCount_; }
 
-protected:
+  protected:
     void deliver(const PositionFix& fix);
     void deliverFailure(const std::string& error);
     int startCount_ = 0;
 
-private:
+  private:
     std::weak_ptr<PositionClientDelegate> delegate_;
 };
 

@@ -12,13 +12,13 @@ namespace sdk {
 // fix follows every interval after the first start.
 class PositionClientSandbox : public PositionClient,
                               public std::enable_shared_from_this<PositionClientSandbox> {
-public:
+  public:
     PositionClientSandbox(MapCoordinate where, double repeatInterval);
     static std::shared_ptr<PositionClient> fromSettings();
 
     void startUpdatingLocation() override;
 
-private:
+  private:
     void deliverFix();
 
     MapCoordinate where_;

@@ -8,8 +8,14 @@ namespace {
 std::atomic<int> requests{0};
 }
 
-void PositionPermission::requestAlwaysAuthorization() { ++requests; }
-int PositionPermission::alwaysRequestCount() { return requests.load(); }
-void PositionPermission::resetForTesting() { requests = 0; }
+void PositionPermission::requestAlwaysAuthorization() {
+    ++requests;
+}
+int PositionPermission::alwaysRequestCount() {
+    return requests.load();
+}
+void PositionPermission::resetForTesting() {
+    requests = 0;
+}
 
 }  // namespace sdk

@@ -5,7 +5,7 @@ namespace sdk {
 // The system's location permission. There is no user to ask here: requests are only counted, so
 // tests can see that the app asked.
 class PositionPermission {
-public:
+  public:
     static void requestAlwaysAuthorization();
     static int alwaysRequestCount();
     static void resetForTesting();

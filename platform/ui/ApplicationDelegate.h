@@ -47,7 +47,8 @@ class ApplicationDelegate {
     // A notification that may start a background fetch: the delegate reports the fetch finished
     // once, with 0 new data, 1 no data or 2 failed. By default the plain call, then "no data".
     using FetchCompletion = std::function<void(int result)>;
-    virtual void didReceiveRemoteNotification(Application& app, const nlohmann::ordered_json& userInfo,
+    virtual void didReceiveRemoteNotification(Application& app,
+                                              const nlohmann::ordered_json& userInfo,
                                               FetchCompletion completion) {
         didReceiveRemoteNotification(app, userInfo);
         if (completion) completion(1);

@@ -9,8 +9,8 @@
 #include "platform/ui/NavigationController.h"
 #include "src/account/AboutUsWebViewController.h"
 #include "src/account/FeedbackViewController.h"
-#include "src/screens/BaseNavViewController.h"
 #include "src/common/Theme.h"
+#include "src/screens/BaseNavViewController.h"
 
 namespace {
 

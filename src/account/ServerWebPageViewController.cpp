@@ -5,11 +5,11 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "src/account/WebViewController.h"
-#include "src/screens/BaseNavViewController.h"
+#include "src/common/StringMD5.h"
 #include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/common/StringMD5.h"
+#include "src/screens/BaseNavViewController.h"
 
 std::string ServerWebPageViewController::apiPageAddress(const std::string& path) {
     return HTTPRequestManager::urlForPath(path);

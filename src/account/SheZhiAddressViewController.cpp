@@ -9,8 +9,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "src/screens/BaseNavViewController.h"
-#include "src/screens/LoginViewController.h"
 #include "src/common/ReSignInTexts.h"
 #include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
@@ -18,6 +16,8 @@
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/ride/MapMananger.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/LoginViewController.h"
 
 namespace {
 

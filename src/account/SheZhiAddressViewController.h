@@ -9,9 +9,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "src/screens/BaseChildViewController.h"
 #include "src/model/MapModel.h"
 #include "src/ride/MapModelList.h"
+#include "src/screens/BaseChildViewController.h"
 
 class MapMananger;
 namespace ui {

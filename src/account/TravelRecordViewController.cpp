@@ -7,11 +7,11 @@
 #include "platform/base/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "src/common/SafeReaders.h"
 #include "src/model/NumberValue.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/common/SafeReaders.h"
 #include "src/payment/PayViewController.h"
 
 namespace {

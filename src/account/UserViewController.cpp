@@ -7,10 +7,10 @@
 #include "platform/ui/NavigationController.h"
 #include "src/account/CommonAddViewController.h"
 #include "src/account/UserMesTableViewCell.h"
-#include "src/screens/NameViewController.h"
 #include "src/common/Theme.h"
 #include "src/model/OrderStateDefault.h"
 #include "src/model/ZRLoginDefault.h"
+#include "src/screens/NameViewController.h"
 
 namespace {
 constexpr const char* kHeadCellId = "UserMesTableViewCell";

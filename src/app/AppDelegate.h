@@ -14,7 +14,6 @@ namespace ui {
 class Window;
 }
 
-
 // The application delegate: starts the app (order sound, service keys, the launch
 // advertisement as the window's root, push, WeChat) and turns what arrives from outside while
 // it runs (push messages, remote notifications, addresses opened by the payment apps, WeChat's

@@ -2,4 +2,6 @@
 
 #include "src/ride/HomePageViewController.h"
 
-std::shared_ptr<ui::ViewController> makeHomeScreen() { return HomePageViewController::create(); }
+std::shared_ptr<ui::ViewController> makeHomeScreen() {
+    return HomePageViewController::create();
+}

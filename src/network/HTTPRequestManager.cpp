@@ -84,14 +84,14 @@ void HTTPRequestManager::userLoginWithParams(const base::Json& fields, Block suc
 
 void HTTPRequestManager::verificationCodeWithParams(const base::Json& fields, Block successed,
                                                     Block failed) {
-    send(Endpoints::kSendCaptcha, fields, kCodeDefault, Judge::Flag, asAnswer,
-         std::move(successed), std::move(failed));
+    send(Endpoints::kSendCaptcha, fields, kCodeDefault, Judge::Flag, asAnswer, std::move(successed),
+         std::move(failed));
 }
 
 void HTTPRequestManager::addOrEditNameWithParams(const base::Json& fields, Block successed,
                                                  Block failed) {
-    send(Endpoints::kAddNickname, fields, kNameDefault, Judge::Flag, asAnswer,
-         std::move(successed), std::move(failed));
+    send(Endpoints::kAddNickname, fields, kNameDefault, Judge::Flag, asAnswer, std::move(successed),
+         std::move(failed));
 }
 
 void HTTPRequestManager::carLocationWithParams(const base::Json& fields, Block successed,
@@ -122,25 +122,25 @@ void HTTPRequestManager::userMessageWithParams(const base::Json& fields, Block s
 
 void HTTPRequestManager::releasedATaxiWithParams(const base::Json& fields, Block successed,
                                                  Block failed) {
-    send(Endpoints::kCallCar, fields, kOtherDefault, Judge::CallCar, asAnswer,
-         std::move(successed), std::move(failed));
+    send(Endpoints::kCallCar, fields, kOtherDefault, Judge::CallCar, asAnswer, std::move(successed),
+         std::move(failed));
 }
 
 void HTTPRequestManager::setMoneyWithParams(const base::Json& fields, Block successed,
                                             Block failed) {
-    send(Endpoints::kTip, fields, kOtherDefault, Judge::Flag, asAnswer,
-         std::move(successed), std::move(failed));
+    send(Endpoints::kTip, fields, kOtherDefault, Judge::Flag, asAnswer, std::move(successed),
+         std::move(failed));
 }
 
 void HTTPRequestManager::cancelATaxiWithParams(const base::Json& fields, Block successed,
                                                Block failed) {
-    send(Endpoints::kCancelCar, fields, kOtherDefault, Judge::Flag, asAnswer,
-         std::move(successed), std::move(failed));
+    send(Endpoints::kCancelCar, fields, kOtherDefault, Judge::Flag, asAnswer, std::move(successed),
+         std::move(failed));
 }
 
 void HTTPRequestManager::budgetWithParams(const base::Json& fields, Block successed, Block failed) {
-    send(Endpoints::kBudget, fields, kOtherDefault, Judge::Flag, asAnswer,
-         std::move(successed), std::move(failed));
+    send(Endpoints::kBudget, fields, kOtherDefault, Judge::Flag, asAnswer, std::move(successed),
+         std::move(failed));
 }
 
 void HTTPRequestManager::updatePsgStatusWithParams(const base::Json& fields, Block successed,
@@ -151,8 +151,8 @@ void HTTPRequestManager::updatePsgStatusWithParams(const base::Json& fields, Blo
 
 void HTTPRequestManager::payCashWithParams(const base::Json& fields, Block successed,
                                            Block failed) {
-    send(Endpoints::kPayCash, fields, kOtherDefault, Judge::Flag, asAnswer,
-         std::move(successed), std::move(failed));
+    send(Endpoints::kPayCash, fields, kOtherDefault, Judge::Flag, asAnswer, std::move(successed),
+         std::move(failed));
 }
 
 void HTTPRequestManager::coupousWithParams(const base::Json& fields, Block successed,
@@ -195,8 +195,8 @@ void HTTPRequestManager::everMoneyWithParams(const base::Json& fields, Block suc
 
 void HTTPRequestManager::freeMoneyWithParams(const base::Json& fields, Block successed,
                                              Block failed) {
-    send(Endpoints::kBalancePay, fields, kOtherDefault, Judge::Flag, asAnswer,
-         std::move(successed), std::move(failed));
+    send(Endpoints::kBalancePay, fields, kOtherDefault, Judge::Flag, asAnswer, std::move(successed),
+         std::move(failed));
 }
 
 void HTTPRequestManager::LaunchImageWithParams(const base::Json& fields, Block successed,

@@ -18,4 +18,6 @@ void JPushHelper::handleRemoteNotification(const base::Json& userInfo, FetchComp
     if (completion) completion(NewData);
 }
 
-std::string JPushHelper::registrationID() { return sdk::PushClient::shared()->registrationID(); }
+std::string JPushHelper::registrationID() {
+    return sdk::PushClient::shared()->registrationID();
+}

@@ -8,7 +8,7 @@
 // The app's door to the push client: set-up at launch, the device token and the remote
 // notifications the system hands the app, and the registration id that sign-in sends.
 class JPushHelper {
-public:
+  public:
     // The system's result for a background fetch.
     enum FetchResult { NewData = 0, NoData = 1, Failed = 2 };
     using FetchCompletion = std::function<void(int result)>;

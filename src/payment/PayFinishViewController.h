@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/ui/TableView.h"
-#include "src/screens/BaseChildViewController.h"
 #include "src/model/PaymentEntity.h"
+#include "src/screens/BaseChildViewController.h"
 
 namespace ui {
 class Button;

@@ -14,8 +14,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "src/screens/BaseChildViewController.h"
 #include "src/model/PaymentEntity.h"
+#include "src/screens/BaseChildViewController.h"
 
 class DriverHasSingleEntity;
 class KWBDataInputTextFeild;

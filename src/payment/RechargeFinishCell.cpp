@@ -4,8 +4,8 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "src/screens/BaseNavViewController.h"
 #include "src/common/Theme.h"
+#include "src/screens/BaseNavViewController.h"
 
 namespace {
 

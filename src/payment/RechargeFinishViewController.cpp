@@ -9,10 +9,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "src/screens/BaseNavViewController.h"
 #include "src/common/CustomButton.h"
 #include "src/common/Theme.h"
 #include "src/payment/RechargeFinishCell.h"
+#include "src/screens/BaseNavViewController.h"
 
 namespace {
 constexpr const char* kCellId = "Cell";

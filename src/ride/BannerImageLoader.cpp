@@ -42,21 +42,22 @@ void BannerImageLoader::load(const std::shared_ptr<ui::ImageView>& view,
         return;
     }
     std::weak_ptr<ui::ImageView> weak = view;
-    net::HttpClient::shared().send(
-        net::HttpRequest::get(address, kTimeoutSeconds, kMaxBytes),
-        [weak, address](net::HttpResponse response) {
-            if (!response.isOk()) {
-                base::log("banner image failed: ", address);
-                return;
-            }
-            auto image = ui::Image::decode(
-                std::vector<std::uint8_t>(response.body.begin(), response.body.end()));
-            if (!image) return;
-            if (cache().size() >= kMaxCached) cache().erase(cache().begin());
-            cache()[address] = image;
-            if (auto target = weak.lock()) target->setImage(image);
-        });
+    net::HttpClient::shared().send(net::HttpRequest::get(address, kTimeoutSeconds, kMaxBytes),
+                                   [weak, address](net::HttpResponse response) {
+                                       if (!response.isOk()) {
+                                           base::log("banner image failed: ", address);
+                                           return;
+                                       }
+                                       auto image = ui::Image::decode(std::vector<std::uint8_t>(
+                                           response.body.begin(), response.body.end()));
+                                       if (!image) return;
+                                       if (cache().size() >= kMaxCached)
+                                           cache().erase(cache().begin());
+                                       cache()[address] = image;
+                                       if (auto target = weak.lock()) target->setImage(image);
+                                   });
 }
 
-void BannerImageLoader::clearCache() { cache().clear(); }
-
+void BannerImageLoader::clearCache() {
+    cache().clear();
+}

@@ -11,7 +11,7 @@
 // and a cap on its size; anything else leaves the view without an image. Pictures are kept in
 // memory by address for the next showing.
 class BannerImageLoader {
-public:
+  public:
     static constexpr double kTimeoutSeconds = 15;
     static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
 
@@ -19,4 +19,3 @@ public:
     static void load(const std::shared_ptr<ui::ImageView>& view, const std::string& address);
     static void clearCache();
 };
-

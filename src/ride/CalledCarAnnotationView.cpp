@@ -16,7 +16,10 @@ void CalledCarAnnotationView::registerMaker(Maker maker, ui::Size bounds) {
     storedBounds() = bounds;
 }
 
-const CalledCarAnnotationView::Maker& CalledCarAnnotationView::maker() { return storedMaker(); }
+const CalledCarAnnotationView::Maker& CalledCarAnnotationView::maker() {
+    return storedMaker();
+}
 
-ui::Size CalledCarAnnotationView::viewBounds() { return storedBounds(); }
-
+ui::Size CalledCarAnnotationView::viewBounds() {
+    return storedBounds();
+}

@@ -11,7 +11,7 @@
 // they register how the view is made and its bounds when they are set up. Until then the
 // called car gets the map's default view.
 class CalledCarAnnotationView : public sdk::MapMarkerView {
-public:
+  public:
     using Maker = std::function<std::shared_ptr<CalledCarAnnotationView>(
         std::shared_ptr<sdk::MapMarker> marker, const std::string& reuseIdentifier)>;
 
@@ -24,4 +24,3 @@ public:
     static const Maker& maker();
     static ui::Size viewBounds();
 };
-

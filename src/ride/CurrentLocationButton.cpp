@@ -51,4 +51,3 @@ void CurrentLocationButton::buildViews() {
         make.centerY().equalToSuperview(ui::ConstraintMaker::Attr::Top).offset(17.5);
     });
 }
-

@@ -10,7 +10,7 @@
 // The pick-up pin over the map's centre: a tag reading "在这里上车" on a pointer whose tip marks
 // the pick-up point. It carries the pick-up place that the car poll sends.
 class CurrentLocationButton : public ui::Button {
-public:
+  public:
     CurrentLocationButton();
     static std::shared_ptr<CurrentLocationButton> create();
 
@@ -20,7 +20,6 @@ public:
     std::shared_ptr<ui::ImageView> tagPointerImageView;
     std::shared_ptr<ui::Label> startAddressNameLabel;
 
-private:
+  private:
     void buildViews();
 };
-

@@ -14,7 +14,7 @@
 class HeaderShowAddressView : public ui::View,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate {
-public:
+  public:
     static constexpr const char* kCellIdentifier = "cell";
     static constexpr const char* kWaitingText = "正在获取地址...";
 
@@ -37,7 +37,6 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath) override { return num == 1 ? 48 : 46; }
     void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
 
-private:
+  private:
     void buildTable();
 };
-

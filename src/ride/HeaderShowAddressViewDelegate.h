@@ -1,9 +1,8 @@
 #pragma once
 
 class HeaderShowAddressViewDelegate {
-public:
+  public:
     virtual ~HeaderShowAddressViewDelegate() = default;
     // A row was tapped: 0 the start, 1 the destination.
     virtual void clickHeaderShowAddressViewCell(int row) = 0;
 };
-

@@ -24,13 +24,10 @@
 #include "src/common/Theme.h"
 #include "src/model/NumberValue.h"
 #include "src/model/OrderStateDefault.h"
-#include "src/screens/BaseNavViewController.h"
-#include "src/screens/LoginViewController.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/Endpoints.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/common/SafeReaders.h"
 #include "src/payment/PayViewController.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "src/ride/BannerImageLoader.h"
@@ -550,16 +547,29 @@ void HomePageViewController::pushMenuPage(int row) {
         return page;
     };
     switch (row) {
-        case 0: nav->pushViewController(std::make_shared<UserViewController>(), false); break;
-        case 1: nav->pushViewController(std::make_shared<RechargeWebViewController>(), true); break;
-        case 2: nav->pushViewController(mall(IntegralMallViewController::kVoucherTitle), false); break;
-        case 3: nav->pushViewController(std::make_shared<TravelRecordViewController>(), false); break;
-        case 4: nav->pushViewController(mall(IntegralMallViewController::kMallTitle), false); break;
+        case 0:
+            nav->pushViewController(std::make_shared<UserViewController>(), false);
+            break;
+        case 1:
+            nav->pushViewController(std::make_shared<RechargeWebViewController>(), true);
+            break;
+        case 2:
+            nav->pushViewController(mall(IntegralMallViewController::kVoucherTitle), false);
+            break;
+        case 3:
+            nav->pushViewController(std::make_shared<TravelRecordViewController>(), false);
+            break;
+        case 4:
+            nav->pushViewController(mall(IntegralMallViewController::kMallTitle), false);
+            break;
         case 5:
             nav->pushViewController(std::make_shared<NotificationCenterViewController>(), false);
             break;
-        case 6: nav->pushViewController(std::make_shared<AboutUsViewController>(), false); break;
-        default: break;
+        case 6:
+            nav->pushViewController(std::make_shared<AboutUsViewController>(), false);
+            break;
+        default:
+            break;
     }
 }
 void HomePageViewController::pushBannerPage(const std::string& link) {

@@ -8,7 +8,7 @@
 // A map marker of the app: its kind (tag), the layout value handed to a called-car view
 // (type) and the data its view shows (object).
 class JNCustomAnnotation : public sdk::MapMarker {
-public:
+  public:
     // Marker kinds.
     static constexpr long kPassenger = 23300;
     static constexpr long kNearPOI = 23301;
@@ -30,4 +30,3 @@ public:
     long type = 0;
     std::any object;
 };
-

@@ -13,7 +13,7 @@
 // chosen one and slides to a dot when it is tapped. Item i is the button with tag 41000 + i and
 // the label with tag 42000 + i.
 class JNDacheTypeSelectView : public ui::View {
-public:
+  public:
     static constexpr int kButtonTagBase = 41000;
     static constexpr int kLabelTagBase = 42000;
 
@@ -32,7 +32,7 @@ public:
     std::shared_ptr<ui::ImageView> currentTypeImageView() const { return currentTypeImageView_; }
     void didSelectedTypeBySender(const std::shared_ptr<ui::View>& sender);
 
-private:
+  private:
     void buildItems();
 
     std::vector<std::string> titles_;
@@ -41,4 +41,3 @@ private:
     long selectedIndex_ = -1;
     std::shared_ptr<ui::ImageView> currentTypeImageView_;
 };
-

@@ -65,8 +65,8 @@ void MapMananger::CompilationWithAddress(const std::string& address, GeocodeBloc
     searchAPI_->geocodeSearch(request);
 }
 
-void MapMananger::POIKeywordsSearchWithString(const std::string& keywords,
-                                              PlacesBlock completion, ErrorBlock error) {
+void MapMananger::POIKeywordsSearchWithString(const std::string& keywords, PlacesBlock completion,
+                                              ErrorBlock error) {
     poiKeyWordsSearchBlock_ = std::move(completion);
     errorBlock_ = std::move(error);
     POIKeywordsSearchWithString(keywords);
@@ -181,4 +181,3 @@ void MapMananger::searchRequestDidFail(const std::shared_ptr<const sdk::MapSearc
                                        const std::string& error) {
     base::log("error：", error);
 }
-

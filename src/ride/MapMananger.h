@@ -17,7 +17,7 @@
 // completion of its kind is stored when it arrives. Failed searches are only logged.
 class MapMananger : public sdk::MapSearchDelegate,
                     public std::enable_shared_from_this<MapMananger> {
-public:
+  public:
     using ReGeocodeBlock = std::function<void(const std::shared_ptr<MapModel>& place)>;
     using GeocodeBlock = std::function<void(const sdk::MapCoordinate& location)>;
     using PlacesBlock = std::function<void(const std::shared_ptr<MapModelList>& places)>;
@@ -64,7 +64,7 @@ public:
     void searchRequestDidFail(const std::shared_ptr<const sdk::MapSearchRequest>& request,
                               const std::string& error) override;
 
-private:
+  private:
     void init();
 
     std::shared_ptr<sdk::MapSearchClient> searchAPI_;
@@ -80,4 +80,3 @@ private:
     RouteBlock drivingRouteSearchBlock_;
     ErrorBlock errorBlock_;
 };
-

@@ -33,8 +33,8 @@ void NearPOIAnnotationView::initViews() {
     poiDotImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     ui::ImagePtr bubble = ui::Image::named("near_poi_address");
     if (bubble) {
-        bubble = bubble->resizableWithCapInsets(
-            {0, 30, 0, std::max(0.0, bubble->size().width - 31)});
+        bubble =
+            bubble->resizableWithCapInsets({0, 30, 0, std::max(0.0, bubble->size().width - 31)});
     }
     poiAddressImageVIew_ = ui::ImageView::withImage(bubble);
     poiAddressNameLabel_ = ui::Label::create();
@@ -78,4 +78,3 @@ void NearPOIAnnotationView::layoutSubviews() {
         poiAddressImageVIew_->setTransform(ui::AffineTransform::identity());
     }
 }
-

@@ -12,7 +12,7 @@ class MapModel;
 // A nearby place on the map: a dot on the place's point with its name in a bubble beside it,
 // left or right of the dot as the map drew it for this showing.
 class NearPOIAnnotationView : public sdk::MapMarkerView {
-public:
+  public:
     static constexpr double kFontSize = 13;
     static constexpr double kMaxTextWidth = 120;
 
@@ -35,7 +35,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     void initViews();
     static double nameWidth(const std::shared_ptr<MapModel>& nearPOI);
 
@@ -46,4 +46,3 @@ private:
     std::shared_ptr<ui::Label> poiAddressNameLabel_;
     double textWidth_ = 0;
 };
-

@@ -9,7 +9,7 @@
 // The home screen's footer: the address-shortcut add button, "现在用车" and "电话约车". It only
 // passes every tap on to its delegate.
 class ZRHomaPageFooterView : public ui::View {
-public:
+  public:
     explicit ZRHomaPageFooterView(ui::Rect frame = {});
     static std::shared_ptr<ZRHomaPageFooterView> create(ui::Rect frame = {});
 
@@ -20,7 +20,6 @@ public:
 
     void click(const std::shared_ptr<ui::Button>& button);
 
-private:
+  private:
     void buildButtons();
 };
-

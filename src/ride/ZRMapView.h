@@ -14,10 +14,8 @@
 // The one map of the app. The home, confirmation, waiting and driver screens each take it when
 // they come on screen (initMapView), add their markers and become its delegate; it draws every
 // marker by its tag and tells the owner when the map settled and when a nearby place was tapped.
-class ZRMapView : public ui::View,
-                  public sdk::MapViewDelegate,
-                  public sdk::PositionClientDelegate {
-public:
+class ZRMapView : public ui::View, public sdk::MapViewDelegate, public sdk::PositionClientDelegate {
+  public:
     static constexpr const char* kUserReuseIdentifier = "userAnnotationReuseIndetifier";
     static constexpr const char* kPOIReuseIdentifier = "POIAnnotationReuseIndetifier";
     static constexpr const char* kNearCarReuseIdentifier = "NearCarAnnotationReuseIndetifier";
@@ -75,7 +73,7 @@ public:
     // The position client's.
     void positionClientDidUpdate(sdk::PositionClient& client, const sdk::PositionFix& fix) override;
 
-private:
+  private:
     void initViews();
     sdk::MapMarkerViewPtr plainView(const std::shared_ptr<sdk::MapMarker>& marker,
                                     const char* reuseIdentifier, const char* image, ui::Size size,
@@ -85,4 +83,3 @@ private:
     std::shared_ptr<JNCustomAnnotation> userAnnotation_;
     bool shouldGetNearPOIs_ = false;
 };
-

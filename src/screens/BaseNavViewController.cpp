@@ -1,5 +1,5 @@
-#include "src/common/Theme.h"
 #include "src/screens/BaseNavViewController.h"
+#include "src/common/Theme.h"
 
 void BaseNavViewController::viewDidLoad() {
     ui::NavigationController::viewDidLoad();

@@ -9,8 +9,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Utf16.h"
 #include "src/common/SafeReaders.h"
-#include "src/screens/BaseNavViewController.h"
-#include "src/screens/HomeScreen.h"
 #include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
@@ -18,6 +16,8 @@
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/network/JPushHelper.h"
+#include "src/screens/BaseNavViewController.h"
+#include "src/screens/HomeScreen.h"
 #include "src/screens/NameViewController.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
-#include "src/common/SafeReaders.h"
 #include "src/payment/PayViewController.h"
 #include "src/ride/MapMananger.h"
 #include "src/ride/ZRMapView.h"

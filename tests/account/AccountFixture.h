@@ -5,8 +5,8 @@
 
 #include "platform/base/Settings.h"
 #include "platform/ui/ScriptedWebEngine.h"
-#include "src/screens/BaseViewController.h"
 #include "src/common/StringMD5.h"
+#include "src/screens/BaseViewController.h"
 #include "tests/support/HomeScreenTest.h"
 
 // The account and information screens on a navigation flow over a plain root screen, with a

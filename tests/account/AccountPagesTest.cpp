@@ -11,9 +11,9 @@
 #include "src/account/SheZhiAddressViewController.h"
 #include "src/account/UserMesTableViewCell.h"
 #include "src/account/UserViewController.h"
+#include "src/model/OrderStateDefault.h"
 #include "src/screens/LoginViewController.h"
 #include "src/screens/NameViewController.h"
-#include "src/model/OrderStateDefault.h"
 #include "tests/account/AccountFixture.h"
 
 namespace {

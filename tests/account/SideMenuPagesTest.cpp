@@ -9,8 +9,8 @@
 #include "src/account/SheZhiAddressViewController.h"
 #include "src/account/TravelRecordViewController.h"
 #include "src/account/UserViewController.h"
-#include "src/ride/LeftView.h"
 #include "src/payment/RechargeWebViewController.h"
+#include "src/ride/LeftView.h"
 #include "tests/account/AccountFixture.h"
 
 namespace {

@@ -59,7 +59,8 @@ TEST_F(RunLoopTest, TimersRunInDeadlineOrder) {
 TEST_F(RunLoopTest, PostsFromWorkerThreadsRunOnTheLoop) {
     int sum = 0;
     std::vector<std::thread> workers;
-    for (int i = 1; i <= 4; ++i) workers.emplace_back([&, i] { loop->post([&sum, i] { sum += i; }); });
+    for (int i = 1; i <= 4; ++i)
+        workers.emplace_back([&, i] { loop->post([&sum, i] { sum += i; }); });
     for (auto& w : workers) w.join();
     EXPECT_TRUE(loop->runUntil([&] { return sum == 10; }, 5));
 }

@@ -24,13 +24,13 @@ TEST_F(ControlsTest, CustomButtonArrangements) {
         ui::TextAlignment alignment = ui::Label::create()->textAlignment();
     };
     const auto right = ui::TextAlignment::Right, centre = ui::TextAlignment::Center;
-    for (const Case& c : std::vector<Case>{
-             {{0, 0, 100, 40}, 0, {60, 0, 40, 40}, {0, 0, 55, 40}, right},
-             {{0, 0, 100, 40}, 1, {0, 0, 40, 40}, {45, 0, 55, 40}},
-             {{0, 0, 60, 100}, 2, {0, 0, 60, 75}, {0, 80, 60, 20}, centre},
-             {{0, 0, 60, 40}, 2, {0, 0, 60, 17.5}, {0, 22.5, 60, 17.5}, centre},
-             {{0, 0, 60, 40}, 3, {0, 22.5, 60, 17.5}, {0, 0, 60, 17.5}, centre},
-             {{0, 0, 60, 40}, 7, {0, 0, 60, 40}, {0, 0, 60, 40}}}) {
+    for (const Case& c :
+         std::vector<Case>{{{0, 0, 100, 40}, 0, {60, 0, 40, 40}, {0, 0, 55, 40}, right},
+                           {{0, 0, 100, 40}, 1, {0, 0, 40, 40}, {45, 0, 55, 40}},
+                           {{0, 0, 60, 100}, 2, {0, 0, 60, 75}, {0, 80, 60, 20}, centre},
+                           {{0, 0, 60, 40}, 2, {0, 0, 60, 17.5}, {0, 22.5, 60, 17.5}, centre},
+                           {{0, 0, 60, 40}, 3, {0, 22.5, 60, 17.5}, {0, 0, 60, 17.5}, centre},
+                           {{0, 0, 60, 40}, 7, {0, 0, 60, 40}, {0, 0, 60, 40}}}) {
         auto b = CustomButton::create(c.frame, c.direction);
         EXPECT_EQ(b->iv()->frame(), c.image) << c.direction;
         EXPECT_EQ(b->lbl()->frame(), c.title) << c.direction;

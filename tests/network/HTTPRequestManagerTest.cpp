@@ -41,7 +41,6 @@ struct HTTPRequestManagerTest : test::BackendTest {
         EXPECT_EQ(outcome->calls, 1);
         return *outcome;
     }
-
 };
 
 TEST_F(HTTPRequestManagerTest, FailureTexts) {

@@ -23,7 +23,7 @@ struct FooterListener : ZRHomaPageFooterViewDelegate {
 };
 
 class BottomBarsTest : public test::UiTest {
-protected:
+  protected:
     std::shared_ptr<JNDacheTypeSelectView> makeSelector(double width) {
         auto selector = JNDacheTypeSelectView::initWithTitles(
             {"约租车", "出租车", "代驾"},

@@ -19,7 +19,7 @@ sdk::MapSearchPlace place(std::string name, std::string address, std::string pro
 }
 
 class MapManangerTest : public test::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         registry = FakeMapSearchClient::install();
@@ -52,11 +52,12 @@ TEST_F(MapManangerTest, ReverseGeocodingNamesThePlaceWithoutItsCity) {
         const auto& request = client->reGeocodes.back();
         EXPECT_EQ(request->radius, 100);
         EXPECT_TRUE(request->requireExtension);
-        EXPECT_EQ(request->location.latitude, static_cast<double>(30.5810123456f));  // single precision
+        EXPECT_EQ(request->location.latitude,
+                  static_cast<double>(30.5810123456f));  // single precision
         sdk::ReGeocodeResponse response;
         response.regeocode.emplace();
-        response.regeocode->addressComponent =
-            sdk::MapSearchAddressComponent{"江宁省", "青澜市", "中山区", "府前街道", "府前社区", "市民广场"};
+        response.regeocode->addressComponent = sdk::MapSearchAddressComponent{
+            "江宁省", "青澜市", "中山区", "府前街道", "府前社区", "市民广场"};
         response.regeocode->pois.push_back(place(c.poiName, "站前路1号", "江宁省", "青澜市"));
         client->answer(request, response);
         ASSERT_TRUE(got);
@@ -68,7 +69,8 @@ TEST_F(MapManangerTest, ReverseGeocodingNamesThePlaceWithoutItsCity) {
 
 TEST_F(MapManangerTest, ReverseGeocodingWithoutAnAddressDeliversNothing) {
     int calls = 0;
-    manager->AntiCompilationWithLocation({0, 0}, [&](const std::shared_ptr<MapModel>&) { ++calls; });
+    manager->AntiCompilationWithLocation({0, 0},
+                                         [&](const std::shared_ptr<MapModel>&) { ++calls; });
     client->answer(client->reGeocodes.back(), sdk::ReGeocodeResponse{});
     sdk::ReGeocodeResponse noComponent;
     noComponent.regeocode.emplace();
@@ -79,7 +81,8 @@ TEST_F(MapManangerTest, ReverseGeocodingWithoutAnAddressDeliversNothing) {
     bare.regeocode.emplace();
     bare.regeocode->addressComponent = sdk::MapSearchAddressComponent{"", "青澜市", "", "", "", ""};
     std::shared_ptr<MapModel> got;
-    manager->AntiCompilationWithLocation({0, 0}, [&](const std::shared_ptr<MapModel>& p) { got = p; });
+    manager->AntiCompilationWithLocation({0, 0},
+                                         [&](const std::shared_ptr<MapModel>& p) { got = p; });
     client->answer(client->reGeocodes.back(), bare);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->mName, "");
@@ -119,10 +122,9 @@ TEST_F(MapManangerTest, KeywordSearchKeepsThePlacesOfTheUsersRegion) {
 
 TEST_F(MapManangerTest, BothPlaceSearchesShareOneListAndSkipPlacesWithoutAddress) {
     std::shared_ptr<MapModelList> aroundList;
-    manager->POIAroundSearchWithString("ignored", {30.58, 114.29}, 0,
-                                       [&](const std::shared_ptr<MapModelList>& l) {
-                                           aroundList = l;
-                                       });
+    manager->POIAroundSearchWithString(
+        "ignored", {30.58, 114.29}, 0,
+        [&](const std::shared_ptr<MapModelList>& l) { aroundList = l; });
     const auto& around = client->aroundSearches.back();
     EXPECT_EQ(around->radius, 3000);
     EXPECT_EQ(around->keywords, MapMananger::kAroundKeywords);
@@ -149,7 +151,8 @@ TEST_F(MapManangerTest, BothPlaceSearchesShareOneListAndSkipPlacesWithoutAddress
 
 TEST_F(MapManangerTest, FailuresAreOnlyLoggedAndRoutesNeedAPath) {
     int calls = 0;
-    manager->AntiCompilationWithLocation({1, 1}, [&](const std::shared_ptr<MapModel>&) { ++calls; });
+    manager->AntiCompilationWithLocation({1, 1},
+                                         [&](const std::shared_ptr<MapModel>&) { ++calls; });
     manager->POIKeywordsSearchWithString(
         "x", [&](const std::shared_ptr<MapModelList>&) { ++calls; },
         [&](const std::string&) { ++calls; });
@@ -167,7 +170,8 @@ TEST_F(MapManangerTest, FailuresAreOnlyLoggedAndRoutesNeedAPath) {
     EXPECT_EQ(calls, 0);
     sdk::DrivingRouteResponse response;
     response.route.emplace();
-    response.route->paths.push_back({5200, 900, 2, {{"向东出发", "", 100, 10}, {"到达终点", "", 0, 0}}});
+    response.route->paths.push_back(
+        {5200, 900, 2, {{"向东出发", "", 100, 10}, {"到达终点", "", 0, 0}}});
     client->answer(client->routes.back(), response);
     ASSERT_TRUE(route);
     EXPECT_EQ(route->rAllDistance, 5200);

@@ -34,7 +34,7 @@ struct CarView : CalledCarAnnotationView {
 };
 
 class ZRMapViewTest : public test::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         position = FakePositionClient::install();
@@ -60,7 +60,7 @@ protected:
         place->mLatitude = 30.5903f;
         place->mLongitude = 114.3230f;
         auto marker = JNCustomAnnotation::create({place->mLatitude, place->mLongitude},
-                                                       JNCustomAnnotation::kNearPOI);
+                                                 JNCustomAnnotation::kNearPOI);
         marker->object = place;
         return marker;
     }
@@ -139,7 +139,10 @@ TEST_F(ZRMapViewTest, MarkerViewsFollowTheirKind) {
         {JNCustomAnnotation::kPassenger, "userAnnotationReuseIndetifier", {26, 26}, {0, 0}},
         {JNCustomAnnotation::kNearTaxi, "NearCarAnnotationReuseIndetifier", {30, 40}, {0, -16}},
         {JNCustomAnnotation::kNearVIPCar, "NearCarAnnotationReuseIndetifier", {30, 40}, {0, -16}},
-        {JNCustomAnnotation::kNearDesignatedDriver, "NearCarAnnotationReuseIndetifier", {30, 40}, {0, -16}},
+        {JNCustomAnnotation::kNearDesignatedDriver,
+         "NearCarAnnotationReuseIndetifier",
+         {30, 40},
+         {0, -16}},
         {JNCustomAnnotation::kStart, "startAnnotationReuseIndetifier", {26, 26}, {0, 0}},
     };
     for (const auto& c : cases) {
@@ -166,15 +169,15 @@ TEST_F(ZRMapViewTest, MarkerViewsFollowTheirKind) {
     // Unknown kinds get the map's own view.
     auto other = JNCustomAnnotation::create({30.58, 114.29}, 0);
     map->addAnnotation(other);
-    EXPECT_TRUE(std::dynamic_pointer_cast<sdk::MapDefaultMarkerView>(
-        map->mapView->viewForMarker(*other)));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<sdk::MapDefaultMarkerView>(map->mapView->viewForMarker(*other)));
 }
 
 TEST_F(ZRMapViewTest, NearbyPlaceViewsTakeTheirSizeFromTheNameAndDrawTheirSide) {
     auto longName = poiMarker("一个名字非常非常非常非常非常长的地方");
     map->addAnnotation(longName);
-    auto view = std::dynamic_pointer_cast<NearPOIAnnotationView>(
-        map->mapView->viewForMarker(*longName));
+    auto view =
+        std::dynamic_pointer_cast<NearPOIAnnotationView>(map->mapView->viewForMarker(*longName));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->bounds().size, (ui::Size{152, 24}));
     EXPECT_EQ(view->textWidth(), 120);

@@ -106,7 +106,7 @@ TEST_F(MapSearchClientTest, AroundSearchKeepsToTheRadiusAndTheKeywords) {
     client->placeAroundSearch(request);
     ASSERT_TRUE(waitForAnswers(1));
     const auto& pois = answers->lastPlaces.pois;
-    ASSERT_EQ(pois.size(), 2u);  // the other metro station is 3.1 km away
+    ASSERT_EQ(pois.size(), 2u);                 // the other metro station is 3.1 km away
     EXPECT_EQ(pois[0].name, "中山广场地铁站");  // nearest first
     EXPECT_EQ(pois[1].name, "锦江国际酒店");
     for (const auto& p : pois) {

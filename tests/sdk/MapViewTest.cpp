@@ -42,7 +42,7 @@ struct RecordingDelegate : sdk::MapViewDelegate {
 };
 
 class MapViewTest : public test::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         map = sdk::MapView::create({0, 0, 375, 500});

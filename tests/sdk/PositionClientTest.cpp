@@ -14,7 +14,7 @@ struct Fixes : sdk::PositionClientDelegate {
 };
 
 class PositionClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clock = std::make_shared<base::VirtualClock>();
         loop = std::make_shared<base::RunLoop>(clock);

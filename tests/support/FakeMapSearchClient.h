@@ -10,7 +10,7 @@
 // says so, with what the test gives. install() makes every client the app creates from now on
 // a new one, kept in `clients` in order of creation.
 class FakeMapSearchClient : public sdk::MapSearchClient {
-public:
+  public:
     struct Registry {
         std::vector<std::shared_ptr<FakeMapSearchClient>> clients;
         std::shared_ptr<FakeMapSearchClient> last() const {

@@ -9,7 +9,7 @@
 // The position client of tests: no fix comes unless the test sends one. install() makes every
 // client the app creates from now on this one.
 class FakePositionClient : public sdk::PositionClient {
-public:
+  public:
     static std::shared_ptr<FakePositionClient> install() {
         auto client = std::make_shared<FakePositionClient>();
         sdk::PositionClient::setFactory([client] { return client; });

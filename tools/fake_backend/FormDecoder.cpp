@@ -4,7 +4,9 @@
 
 namespace fake {
 
-std::string FormDecoder::unescape(std::string_view text) { return base::percentDecode(text); }
+std::string FormDecoder::unescape(std::string_view text) {
+    return base::percentDecode(text);
+}
 
 std::vector<std::pair<std::string, std::string>> FormDecoder::decode(std::string_view form) {
     std::vector<std::pair<std::string, std::string>> pairs;

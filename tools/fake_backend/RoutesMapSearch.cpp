@@ -43,8 +43,10 @@ constexpr const char* kCity = "青澜市";
 
 const Place kPlaces[] = {
     {"青澜市火车站", "站前路1号", "东湖区", kCity, kProvince, "交通设施服务", 30.5868, 114.3187},
-    {"青澜市人民政府", "府前大道88号", "中山区", kCity, kProvince, "政府机构及社会团体", 30.5810, 114.2980},
-    {"中山广场地铁站", "中山路与解放路交叉口", "中山区", kCity, kProvince, "地铁站", 30.5792, 114.2951},
+    {"青澜市人民政府", "府前大道88号", "中山区", kCity, kProvince, "政府机构及社会团体", 30.5810,
+     114.2980},
+    {"中山广场地铁站", "中山路与解放路交叉口", "中山区", kCity, kProvince, "地铁站", 30.5792,
+     114.2951},
     {"青澜大厦", "解放路200号", "中山区", kCity, kProvince, "商务", 30.5775, 114.3012},
     {"青澜市第一医院", "解放路50号", "中山区", kCity, kProvince, "医疗保健服务", 30.5835, 114.2925},
     {"东湖公园", "湖滨路12号", "东湖区", kCity, kProvince, "风景名胜", 30.5903, 114.3230},
@@ -134,9 +136,13 @@ Json placeJson(const Place& p, std::optional<double> distance) {
     return j;
 }
 
-Json failure(const std::string& info) { return Json{{"status", "0"}, {"info", info}}; }
+Json failure(const std::string& info) {
+    return Json{{"status", "0"}, {"info", info}};
+}
 
-Json ok() { return Json{{"status", "1"}, {"info", "OK"}}; }
+Json ok() {
+    return Json{{"status", "1"}, {"info", "OK"}};
+}
 
 Json reGeocode(const RoutesMapSearch::Query& q) {
     auto at = parseLatLon(field(q, "location"));
@@ -153,9 +159,12 @@ Json reGeocode(const RoutesMapSearch::Query& q) {
         answer["regeocode"] = nullptr;
         return answer;
     }
-    Json component{{"province", kProvince}, {"city", kCity},
-                   {"district", nearest->district}, {"township", nearest->township},
-                   {"neighborhood", nearest->neighborhood}, {"building", nearest->building}};
+    Json component{{"province", kProvince},
+                   {"city", kCity},
+                   {"district", nearest->district},
+                   {"township", nearest->township},
+                   {"neighborhood", nearest->neighborhood},
+                   {"building", nearest->building}};
     Json regeo{{"formatted_address", std::string(kProvince) + kCity + nearest->district +
                                          nearest->township + nearest->street},
                {"addressComponent", component}};
@@ -172,8 +181,9 @@ Json reGeocode(const RoutesMapSearch::Query& q) {
         if (pois.empty()) {
             // No place that close: the street's named point stands in, as a real service names
             // the building at the point.
-            Place streetPoint{nearest->building, nearest->street, nearest->district, kCity,
-                              kProvince, "地名地址信息", nearest->latitude, nearest->longitude};
+            Place streetPoint{
+                nearest->building, nearest->street, nearest->district, kCity,
+                kProvince,         "地名地址信息",  nearest->latitude, nearest->longitude};
             pois.push_back(placeJson(streetPoint, best));
         }
         regeo["pois"] = pois;
@@ -188,11 +198,11 @@ Json geocode(const RoutesMapSearch::Query& q) {
     Json list = Json::array();
     for (const auto& p : kPlaces) {
         if (contains(p.name, address) || (*p.address && contains(p.address, address))) {
-            list.push_back({{"formatted_address", std::string(p.province) + p.city + p.district +
-                                                      p.address},
-                            {"city", p.city},
-                            {"latitude", p.latitude},
-                            {"longitude", p.longitude}});
+            list.push_back(
+                {{"formatted_address", std::string(p.province) + p.city + p.district + p.address},
+                 {"city", p.city},
+                 {"latitude", p.latitude},
+                 {"longitude", p.longitude}});
         }
     }
     Json answer = ok();
@@ -280,13 +290,13 @@ Json drivingRoute(const RoutesMapSearch::Query& q) {
                     {"duration", static_cast<long long>(std::lround(metres / speed))}};
     };
     Json steps = Json::array();
-    steps.push_back(step("向东出发，沿解放路行驶" + std::to_string(first) + "米，右转", "解放路",
-                         first));
-    steps.push_back(step("沿府前大道行驶" + std::to_string(middle) + "米，左转", "府前大道",
-                         middle));
+    steps.push_back(
+        step("向东出发，沿解放路行驶" + std::to_string(first) + "米，右转", "解放路", first));
+    steps.push_back(
+        step("沿府前大道行驶" + std::to_string(middle) + "米，左转", "府前大道", middle));
     steps.push_back(step("沿站前路行驶" + std::to_string(last) + "米，到达终点", "站前路", last));
-    Json path{{"distance", distance}, {"duration", duration}, {"strategy", strategy},
-              {"steps", steps}};
+    Json path{
+        {"distance", distance}, {"duration", duration}, {"strategy", strategy}, {"steps", steps}};
     answer["route"] = {{"origin", field(q, "origin")},
                        {"destination", field(q, "destination")},
                        {"paths", Json::array({path})}};
@@ -296,7 +306,8 @@ Json drivingRoute(const RoutesMapSearch::Query& q) {
 }  // namespace
 
 void installMapSearchRoutes(FakeBackend& backend) {
-    for (const char* path : {"/regeo", "/geo", "/place/text", "/place/around", "/direction/driving"}) {
+    for (const char* path :
+         {"/regeo", "/geo", "/place/text", "/place/around", "/direction/driving"}) {
         const std::string name = path;
         backend.route(std::string(RoutesMapSearch::kPrefix) + name, [name](const FakeRequest& r) {
             RoutesMapSearch::Query query;

@@ -17,7 +17,7 @@ namespace fake {
 //   /place/around     key, keywords ("|" alternatives), types, location, radius
 //   /direction/driving key, origin, destination ("lat,lon"), strategy
 class RoutesMapSearch {
-public:
+  public:
     using Query = std::map<std::string, std::string>;
 
     // The answer for one request; an unknown path gives "status" "0".

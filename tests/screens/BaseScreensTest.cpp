@@ -92,10 +92,10 @@ TEST_F(BaseScreensTest, EachBarButtonHasItsSizeInsetsAndHook) {
         ui::Rect frame;
         ui::EdgeInsets insets;
     };
-    for (const Case& c : std::vector<Case>{
-             {false, false, 20, {0, statusBar, 60, 44}, {}},
-             {true, true, 10, {0, statusBar, 44, 44}, {9.5, 0, 9.5, 19}},
-             {true, false, 30, {0, statusBar, 44, 44}, {9.5, 19, 9.5, 0}}}) {
+    for (const Case& c :
+         std::vector<Case>{{false, false, 20, {0, statusBar, 60, 44}, {}},
+                           {true, true, 10, {0, statusBar, 44, 44}, {9.5, 0, 9.5, 19}},
+                           {true, false, 30, {0, statusBar, 44, 44}, {9.5, 19, 9.5, 0}}}) {
         ZRLoginDefault::changeLoingState(c.signedIn);
         screen->isLogin();
         const auto& items = c.left ? screen->navigationItem().leftBarButtonItems()

@@ -55,7 +55,7 @@ TEST_F(StartupRoadTest, FromStartUpToASignedInHomeAndBackAfterARestart) {
 
     // The launch advertisement, the home banners and the side menu's banner list all answered.
     ASSERT_TRUE(backend.waitForRequests("passenger_v_1_2/index/advertising", 3));
-    loop->runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(waitForAnswers());
     ASSERT_TRUE(test::tap(home->bannerView->noBtn));  // the banner overlay first
     advance(1);
     const auto& right = home->navigationItem().rightBarButtonItems();

@@ -591,6 +591,19 @@ TEST_F(RoadInTheWindowTest, FromTheFirstStartThroughTwoRidesAndATopUp) {
             },
             20000))
             << "the coming car is not on the map";
+        // The car shows whole, with its note of minutes and distance.
+        EXPECT_TRUE(hosttest::waitFor(
+            [&] {
+                auto map = driver->zrMapView()->mapView;
+                auto car =
+                    driver->carAnnotation ? map->viewForMarker(*driver->carAnnotation) : nullptr;
+                if (!car) return false;
+                const ui::Rect r = car->frame();
+                return r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= map->bounds().width() &&
+                       r.maxY() <= map->bounds().height();
+            },
+            5000))
+            << "the coming car's note is cut off at the map's edge";
         picture(p + "driver-coming");
         ASSERT_TRUE(waitForText(WaitingOnTheTrainViewController::kArrived, 30000))
             << "the driver's arrival was not said";

@@ -239,7 +239,12 @@ HttpClient& HttpClient::shared() {
 void HttpClient::send(HttpRequest request, Completion completion) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
-    transfer->completion = std::move(completion);
+    ++*inFlight_;
+    transfer->completion = [count = inFlight_,
+                            completion = std::move(completion)](HttpResponse response) {
+        --*count;
+        completion(std::move(response));
+    };
     transfer->loop = base::RunLoop::mainShared();
     if (!hasHttpScheme(transfer->request.url)) {
         transfer->response = Transfer::unsupportedScheme();

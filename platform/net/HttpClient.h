@@ -42,6 +42,8 @@ class HttpClient {
 
     // How many TCP connections this client opened so far (reuse keeps it low).
     long connectionsOpened() const { return connectionsOpened_.load(); }
+    // How many asynchronous requests were sent whose completion has not run yet.
+    long inFlight() const { return inFlight_->load(); }
 
   private:
     struct Transfer;
@@ -52,6 +54,8 @@ class HttpClient {
 
     std::unique_ptr<Engine> engine_;
     std::atomic<long> connectionsOpened_{0};
+    // Shared with the completions, which may run after the client is gone.
+    std::shared_ptr<std::atomic<long>> inFlight_ = std::make_shared<std::atomic<long>>(0);
 
     std::mutex idleMutex_;
     std::vector<void*> idleSyncHandles_;  // CURL* kept with their connections for reuse

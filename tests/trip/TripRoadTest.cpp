@@ -118,7 +118,9 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
         auto pay = top<PayViewController>();
         EXPECT_EQ(pay->orderId, orderId);
         EXPECT_TRUE(OrderStateDefault::isFinishOrder());
-        ASSERT_TRUE(waitUntil([&] { return pay->textF->text() != "0.00"; }));  // the fare
+        // A taxi's fare is what the meter showed.
+        EXPECT_TRUE(pay->textF->isEnabled());
+        ASSERT_TRUE(test::type(pay->textF, "23.50"));
         ASSERT_TRUE(test::select(pay->table, byPush ? 1 : 0, 2));
         ASSERT_TRUE(test::tap(pay->okButton));
         settle();
@@ -127,7 +129,7 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
             EXPECT_EQ(alipay->paid.back().checked.fault, "");
             alipay->finish("9000");
         } else {
-            // A trip that is not a taxi checks its fare with the server first.
+            // The balance is used only once the passenger confirms.
             ASSERT_TRUE(waitUntil([] { return !ui::AlertView::visibleAlerts().empty(); }));
             auto confirm = ui::AlertView::visibleAlerts();
             ASSERT_EQ(confirm.size(), 1u);

@@ -11,6 +11,10 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 
+namespace base {
+class RunLoop;
+}
+
 namespace net {
 
 // The app's HTTP client on libcurl. Asynchronous requests run on one worker thread through one
@@ -42,8 +46,11 @@ class HttpClient {
 
     // How many TCP connections this client opened so far (reuse keeps it low).
     long connectionsOpened() const { return connectionsOpened_.load(); }
-    // How many asynchronous requests were sent whose completion has not run yet.
-    long inFlight() const { return inFlight_->load(); }
+
+    // How many requests sent from the current main run loop still wait for their completion
+    // to run there: 0 once every answer was taken in (a completion that sends again counts the
+    // new request before its own ends). Main thread.
+    int inFlight() const;
 
   private:
     struct Transfer;
@@ -51,11 +58,11 @@ class HttpClient {
 
     static HttpResponse perform(void* handle, const HttpRequest& request,
                                 std::atomic<long>& connectionsOpened);
+    struct InFlight;
+    std::shared_ptr<InFlight> inFlight_;
 
     std::unique_ptr<Engine> engine_;
     std::atomic<long> connectionsOpened_{0};
-    // Shared with the completions, which may run after the client is gone.
-    std::shared_ptr<std::atomic<long>> inFlight_ = std::make_shared<std::atomic<long>>(0);
 
     std::mutex idleMutex_;
     std::vector<void*> idleSyncHandles_;  // CURL* kept with their connections for reuse

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/net/HttpClient.h"
 #include "platform/sdk/AlipaySandbox.h"
 #include "platform/sdk/PushClient.h"
 #include "platform/sdk/PushSandboxClient.h"
@@ -121,10 +120,7 @@ void RoadTest::TearDown() {
 // --- Moving on ------------------------------------------------------------------------------
 
 void RoadTest::quiet() {
-    auto& client = net::HttpClient::shared();
-    // What an answer runs may send the next request.
-    while (waitFor([&] { return client.inFlight() == 0; }) && loop->runPending() > 0) {
-    }
+    waitForAnswers();
     if (window) window->layoutIfNeeded();
 }
 

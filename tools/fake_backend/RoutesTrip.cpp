@@ -94,7 +94,6 @@ class Life final : public TripLife {
 
     Json orderState(const FakeRequest& r) {
         bool send = false;
-        int type = 0;
         Json answer;
         {
             std::lock_guard lock(mutex_);
@@ -105,11 +104,10 @@ class Life final : public TripLife {
             if (order.stage == Order::Stage::Cancelled) return okAnswer({{"status", 0}});
             send = !order.pushed;
             order.pushed = true;
-            type = order.type;
-            answer = okAnswer({{"status", 3}, {"driver", driver(type)}});
+            answer = okAnswer({{"status", 3}, {"driver", driver(order.type)}});
         }
         // A driver taken by the clock is announced by push as well.
-        if (send) sendDriverAcceptedPush(backend_, driver(type));
+        if (send) sendDriverAcceptedPush(backend_, answer["driver"]);
         return answer;
     }
 

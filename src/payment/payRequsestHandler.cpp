@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <ctime>
-#include <random>
 
 #include "platform/base/Log.h"
+#include "platform/base/Random.h"
 #include "platform/base/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "src/common/StringMD5.h"
@@ -117,11 +117,10 @@ std::optional<base::Json> payRequsestHandler::sendPayReqWithPrice(const std::str
         debugInfo_ += "金额错误：" + price + "\n";
         return std::nullopt;
     }
-    static thread_local std::mt19937 random{std::random_device{}()};
     const base::Json order = {
         {"appid", appid_},
         {"mch_id", mchid_},
-        {"nonce_str", std::to_string(random() & 0x7fffffff)},
+        {"nonce_str", std::to_string(base::Random::bits() & 0x7fffffffu)},
         {"trade_type", "APP"},
         {"body", name},
         {"notify_url",

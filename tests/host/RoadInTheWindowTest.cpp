@@ -1,9 +1,10 @@
 // The whole ride in the real program: the desktop window (offscreen), the real web engine and the
 // fake back-end as its own process, driven by mouse clicks and key presses where a passenger
-// would make them, from the first start to the rating and back home, and the top-up from the
-// side menu. Every step waits for what the passenger would see, on the real clock; a picture of
-// each screen goes to pictures/road-window/, numbered in road order. A Qt warning about the
-// app's own objects fails the road.
+// would make them, from the first start to the rating and back home (a taxi paid from the
+// balance, a VIP car paid by Alipay), the top-up from the side menu, and the next start. Every
+// step waits for what the passenger would see, on the real clock; a picture of each screen goes
+// to pictures/road-window/, numbered in road order. A Qt warning about the app's own objects
+// fails the road.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -58,6 +59,9 @@
 #include "src/ride/HomeBannerView.h"
 #include "src/ride/HomePageViewController.h"
 #include "src/ride/InfoConfirmationViewController.h"
+#include "src/ride/JNCustomAnnotation.h"
+#include "src/ride/JNDacheTypeSelectView.h"
+#include "src/ride/JNVIPCarTypeSelectView.h"
 #include "src/ride/NowtakeataxiViewController.h"
 #include "src/ride/ZRHomaPageFooterView.h"
 #include "src/ride/ZRMapView.h"
@@ -492,6 +496,21 @@ class RoadInTheWindowTest : public ::testing::Test {
         }
         return ::testing::AssertionSuccess();
     }
+    // Whether the car shows whole on the driver screen's map, with its note (minutes and
+    // distance, or the running fare), once the map has moved to show it.
+    bool showsWholeOnMap(WaitingOnTheTrainViewController& driver,
+                         const std::shared_ptr<JNCustomAnnotation>& annotation) {
+        auto map = driver.zrMapView()->mapView;
+        if (!annotation ||
+            !hosttest::waitFor([&] { return map->viewForMarker(*annotation) != nullptr; }))
+            return false;
+        hosttest::waitFor([&] { return !map->isAnimatingCamera(); }, 3000);
+        auto car = map->viewForMarker(*annotation);
+        const ui::Rect r = car ? car->frame() : ui::Rect{};
+        return car && r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= map->bounds().width() &&
+               r.maxY() <= map->bounds().height();
+    }
+
     // Writes the window as the passenger sees it (the web pages included) as the next picture.
     QImage picture(const std::string& name) {
         // The screen on top in its place (sliding and fading ended), the last change painted.
@@ -509,7 +528,7 @@ class RoadInTheWindowTest : public ::testing::Test {
                 return r.x() == 0 && still.elapsed() >= 150;
             },
             3000);
-        hosttest::waitFor([&] { return !window_->frameClockRunning(); }, 500);
+        hosttest::waitFor([&] { return !window_->frameClockRunning(); }, 1500);
         hosttest::settle(100);
         const QImage image = window_->grab().toImage();
         char number[16];
@@ -584,17 +603,23 @@ TEST_F(RoadInTheWindowTest, FromTheFirstStartThroughTwoRidesAndATopUp) {
 
         // Two rides to the railway station: the first paid from the balance, the second by Alipay.
         struct Ride {
-            const char* payment;  // the payment row's title
-            int row;              // its row among the payment choices
-            const char* amount;
+            const char* name;
+            bool vip;                    // a VIP car, else a taxi
+            int row;                     // the payment's row among the choices
+            const char* amount;          // typed for a taxi; a VIP car pays its running fare
             const char* confirmMessage;  // the alert that confirms the payment
             const char* confirmButton;
         };
-        const Ride rides[] = {{"balance", 0, "25.5", "是否确定使用余额支付", "继续支付"},
-                              {"alipay", 1, "18", "支付宝（沙箱）", "付款"}};
+        const Ride rides[] = {
+            {"taxi-balance", false, 0, "25.5", "是否确定使用余额支付", "继续支付"},
+            {"vip-alipay", true, 1, nullptr, "支付宝（沙箱）", "付款"}};
         for (const Ride& ride : rides) {
-            SCOPED_TRACE(ride.payment);
-            const std::string p = std::string(ride.payment) + "-";
+            SCOPED_TRACE(ride.name);
+            const std::string p = std::string(ride.name) + "-";
+            // The service: 约租车 (a VIP car) or 出租车.
+            ASSERT_TRUE(click(home->dacheTypeSelectView->viewWithTag(
+                                  JNDacheTypeSelectView::kButtonTagBase + (ride.vip ? 0 : 1)),
+                              "the service"));
             ASSERT_TRUE(click(waitForText("现在用车"), "现在用车"));
             auto search = waitForScreen<NowtakeataxiViewController>();
             ASSERT_TRUE(search);
@@ -608,6 +633,11 @@ TEST_F(RoadInTheWindowTest, FromTheFirstStartThroughTwoRidesAndATopUp) {
 
             auto confirmation = waitForScreen<InfoConfirmationViewController>();
             ASSERT_TRUE(confirmation);
+            if (ride.vip) {
+                ASSERT_TRUE(hosttest::waitFor([&] {
+                    return confirmation->vipCarTypeSelectView->priceLabel()->text() != "估价中...";
+                })) << "no estimate for the VIP car";
+            }
             picture(p + "confirmation");
             ASSERT_TRUE(click(confirmation->btnCalltaxi, "叫车"));
 
@@ -616,7 +646,8 @@ TEST_F(RoadInTheWindowTest, FromTheFirstStartThroughTwoRidesAndATopUp) {
             ASSERT_FALSE(waiting->orderId.empty());
             picture(p + "waiting");
 
-            // A driver takes the order, drives up and arrives.
+            // A driver takes the order and drives up; a taxi's arrival is said, a VIP car's trip
+            // shows its running fare.
             auto driver = waitForScreen<WaitingOnTheTrainViewController>(20000);
             ASSERT_TRUE(driver) << "no driver took the order";
             EXPECT_EQ(driver->orderId(), waiting->orderId);
@@ -627,31 +658,35 @@ TEST_F(RoadInTheWindowTest, FromTheFirstStartThroughTwoRidesAndATopUp) {
                 },
                 20000))
                 << "the coming car is not on the map";
-            // The car shows whole, with its note of minutes and distance.
-            EXPECT_TRUE(hosttest::waitFor(
-                [&] {
-                    auto map = driver->zrMapView()->mapView;
-                    auto car = driver->carAnnotation ? map->viewForMarker(*driver->carAnnotation)
-                                                     : nullptr;
-                    if (!car) return false;
-                    const ui::Rect r = car->frame();
-                    return r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= map->bounds().width() &&
-                           r.maxY() <= map->bounds().height();
-                },
-                5000))
+            EXPECT_TRUE(showsWholeOnMap(*driver, driver->carAnnotation))
                 << "the coming car's note is cut off at the map's edge";
             picture(p + "driver-coming");
-            ASSERT_TRUE(waitForText(WaitingOnTheTrainViewController::kArrived, 30000))
-                << "the driver's arrival was not said";
-            picture(p + "driver-arrived");
+            if (ride.vip) {
+                ASSERT_TRUE(
+                    hosttest::waitFor([&] { return driver->vipCarAnnotation != nullptr; }, 30000))
+                    << "no running fare on the map";
+                EXPECT_TRUE(showsWholeOnMap(*driver, driver->vipCarAnnotation))
+                    << "the running fare is cut off at the map's edge";
+                picture(p + "driver-fare");
+            } else {
+                ASSERT_TRUE(waitForText(WaitingOnTheTrainViewController::kArrived, 30000))
+                    << "the driver's arrival was not said";
+                picture(p + "driver-arrived");
+            }
             ASSERT_TRUE(click(driver->finishButton, "the finish button"));
 
             auto pay = waitForScreen<PayViewController>();
             ASSERT_TRUE(pay) << "no payment page after the finish";
-            // On the desktop the amount is typed on the keyboard (the phone's own key pad is not
-            // shown in the window).
-            ASSERT_TRUE(type(pay->textF, QString::fromUtf8(ride.amount)));
-            EXPECT_EQ(pay->textF->text(), ride.amount);
+            if (ride.amount) {
+                // On the desktop the amount is typed on the keyboard (the phone's own key pad is
+                // not shown in the window).
+                ASSERT_TRUE(type(pay->textF, QString::fromUtf8(ride.amount)));
+                EXPECT_EQ(pay->textF->text(), ride.amount);
+            } else {
+                EXPECT_FALSE(pay->textF->isEnabled());
+                ASSERT_TRUE(hosttest::waitFor([&] { return pay->textF->text() == "12.00"; }))
+                    << "the running fare is not the amount: " << pay->textF->text();
+            }
             ASSERT_TRUE(clickRow(pay->table, ride.row, 2));
             ASSERT_TRUE(hosttest::waitFor([&] { return pay->currentPayTypeRow == ride.row; }));
             picture(p + "payment");

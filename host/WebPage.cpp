@@ -38,14 +38,19 @@ const char* const kLinkScript = R"JS(
     report('L', raw);
   }, false);
   // An address the page's script sets (location.href = ...) is caught here, as the page wrote
-  // it: the engine's own check only sees it rewritten.
+  // it: the engine's own check only sees it rewritten. A link to the very address the page is
+  // at changes nothing the engine reports, so it is reported here, as the change it would be.
   if (window.navigation) {
     window.navigation.addEventListener('navigate', function (event) {
-      if (event.defaultPrevented || !event.cancelable) return;
+      if (event.defaultPrevented) return;
       var raw = event.destination.url;
-      if (!appLink(raw)) return;
-      event.preventDefault();
-      report('N', raw);
+      if (appLink(raw)) {
+        if (!event.cancelable) return;
+        event.preventDefault();
+        report('N', raw);
+      } else if (raw === location.href && raw.indexOf('#') >= 0 && window.top === window) {
+        report('H', raw);
+      }
     });
   }
 })();
@@ -157,8 +162,12 @@ void WebPage::urlDidChange(const QUrl& url) {
     const bool sameDocument =
         url.adjusted(QUrl::RemoveFragment) == lastOffered_.adjusted(QUrl::RemoveFragment);
     lastOffered_ = url;
+    if (sameDocument) offerSameDocument(url);
+}
+
+void WebPage::offerSameDocument(const QUrl& url) {
     // The load has already happened; the client still sees the address, as it would on a phone.
-    if (sameDocument && client_)
+    if (client_)
         client_->shouldStartLoad(textOf(url), ui::WebEngineClient::Navigation::LinkClicked,
                                  ui::WebEngineClient::Frame::Main);
 }
@@ -184,12 +193,20 @@ QStringList WebPage::chooseFiles(FileSelectionMode, const QStringList&, const QS
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                        int line, const QString& source) {
     if (message.startsWith(marker_)) {
-        // Where: 'M' the page itself, 'S' a frame inside it; how: 'L' a link, 'N' a script.
+        // Where: 'M' the page itself, 'S' a frame inside it; what: 'L' a link, 'N' an address
+        // set by a script, 'H' the page's own address again.
         const QString report = message.mid(marker_.size());
         if (report.size() < 2) return;
-        linkClicked(report.mid(2), report.at(0) == QLatin1Char('M'),
-                    report.at(1) == QLatin1Char('L') ? ui::WebEngineClient::Navigation::LinkClicked
-                                                     : ui::WebEngineClient::Navigation::Other);
+        const QString url = report.mid(2);
+        const bool inMainFrame = report.at(0) == QLatin1Char('M');
+        if (report.at(1) == QLatin1Char('H')) {
+            if (inMainFrame) offerSameDocument(QUrl(url));
+        } else {
+            linkClicked(url, inMainFrame,
+                        report.at(1) == QLatin1Char('L')
+                            ? ui::WebEngineClient::Navigation::LinkClicked
+                            : ui::WebEngineClient::Navigation::Other);
+        }
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);

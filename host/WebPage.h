@@ -15,7 +15,8 @@ namespace host {
 //   navigation check is the fallback for everything else;
 //   both say whether the navigation is the page's own or a frame's inside it;
 // - a same-document change ("#?money=50") never reaches the navigation check, only urlChanged,
-//   so it is offered to the client from there;
+//   so it is offered to the client from there (and from the script when the address does not
+//   change: the same link followed again);
 // - alert() and confirm() never open the engine's own dialogs (they hang a headless run).
 class WebPage : public QWebEnginePage {
     Q_OBJECT
@@ -42,6 +43,7 @@ class WebPage : public QWebEnginePage {
     void linkClicked(const QString& rawUrl, bool inMainFrame,
                      ui::WebEngineClient::Navigation navigation);
     void urlDidChange(const QUrl& url);
+    void offerSameDocument(const QUrl& url);
 
     ui::WebEngineClient* client_ = nullptr;
     QString marker_;

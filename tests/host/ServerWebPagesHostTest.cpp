@@ -76,15 +76,17 @@ class ServerWebPagesHostTest : public AccountFixture {
 };
 
 TEST_F(ServerWebPagesHostTest, TheChargePagesHandBackOpensTheTopUpScreenWithItsAmounts) {
+    auto page = std::make_shared<RechargeWebViewController>();
+    ASSERT_TRUE(openLoaded(page));
     struct Case {
         const char* id;
         double money;
         double gift;
     };
-    for (const Case& c : {Case{"charge50", 50, 10}, Case{"charge20", 20, 0}}) {
+    // The same amount twice: back from the top-up screen the passenger may choose it again.
+    for (const Case& c : {Case{"charge50", 50, 10}, Case{"charge20", 20, 0},
+                          Case{"charge20", 20, 0}, Case{"charge50", 50, 10}}) {
         SCOPED_TRACE(c.id);
-        auto page = std::make_shared<RechargeWebViewController>();
-        ASSERT_TRUE(openLoaded(page));
         click(*page->webView, c.id);
         ASSERT_TRUE(spin([&] {
             return std::dynamic_pointer_cast<RechargeViewController>(nav->topViewController()) !=
@@ -94,6 +96,9 @@ TEST_F(ServerWebPagesHostTest, TheChargePagesHandBackOpensTheTopUpScreenWithItsA
         EXPECT_DOUBLE_EQ(topUp->money(), c.money);
         EXPECT_DOUBLE_EQ(topUp->giftmoney(), c.gift);
         EXPECT_EQ(nav->viewControllers().size(), 3u);
+        topUp->backButtonClickedAction();
+        advance(1);
+        ASSERT_EQ(nav->topViewController(), page);
     }
 }
 

@@ -84,10 +84,14 @@ TEST_F(WebPageTest, AppLinksReachTheCheckAsWritten) {
     EXPECT_EQ(page_->url(), QUrl(server_.url("/records")));
 }
 
-TEST_F(WebPageTest, SameDocumentHandBackReachesTheCheck) {
-    click("topup");
-    ASSERT_TRUE(hosttest::waitFor([&] { return !client_.checked.empty(); }));
-    EXPECT_EQ(client_.checked.back(), server_.url("/records").toStdString() + "#?money=50&gift=10");
+TEST_F(WebPageTest, SameDocumentHandBackReachesTheCheckEachTime) {
+    const std::string handBack = server_.url("/records").toStdString() + "#?money=50&gift=10";
+    // The second time the address does not change: the check still hears of it.
+    for (std::size_t times : {1u, 2u}) {
+        click("topup");
+        ASSERT_TRUE(hosttest::waitFor([&] { return client_.checked.size() == times; }));
+        EXPECT_EQ(client_.checked.back(), handBack);
+    }
 }
 
 TEST_F(WebPageTest, OrdinaryLinkIsCheckedOnceAndLoads) {

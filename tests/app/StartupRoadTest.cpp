@@ -13,6 +13,7 @@
 #include "src/model/ZRLoginEntity.h"
 #include "src/ride/HomePageViewController.h"
 #include "src/screens/BaseNavViewController.h"
+#include "src/screens/HomeScreen.h"
 #include "src/screens/LoginViewController.h"
 #include "src/screens/NameViewController.h"
 #include "tests/support/ScreenTest.h"
@@ -43,6 +44,13 @@ TEST_F(StartupRoadTest, TheReSignInAlertPresentsTheSignInFlow) {
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->VC, home);
     EXPECT_FALSE(ZRLoginDefault::onLogining());
+}
+
+TEST_F(StartupRoadTest, TheStartUpRegistersHowTheHomeScreenIsMade) {
+    HomeScreen::setMaker({});
+    launch();
+    advance(1);
+    EXPECT_NE(std::dynamic_pointer_cast<HomePageViewController>(topScreen()), nullptr);
 }
 
 TEST_F(StartupRoadTest, FromStartUpToASignedInHomeAndBackAfterARestart) {

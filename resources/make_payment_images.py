@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the payment screens' images (the payment rows' marks, the coupon and voucher marks, the
-chosen-row tick) into resources/ at scale 2, with the drawing helpers of scripts/make_resources.py.
+chosen-row tick, the top-up result's tick) into resources/ at scale 2, with the drawing helpers of scripts/make_resources.py.
 
 Run again after changing a drawing; the images are committed next to this script.
 """
@@ -83,6 +83,15 @@ def tick():
     c.png("iconfont_gou_top@2x.png")
 
 
+def done():
+    # the top-up result: a white tick on a green disc
+    c = Canvas(100, 100)
+    c.circle(50, 50, 46, GREEN)
+    c.line(28, 52, 44, 68, WHITE, 8)
+    c.line(44, 68, 73, 35, WHITE, 8)
+    c.png("iconfontduigou@2x.png")
+
+
 if __name__ == "__main__":
     balance()
     alipay()
@@ -92,3 +101,4 @@ if __name__ == "__main__":
     ticket("daijinjuan@2x.png", RED)
     ticket("nobanlance@2x.png", GREY)
     tick()
+    done()

@@ -178,7 +178,7 @@ void LoginViewController::OKButtonClickAction() {
 
 void LoginViewController::presentForReSignIn(ui::ViewController& from) {
     auto login = std::make_shared<LoginViewController>();
-    login->VC = makeHomeScreen();
+    login->VC = HomeScreen::make();
     from.presentViewController(BaseNavViewController::create(login), true);
 }
 

@@ -42,7 +42,8 @@ FakeRequest recordOf(const httplib::Request& req) {
 
 }  // namespace
 
-FakeBackend::FakeBackend(bool withDefaultRoutes) : server_(std::make_unique<httplib::Server>()) {
+FakeBackend::FakeBackend(bool withDefaultRoutes)
+    : server_(std::make_unique<httplib::Server>()), clock_(std::make_shared<base::SteadyClock>()) {
     // Each answer is two writes (headers, body); without TCP_NODELAY the second waits for the
     // client's delayed ACK, 40 ms a request.
     server_->set_tcp_nodelay(true);
@@ -55,6 +56,14 @@ FakeBackend::FakeBackend(bool withDefaultRoutes) : server_(std::make_unique<http
         const auto reply = answer(request);
         if (reply.delaySeconds > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(reply.delaySeconds));
+        if (reply.releaseAt) {
+            std::shared_ptr<const base::Clock> clock;
+            {
+                std::lock_guard lock(mutex_);
+                clock = clock_;
+            }
+            holdUntil(*clock, *reply.releaseAt);
+        }
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
         if (const auto fault = faultFor(request.path); fault != FakeFault::None) {
@@ -84,10 +93,6 @@ FakeBackend::~FakeBackend() {
 
 bool FakeBackend::start(int port) {
     if (thread_.joinable()) return true;
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = false;
-    }
     if (port == 0) {
         port_ = server_->bind_to_any_port("127.0.0.1");
     } else {
@@ -96,6 +101,10 @@ bool FakeBackend::start(int port) {
     if (port_ <= 0) {
         port_ = 0;
         return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // The socket listens already; wait until the accept loop runs so stop() cannot miss it.
@@ -110,6 +119,7 @@ void FakeBackend::stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    answered_.notify_all();
     faultChanged_.notify_all();
     server_->stop();
     closeAcceptedConnections();
@@ -144,6 +154,23 @@ std::string FakeBackend::baseUrl() const {
 std::string FakeBackend::pathFor(const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
     return kApiPrefix + path;
+}
+
+void FakeBackend::setClock(std::shared_ptr<const base::Clock> clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = clock ? std::move(clock) : std::make_shared<base::SteadyClock>();
+}
+
+bool FakeBackend::holdUntil(const base::Clock& clock, double time) {
+    using namespace std::chrono;
+    constexpr auto kCap = seconds(30);
+    // A virtual clock tells no one when it moves: look again every few milliseconds.
+    constexpr auto kLookAgain = milliseconds(2);
+    const auto giveUp = steady_clock::now() + kCap;
+    std::unique_lock lock(mutex_);
+    while (!stopping_ && clock.now() < time && steady_clock::now() < giveUp)
+        answered_.wait_for(lock, kLookAgain);
+    return clock.now() >= time;
 }
 
 void FakeBackend::route(const std::string& path, Handler handler) {

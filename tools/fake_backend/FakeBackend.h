@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "tools/fake_backend/FakeAnswer.h"
 #include "tools/fake_backend/FakeFault.h"
 #include "tools/fake_backend/FakeRequest.h"
@@ -58,6 +59,13 @@ class FakeBackend {
     std::string urlFor(const std::string& path) const { return baseUrl() + pathFor(path); }
     static std::string pathFor(const std::string& path);
 
+    // The clock that held answers (FakeAnswer::heldUntil) follow; the steady clock until set.
+    void setClock(std::shared_ptr<const base::Clock> clock);
+    // Blocks the calling server thread until `clock` reads `time`. A test that forgets to move
+    // its clock gets the answer after 30 seconds of real time instead of a hang; stop() lets
+    // every held answer go at once. Gives whether the clock got there.
+    bool holdUntil(const base::Clock& clock, double time);
+
     void route(const std::string& path, Handler handler);
     // The route installed for `path`, or none (a route set may wrap another's).
     Handler handlerFor(const std::string& path) const;
@@ -93,6 +101,8 @@ class FakeBackend {
 
     mutable std::mutex mutex_;
     std::condition_variable answered_;
+    std::shared_ptr<const base::Clock> clock_;
+    bool stopping_ = false;
     std::map<std::string, Handler> routes_;
     std::map<std::string, FakeAnswer> standing_;
     std::map<std::string, std::deque<FakeAnswer>> once_;
@@ -100,7 +110,6 @@ class FakeBackend {
     std::map<std::string, std::size_t> answeredCount_;
     std::map<std::string, FakeFault> faults_;
     std::condition_variable faultChanged_;
-    bool stopping_ = false;
 };
 
 }  // namespace fake

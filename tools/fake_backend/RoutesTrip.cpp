@@ -54,6 +54,7 @@ class Life final : public TripLife {
     }
     void takeOrder(const std::string& orderId, bool push) override {
         bool send = false;
+        int type = 0;
         {
             std::lock_guard lock(mutex_);
             auto it = orders_.find(orderId);
@@ -61,8 +62,9 @@ class Life final : public TripLife {
             take(it->second, now());
             send = push && !it->second.pushed;
             if (send) it->second.pushed = true;
+            type = it->second.type;
         }
-        if (send) sendDriverAcceptedPush(backend_, driver());
+        if (send) sendDriverAcceptedPush(backend_, driver(type));
     }
     void startTrip(const std::string& orderId) override {
         std::lock_guard lock(mutex_);
@@ -102,10 +104,10 @@ class Life final : public TripLife {
             if (order.stage == Order::Stage::Cancelled) return okAnswer({{"status", 0}});
             send = !order.pushed;
             order.pushed = true;
-            answer = okAnswer({{"status", 3}, {"driver", driver()}});
+            answer = okAnswer({{"status", 3}, {"driver", driver(order.type)}});
         }
         // A driver taken by the clock is announced by push as well.
-        if (send) sendDriverAcceptedPush(backend_, driver());
+        if (send) sendDriverAcceptedPush(backend_, answer["driver"]);
         return answer;
     }
 
@@ -205,13 +207,9 @@ std::map<const FakeBackend*, std::weak_ptr<Life>>& registry() {
 
 }  // namespace
 
-Json TripLife::driver() {
-    return {{"phone", "13900000000"},
-            {"name", "王师傅"},
-            {"license_plate", "京A12345"},
-            {"type", 1},
-            {"haopin", 4},
-            {"oc", 128}};
+Json TripLife::driver(int carType) {
+    return {{"phone", "13900000000"}, {"name", "王师傅"}, {"license_plate", "京A12345"},
+            {"type", carType},        {"haopin", 4},      {"oc", 128}};
 }
 
 std::shared_ptr<TripLife> TripLife::of(const FakeBackend& backend) {

@@ -290,9 +290,9 @@ TEST_P(EndpointFailuresTest, TheScreenSaysSoKeepsWorkingAndLosesNothing) {
     const auto asked = backend.requestCount(row.path);
     backend.setFault(row.path, fault);
     if (fault == FakeFault::NoAnswer) NetworkService::sharedService().setTimeoutSeconds(1);
-    row.ask(*this);
     const auto text = row.message(fault);
     const auto loggedBefore = logged(text);
+    row.ask(*this);
     if (!text.empty()) {
         // The toast leaves out the failures a poll would repeat every few seconds: they go to
         // the log only.

@@ -27,6 +27,7 @@
 #include "host/Screenshot.h"
 #include "host/SoundPlayer.h"
 #include "host/WebProfile.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/SecureStore.h"
 #include "platform/base/Settings.h"
@@ -222,6 +223,14 @@ class RoadInTheWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         QtWarnings::start();
+        // The app's log still goes to stderr; the road also reads it for missing files.
+        base::Log::setSink([this](const std::string& line) {
+            {
+                std::lock_guard lock(logMutex_);
+                log_.push_back(line);
+            }
+            std::fprintf(stderr, "%s\n", line.c_str());
+        });
         ASSERT_TRUE(home_.isValid());
         backend_ = std::make_unique<BackendProcess>(home_.path());
         ASSERT_TRUE(backend_->listening()) << "the fake back-end did not start";
@@ -286,6 +295,7 @@ class RoadInTheWindowTest : public ::testing::Test {
         base::SecureStore::setShared(nullptr);
         base::Settings::setShared(nullptr);
         backend_.reset();
+        base::Log::setSink(nullptr);
         QtWarnings::stop();
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "TAXI_SERVER_BASE",
                                  "TAXI_WECHAT_ORDER_URL", "TAXI_WECHAT_CA_FILE"})
@@ -499,6 +509,17 @@ class RoadInTheWindowTest : public ::testing::Test {
         return image;
     }
 
+    // The app's log lines that hold `text`.
+    std::vector<std::string> logLinesWith(const std::string& text) {
+        std::lock_guard lock(logMutex_);
+        std::vector<std::string> found;
+        for (const auto& line : log_)
+            if (line.find(text) != std::string::npos) found.push_back(line);
+        return found;
+    }
+
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
     QTemporaryDir home_;
     std::unique_ptr<BackendProcess> backend_;
     std::unique_ptr<host::RunLoopDriver> driver_;
@@ -591,6 +612,19 @@ TEST_F(RoadInTheWindowTest, FromTheFirstStartThroughTwoRidesAndATopUp) {
             },
             20000))
             << "the coming car is not on the map";
+        // The car shows whole, with its note of minutes and distance.
+        EXPECT_TRUE(hosttest::waitFor(
+            [&] {
+                auto map = driver->zrMapView()->mapView;
+                auto car =
+                    driver->carAnnotation ? map->viewForMarker(*driver->carAnnotation) : nullptr;
+                if (!car) return false;
+                const ui::Rect r = car->frame();
+                return r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= map->bounds().width() &&
+                       r.maxY() <= map->bounds().height();
+            },
+            5000))
+            << "the coming car's note is cut off at the map's edge";
         picture(p + "driver-coming");
         ASSERT_TRUE(waitForText(WaitingOnTheTrainViewController::kArrived, 30000))
             << "the driver's arrival was not said";
@@ -657,6 +691,9 @@ TEST_F(RoadInTheWindowTest, FromTheFirstStartThroughTwoRidesAndATopUp) {
     ASSERT_EQ(waitForScreen<HomePageViewController>(), home);
 
     EXPECT_EQ(QtWarnings::ownWarnings(), std::vector<std::string>{});
+    // Every image and sound a screen asked for was there.
+    for (const char* complaint : {"Image: no image named", "未找到声音文件"})
+        EXPECT_EQ(logLinesWith(complaint), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -80,28 +80,6 @@ bool covered(const ui::View& view, const ui::Window& window) {
     return false;
 }
 
-// The keys a phone's pad has: a desktop keyboard must not type letters into a phone number.
-bool padHasKey(ui::TextField::KeyboardType type, QChar key) {
-    using K = ui::TextField::KeyboardType;
-    switch (type) {
-        case K::NumberPad:
-            return key.isDigit();
-        case K::PhonePad:
-            return key.isDigit() || QStringLiteral("*#+").contains(key);
-        case K::DecimalPad:
-            return key.isDigit() || key == QLatin1Char('.');
-        default:
-            return true;
-    }
-}
-
-QString keysOfPad(const ui::TextField& field, const QString& text) {
-    QString kept;
-    for (QChar c : text)
-        if (padHasKey(field.keyboardType(), c)) kept += c;
-    return kept;
-}
-
 }  // namespace
 
 HostWindow::HostWindow(WindowSource window, double scale, QWidget* parent)
@@ -319,8 +297,8 @@ void HostWindow::keyPressEvent(QKeyEvent* event) {
                 QWidget::keyPressEvent(event);
                 return;
             }
-            const QString typed = keysOfPad(*field, text);
-            if (!typed.isEmpty()) field->insertText(typed.toStdString());
+            const auto typed = ui::TextField::keysOf(field->keyboardType(), text.toStdString());
+            if (!typed.empty()) field->insertText(typed);
         }
     }
     refresh();
@@ -329,8 +307,9 @@ void HostWindow::keyPressEvent(QKeyEvent* event) {
 void HostWindow::inputMethodEvent(QInputMethodEvent* event) {
     // Chinese arrives here from the input method, a committed word at a time.
     if (auto field = focusedField(); field && !event->commitString().isEmpty()) {
-        const QString typed = keysOfPad(*field, event->commitString());
-        if (!typed.isEmpty()) field->insertText(typed.toStdString());
+        const auto typed =
+            ui::TextField::keysOf(field->keyboardType(), event->commitString().toStdString());
+        if (!typed.empty()) field->insertText(typed);
     }
     event->accept();
     refresh();

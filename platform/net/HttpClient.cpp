@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <deque>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -137,6 +138,24 @@ struct HttpClient::Transfer {
     }
 };
 
+// The requests whose completion has not run yet, counted per run loop: a completion posted to a
+// loop that no longer turns (a test that ended) must not keep the next loop's count up.
+struct HttpClient::InFlight {
+    void change(const std::shared_ptr<base::RunLoop>& loop, int by) {
+        std::lock_guard lock(mutex);
+        std::erase_if(counts, [](const auto& entry) { return entry.first.expired(); });
+        if ((counts[loop] += by) <= 0) counts.erase(loop);
+    }
+    int of(const std::shared_ptr<base::RunLoop>& loop) {
+        std::lock_guard lock(mutex);
+        const auto found = counts.find(loop);
+        return found == counts.end() ? 0 : found->second;
+    }
+
+    std::mutex mutex;
+    std::map<std::weak_ptr<base::RunLoop>, int, std::owner_less<>> counts;
+};
+
 // One worker thread drives all asynchronous transfers through one multi handle, whose
 // connection cache keeps the connections to the server open between requests.
 struct HttpClient::Engine {
@@ -225,7 +244,7 @@ struct HttpClient::Engine {
     bool stopping = false;
 };
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient() : inFlight_(std::make_shared<InFlight>()) {
     ensureCurlGlobal();
     engine_ = std::make_unique<Engine>(connectionsOpened_);
 }
@@ -243,14 +262,25 @@ HttpClient& HttpClient::shared() {
 void HttpClient::send(HttpRequest request, Completion completion) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
-    transfer->completion = std::move(completion);
     transfer->loop = base::RunLoop::mainShared();
+    inFlight_->change(transfer->loop, +1);
+    // The request counts as in flight until its completion has run on the loop.
+    transfer->completion = [inFlight = inFlight_,
+                            loop = std::weak_ptr<base::RunLoop>(transfer->loop),
+                            completion = std::move(completion)](HttpResponse response) {
+        completion(std::move(response));
+        if (auto current = loop.lock()) inFlight->change(current, -1);
+    };
     if (!hasHttpScheme(transfer->request.url)) {
         transfer->response = Transfer::unsupportedScheme();
         Transfer::deliver(std::move(transfer));
         return;
     }
     engine_->add(std::move(transfer));
+}
+
+int HttpClient::inFlight() const {
+    return inFlight_->of(base::RunLoop::mainShared());
 }
 
 HttpResponse HttpClient::sendSync(const HttpRequest& request) {

@@ -11,6 +11,10 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 
+namespace base {
+class RunLoop;
+}
+
 namespace net {
 
 // The app's HTTP client on libcurl. Asynchronous requests run on one worker thread through one
@@ -43,12 +47,19 @@ class HttpClient {
     // How many TCP connections this client opened so far (reuse keeps it low).
     long connectionsOpened() const { return connectionsOpened_.load(); }
 
+    // How many requests sent from the current main run loop still wait for their completion
+    // to run there: 0 once every answer was taken in (a completion that sends again counts the
+    // new request before its own ends). Main thread.
+    int inFlight() const;
+
   private:
     struct Transfer;
     struct Engine;
 
     static HttpResponse perform(void* handle, const HttpRequest& request,
                                 std::atomic<long>& connectionsOpened);
+    struct InFlight;
+    std::shared_ptr<InFlight> inFlight_;
 
     std::unique_ptr<Engine> engine_;
     std::atomic<long> connectionsOpened_{0};

@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include <string_view>
+
 #include "platform/ui/Utf16.h"
 
 namespace ui {
@@ -12,6 +14,26 @@ void TextField::setText(const std::string& text) {
     updateAccessoryVisibility();
     setNeedsDisplay();
     textDidSet(old);
+}
+
+std::string TextField::keysOf(KeyboardType type, const std::string& typed) {
+    std::string_view extra;
+    switch (type) {
+        case KeyboardType::NumberPad:
+            break;
+        case KeyboardType::PhonePad:
+            extra = "*#+";
+            break;
+        case KeyboardType::DecimalPad:
+            extra = ".";
+            break;
+        default:
+            return typed;
+    }
+    std::string kept;
+    for (const char c : typed)
+        if ((c >= '0' && c <= '9') || extra.find(c) != std::string_view::npos) kept.push_back(c);
+    return kept;
 }
 
 void TextField::setPlaceholder(const std::string& p) {

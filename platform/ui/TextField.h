@@ -60,6 +60,10 @@ class TextField : public Control {
     void setTextAlignment(TextAlignment a) { alignment_ = a; }
     KeyboardType keyboardType() const { return keyboard_; }
     void setKeyboardType(KeyboardType k) { keyboard_ = k; }
+    // What of `typed` a keyboard of this type has keys for (a desktop keyboard must not type
+    // letters into a phone number): a number pad types the digits 0 to 9 only, a phone pad also
+    // "*#+", a decimal pad also "."; the other keyboards type everything.
+    static std::string keysOf(KeyboardType type, const std::string& typed);
     ReturnKey returnKeyType() const { return returnKey_; }
     void setReturnKeyType(ReturnKey k) { returnKey_ = k; }
     bool isSecureTextEntry() const { return secure_; }

@@ -1,30 +1,16 @@
 #include "src/account/TravelRecordViewController.h"
 #include "platform/base/Bind.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/base/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "src/account/TravelRecordLink.h"
 #include "src/common/SafeReaders.h"
 #include "src/model/NumberValue.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/payment/PayViewController.h"
-
-namespace {
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::string afterLast(const std::string& text, const std::string& marker) {
-    return text.substr(text.rfind(marker) + marker.size());
-}
-
-}  // namespace
 
 std::string TravelRecordViewController::pageAddress() const {
     const auto user = ZRLoginDefault::currentUser();
@@ -33,39 +19,20 @@ std::string TravelRecordViewController::pageAddress() const {
     return apiPageAddress("Shop/trip/triplists/id/" + uid + "/token/" + token);
 }
 
-bool TravelRecordViewController::isPhoneNumber(const std::string& text) {
-    return text.size() >= 3 && text.size() <= 20 &&
-           std::all_of(text.begin(), text.end(), [](char c) {
-               return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-';
-           });
-}
-
-bool TravelRecordViewController::isOrderId(const std::string& text) {
-    return !text.empty() && text.size() <= 20 && std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
-
 bool TravelRecordViewController::webViewShouldStartLoad(ui::WebView& view, const std::string& url,
                                                         Navigation, Frame frame) {
-    const bool phone = url.find(kPhoneMarker) != std::string::npos;
-    if (!phone && url.find(kPayMarker) == std::string::npos) return true;
+    const auto link = TravelRecordLink::of(url);
+    if (link.kind == TravelRecordLink::Kind::None) return true;
     // The app's own links never load. They act only from the records page itself.
     const bool fromRecords = frame == Frame::Main && isServerPage(view.currentURL());
-    if (phone) {
-        const std::string number = afterLast(url, kPhoneMarker);
-        if (fromRecords && startsWith(url, kPhoneMarker) && isPhoneNumber(number)) {
-            didCLickedPhoneTo(number);
-        } else {
-            base::log("travel records: refused a phone link");
-        }
-        return false;
-    }
-    const std::string orderId = afterLast(url, kPayMarker);
-    if (fromRecords && startsWith(url, kPayMarker) && isOrderId(orderId)) {
-        didClickedPayOrder(orderId);
+    const bool phone = link.kind == TravelRecordLink::Kind::Phone;
+    if (!fromRecords || !link.taken) {
+        base::log(phone ? "travel records: refused a phone link"
+                        : "travel records: refused a payment link");
+    } else if (phone) {
+        didCLickedPhoneTo(link.value);
     } else {
-        base::log("travel records: refused a payment link");
+        didClickedPayOrder(link.value);
     }
     return false;
 }

@@ -35,7 +35,7 @@ void WebViewController::backButtonClickedAction() {
     if (webContentView && webContentView->canGoBack()) {
         webContentView->goBack();
     } else if (shouldPopToRoot) {
-        presentViewController(std::make_shared<BaseNavViewController>(makeHomeScreen()), true);
+        presentViewController(std::make_shared<BaseNavViewController>(HomeScreen::make()), true);
     } else if (auto nav = navigationController()) {
         nav->popViewController(true);
     }

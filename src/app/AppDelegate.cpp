@@ -20,6 +20,8 @@
 #include "src/common/WebViewJavaScriptAlert.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/JPushHelper.h"
+#include "src/ride/HomePageViewController.h"
+#include "src/screens/HomeScreen.h"
 #include "src/screens/LoginViewController.h"
 
 namespace {
@@ -83,6 +85,7 @@ void AppDelegate::configureAPIKey() {
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const Options& options) {
     BaseViewController::setLoginScreenFactory(
         [] { return std::make_shared<LoginViewController>(); });
+    HomeScreen::setMaker([] { return HomePageViewController::create(); });
     // Every web page of the app shows its alert() and confirm() as native alerts.
     WebViewJavaScriptAlert::install();
     // The window exists before anything is shown, so that the key alert has one to show on.

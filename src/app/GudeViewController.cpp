@@ -95,7 +95,7 @@ void GudeViewController::downloadImage(const std::string& address) {
 
 void GudeViewController::clickbt() {
     timer.stop();
-    presentOnce(makeHomeScreen());
+    presentOnce(HomeScreen::make());
 }
 
 void GudeViewController::tapView() {

@@ -1,10 +1,15 @@
 #include "src/common/KWBDataInputTextFeild.h"
 
+#include <algorithm>
+
 #include "platform/base/Bind.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Utf16.h"
 
-KWBDataInputTextFeild::KWBDataInputTextFeild(ui::Rect frame) : ui::TextField(frame) {}
+// A keyboard types only what the pad has: digits and the point.
+KWBDataInputTextFeild::KWBDataInputTextFeild(ui::Rect frame) : ui::TextField(frame) {
+    setKeyboardType(KeyboardType::DecimalPad);
+}
 
 std::shared_ptr<KWBDataInputTextFeild> KWBDataInputTextFeild::create(ui::Rect frame) {
     auto field = std::make_shared<KWBDataInputTextFeild>(frame);
@@ -45,7 +50,10 @@ void KWBDataInputTextFeild::textDidSet(const std::string&) {
             }
         if (point < n) {
             if (pad_) pad_->setPointNumberEnable(false);
-            if (static_cast<long>(n - point) >= decimaldigits_ + 2 ||
+            // The pad types no point first and no second point; a keyboard could.
+            const bool strayPoint =
+                point == 0 || std::find(cps.begin() + point + 1, cps.end(), U'.') != cps.end();
+            if (strayPoint || static_cast<long>(n - point) >= decimaldigits_ + 2 ||
                 (decimaldigits_ == 0 && point == n - 1)) {
                 setText(ui::utf16::encode(std::vector<char32_t>(cps.begin(), cps.end() - 1)));
                 return;

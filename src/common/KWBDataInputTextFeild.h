@@ -7,9 +7,10 @@
 #include "src/common/KWBDataInputTextFeildInputView.h"
 
 // A text field for an amount in yuan with its own key pad. Every change of the text is checked:
-// at most 18 characters, one decimal point, at most `decimaldigits` places after it. With 0
-// places a typed point is removed at once ("5." becomes "5"). The unit "元" shows while there
-// is text.
+// at most 18 characters, one decimal point and not first, at most `decimaldigits` places after
+// it; what breaks a rule is cut back from the end. With 0 places a typed point is removed at
+// once ("5." becomes "5"). A keyboard types only the pad's keys (a decimal pad). The unit "元"
+// shows while there is text.
 class KWBDataInputTextFeild : public ui::TextField {
   public:
     static constexpr long kNoLimit = 1000;

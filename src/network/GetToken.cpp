@@ -1,8 +1,8 @@
 #include "src/network/GetToken.h"
 
 #include <mutex>
-#include <random>
 
+#include "platform/base/Random.h"
 #include "platform/base/Settings.h"
 #include "src/common/StringMD5.h"
 
@@ -21,8 +21,7 @@ int drawPosition() {
         std::lock_guard lock(sourceMutex);
         if (positionSource()) return positionSource()() % 31;
     }
-    thread_local std::mt19937 engine{std::random_device{}()};
-    return std::uniform_int_distribution<int>(0, 30)(engine);
+    return base::Random::between(0, 30);
 }
 }  // namespace
 

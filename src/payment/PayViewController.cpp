@@ -24,6 +24,7 @@
 #include "src/payment/LikeMoneyModel.h"
 #include "src/payment/MoneyText.h"
 #include "src/payment/PayFinishViewController.h"
+#include "src/payment/PayOrderInfo.h"
 #include "src/payment/PayTypeSelectModel.h"
 #include "src/payment/PayTypeSelectTableCell.h"
 #include "src/payment/SimpleTableHeaderFooterView.h"
@@ -97,21 +98,14 @@ void PayViewController::initPayInfo() {
     const base::Json* driver = jsonValue(orderObject_, "driver");
     hasSingleEntity = DriverHasSingleEntity::transfromToEntityWithDictionary(
         driver && driver->is_object() ? *driver : base::Json::object());
-    base::Json info = base::Json::object();
-    if (const base::Json* bytes = jsonValue(orderObject_, "info"); bytes && bytes->is_binary()) {
-        const auto& raw = bytes->get_binary();
-        info = base::parseJsonFromOutside(
-            std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
-    }
     if (auto user = ZRLoginDefault::currentUser()) {
         userBalance = MoneyText::fen(&user->userFreeMoney.json()).value_or(0);
         giftMoney = MoneyText::fen(&user->userGiveMoney.json()).value_or(0);
     }
-    const base::Json* likemoney = jsonValue(info, "likemoney");
-    likeMoneyGroup =
-        LikeMoneyModel::parserLikeMoneyGroupWithObject(likemoney ? *likemoney : base::Json());
-    denomination = MoneyText::fen(jsonValue(info, "coupons_standard")).value_or(0);
-    coupons_version = safeString(info, "coupons_version");
+    auto info = PayOrderInfo::fromOrderObject(orderObject_);
+    likeMoneyGroup = std::move(info.likeMoneyGroup);
+    denomination = info.denomination;
+    coupons_version = std::move(info.coupons_version);
 }
 
 base::Json PayViewController::userFields() const {
@@ -169,7 +163,7 @@ void PayViewController::setCouponsGroup() {
         auto row = std::make_shared<PayTypeSelectModel>();
         row->name = safeString(&voucher->lmName);
         row->imageName = "daijinjuan";
-        row->faceValue = MoneyText::fen(&voucher->denomination).value_or(0);
+        row->faceValue = voucher->faceValueFen();
         row->object = voucher;
         couponsGroupArr.push_back(row);
     }
@@ -311,7 +305,7 @@ long long PayViewController::getPayAmount() {
                    std::get_if<std::shared_ptr<LikeMoneyModel>>(&currentCouponsOrKims)) {
         const long long value = integerReading((*voucher)->denomination);
         discountLine = PaymentEntity{"daijinjuan.png", "使用代金券" + std::to_string(value) + "元"};
-        fen = std::max(0LL, fen - value * 100);
+        fen = (*voucher)->amountAfter(fen);
     }
     const auto& row = payTypeGroupArr[static_cast<std::size_t>(currentPayTypeRow)];
     paymentArray = {PaymentEntity{row->imageName, row->name + MoneyText::yuan(fen) + "元"}};

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <random>
+
+#include "platform/base/Random.h"
 
 std::string TradeNumber::next() {
     static std::atomic<unsigned> attempts{0};
-    static thread_local std::mt19937 random{std::random_device{}()};
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
@@ -16,6 +16,6 @@ std::string TradeNumber::next() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
     char number[40];
     std::snprintf(number, sizeof number, "%s%06u%06u", stamp, ++attempts % 1000000u,
-                  static_cast<unsigned>(random() % 1000000u));
+                  static_cast<unsigned>(base::Random::between(0, 999999)));
     return number;
 }

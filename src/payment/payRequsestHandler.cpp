@@ -1,17 +1,16 @@
 #include "src/payment/payRequsestHandler.h"
 
-#include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <random>
-#include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/base/Random.h"
 #include "platform/base/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "src/common/StringMD5.h"
 #include "src/network/HTTPRequestManager.h"
 #include "src/payment/TradeNumber.h"
+#include "src/payment/WXPrepayReply.h"
 #include "src/payment/XMLHelper.h"
 
 namespace {
@@ -48,11 +47,6 @@ std::string escapeXml(const std::string& text) {
     return out;
 }
 
-std::string text(const base::Json& dict, const std::string& key) {
-    const auto it = dict.find(key);
-    return it != dict.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 bool isWholeFen(const std::string& price) {
     return !price.empty() && price.size() <= 12 &&
            price.find_first_not_of("0123456789") == std::string::npos &&
@@ -80,24 +74,16 @@ std::string payRequsestHandler::getDebugifo() {
 }
 
 std::string payRequsestHandler::createMd5Sign(const base::Json& dict) {
-    std::vector<std::string> keys;
-    for (auto it = dict.begin(); it != dict.end(); ++it) keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end());
-    std::string contentString;
-    for (const auto& key : keys) {
-        const auto value = text(dict, key);
-        if (value.empty() || key == "sign" || key == "key") continue;
-        contentString += key + "=" + value + "&";
-    }
-    debugInfo_ += "MD5签名字符串：\n" + contentString + "\n\n";
-    return upper(md5String(contentString + "key=" + spkey_));
+    return WXPrepayReply::md5Sign(dict, spkey_, debugInfo_);
 }
 
 std::string payRequsestHandler::genPackage(const base::Json& dict) {
     std::string xml = "<xml>\n";
     for (auto it = dict.begin(); it != dict.end(); ++it) {
         const auto& key = it.key();
-        xml += "<" + key + ">" + escapeXml(text(dict, key)) + "</" + key + ">\n";
+        xml += "<" + key + ">" +
+               escapeXml(it->is_string() ? it->get<std::string>() : std::string()) + "</" + key +
+               ">\n";
     }
     return xml + "<sign>" + createMd5Sign(dict) + "</sign>\n</xml>";
 }
@@ -121,24 +107,7 @@ std::optional<std::string> payRequsestHandler::sendPrepay(const base::Json& dict
     }
     debugInfo_ += "服务器返回：\n" + response.body + "\n\n";
 
-    XMLHelper xml;
-    xml.startParse(response.body);
-    const base::Json& reply = xml.getDict();
-    if (text(reply, "return_code") != "SUCCESS") {
-        debugInfo_ += "接口返回错误！！！\n";
-        return std::nullopt;
-    }
-    const std::string sign = createMd5Sign(reply);
-    const std::string sentSign = text(reply, "sign");
-    if (sign != sentSign) {
-        debugInfo_ += "gen_sign=" + sign + "\n   _sign=" + sentSign + "\n";
-        debugInfo_ += "服务器返回签名验证错误！！！\n";
-        return std::nullopt;
-    }
-    if (text(reply, "result_code") != "SUCCESS" || text(reply, "prepay_id").empty())
-        return std::nullopt;
-    debugInfo_ += "获取预支付交易标示成功！\n";
-    return text(reply, "prepay_id");
+    return WXPrepayReply::prepayId(response.body, spkey_, debugInfo_);
 }
 
 std::optional<base::Json> payRequsestHandler::sendPayReqWithPrice(const std::string& price,
@@ -148,11 +117,10 @@ std::optional<base::Json> payRequsestHandler::sendPayReqWithPrice(const std::str
         debugInfo_ += "金额错误：" + price + "\n";
         return std::nullopt;
     }
-    static thread_local std::mt19937 random{std::random_device{}()};
     const base::Json order = {
         {"appid", appid_},
         {"mch_id", mchid_},
-        {"nonce_str", std::to_string(random() & 0x7fffffff)},
+        {"nonce_str", std::to_string(base::Random::bits() & 0x7fffffffu)},
         {"trade_type", "APP"},
         {"body", name},
         {"notify_url",

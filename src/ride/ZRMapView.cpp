@@ -1,10 +1,9 @@
 #include "src/ride/ZRMapView.h"
 
-#include <random>
-
 #include "platform/base/Bind.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
+#include "platform/base/Random.h"
 #include "platform/base/Settings.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/sdk/MapServices.h"
@@ -20,8 +19,7 @@ base::SharedInstance<ZRMapView> sharedMap;
 
 // The side of a nearby place's text is drawn anew for every showing.
 bool drawLeftSide() {
-    static std::mt19937 engine{std::random_device{}()};
-    return std::uniform_int_distribution<int>(0, 1)(engine) == 1;
+    return base::Random::between(0, 1) == 1;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "platform/base/Random.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/View.h"
 
@@ -57,6 +58,6 @@ class WaitingForReplyHeaderView : public ui::View {
     std::int32_t time_ = 1;
     long carCount_ = 1;
     std::function<void()> timerDidStopedHandler_;
-    std::mt19937 random_{std::random_device{}()};
+    std::mt19937 random_{base::Random::bits()};
     base::Timer timer_;
 };

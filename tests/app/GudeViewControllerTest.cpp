@@ -100,8 +100,9 @@ TEST_F(GudeViewControllerTest, SkipMovesOnAtOnceAndTheTimerAfterwardsDoesNothing
 
 TEST_F(GudeViewControllerTest, TapBeforeTheAnswerOpensAnEmptyPageThatLeadsHome) {
     storeImage();
-    backend.script(kAdvertising,
-                   FakeAnswer::json({{"flag", 1}, {"data", base::Json::array()}}).after(2));
+    backend.script(
+        kAdvertising,
+        FakeAnswer::json({{"flag", 1}, {"data", base::Json::array()}}).heldUntil(clock->now() + 2));
     start();
     ASSERT_TRUE(test::tap(gude->iv));
     advance(1);
@@ -124,7 +125,7 @@ TEST_F(GudeViewControllerTest, AnAnswerWithoutLinkOrTimeStartsNoTimer) {
         start();
         ASSERT_TRUE(waitFor([&] { return backend.requestCount(kAdvertising) > 0; }));
         advance(1);
-        loop->runUntil([] { return false; }, 0.3);  // the answer's post
+        ASSERT_TRUE(waitForAnswers());
         advance(30);
         EXPECT_FALSE(gude->timer.isRunning()) << entry.dump();
         EXPECT_EQ(gude->presentedViewController(), nullptr) << entry.dump();

@@ -13,6 +13,7 @@
 #include "src/model/ZRLoginEntity.h"
 #include "src/ride/HomePageViewController.h"
 #include "src/screens/BaseNavViewController.h"
+#include "src/screens/HomeScreen.h"
 #include "src/screens/LoginViewController.h"
 #include "src/screens/NameViewController.h"
 #include "tests/support/ScreenTest.h"
@@ -45,6 +46,13 @@ TEST_F(StartupRoadTest, TheReSignInAlertPresentsTheSignInFlow) {
     EXPECT_FALSE(ZRLoginDefault::onLogining());
 }
 
+TEST_F(StartupRoadTest, TheStartUpRegistersHowTheHomeScreenIsMade) {
+    HomeScreen::setMaker({});
+    launch();
+    advance(1);
+    EXPECT_NE(std::dynamic_pointer_cast<HomePageViewController>(topScreen()), nullptr);
+}
+
 TEST_F(StartupRoadTest, FromStartUpToASignedInHomeAndBackAfterARestart) {
     launch();
     auto gude = std::dynamic_pointer_cast<GudeViewController>(window->rootViewController());
@@ -55,7 +63,7 @@ TEST_F(StartupRoadTest, FromStartUpToASignedInHomeAndBackAfterARestart) {
 
     // The launch advertisement, the home banners and the side menu's banner list all answered.
     ASSERT_TRUE(backend.waitForRequests("passenger_v_1_2/index/advertising", 3));
-    loop->runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(waitForAnswers());
     ASSERT_TRUE(test::tap(home->bannerView->noBtn));  // the banner overlay first
     advance(1);
     const auto& right = home->navigationItem().rightBarButtonItems();

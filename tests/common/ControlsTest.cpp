@@ -150,6 +150,24 @@ TEST_F(MoneyFieldTest, TypingKeepsAValidAmount) {
     EXPECT_EQ(field->decimaldigits(), 2);
 }
 
+TEST_F(MoneyFieldTest, AKeyboardTypesNoMoreThanThePad) {
+    // The host's keyboard gives the field only the keys of a decimal pad, one at a time.
+    EXPECT_EQ(field->keyboardType(), ui::TextField::KeyboardType::DecimalPad);
+    field->setDecimaldigits(2);
+    struct Case {
+        std::string keys, text;
+    };
+    for (const Case& c : std::vector<Case>{{"1.2.", "1.2"},
+                                           {".5", "5"},  // no point first
+                                           {"12..3", "12.3"},
+                                           {"0.5.1", "0.51"},
+                                           {"1.234", "1.23"}}) {
+        field->setText("");
+        for (char k : c.keys) field->insertText(std::string(1, k));
+        EXPECT_EQ(field->text(), c.text) << c.keys;
+    }
+}
+
 TEST_F(MoneyFieldTest, KeysAndUnitFollowTheText) {
     auto pad = field->keyPad();
     auto point = std::static_pointer_cast<ui::Button>(pad->viewWithTag(109));

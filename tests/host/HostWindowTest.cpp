@@ -115,6 +115,8 @@ TEST_F(HostWindowTest, ANumberPadFieldTakesOnlyWhatItsPadHas) {
         std::string expected;
     };
     const Case cases[] = {{ui::TextField::KeyboardType::NumberPad, "1a3-5北", "135"},
+                          {ui::TextField::KeyboardType::NumberPad, "1٣３5", "15"},  // 0 to 9 only
+                          {ui::TextField::KeyboardType::DecimalPad, "1٫5", "15"},
                           {ui::TextField::KeyboardType::PhonePad, "+86 138*#", "+86138*#"},
                           {ui::TextField::KeyboardType::DecimalPad, "12.5元", "12.5"},
                           {ui::TextField::KeyboardType::Default, "a1 北", "a1 北"}};

@@ -94,7 +94,7 @@ class TripScreensPicturesTest : public test::ScreenTest {
         const auto asked = backend.requestCount(Endpoints::kDriverPosition);
         advance(WaitingOnTheTrainViewController::kTickSeconds);
         ASSERT_TRUE(backend.waitForRequests(Endpoints::kDriverPosition, asked + 1));
-        waitFor([] { return false; }, 0.3);
+        waitForAnswers();
         settle();
     }
     void answerRoute(std::int64_t seconds) {
@@ -169,7 +169,7 @@ TEST_F(TripScreensPicturesTest, DriverScreenWithTheComingTaxiAndAVIPCarsFare) {
     tick();
     tick();
     ASSERT_TRUE(backend.waitForRequests(Endpoints::kEverMoney, 1));
-    waitFor([] { return false; }, 0.3);
+    waitForAnswers();
     advance(1);
     ASSERT_TRUE(vip->vipCarAnnotation);
     const QImage fare = picture(*window, "driver-vip-fare");

@@ -90,7 +90,7 @@ TEST_F(HttpClientTest, SequentialRequestsReuseOneConnection) {
 }
 
 TEST_F(HttpClientTest, RequestsSentTogetherEachGetTheirOwnSingleCompletion) {
-    backend.script("slow", FakeAnswer::json({{"which", "slow"}}).after(0.3));
+    backend.script("slow", FakeAnswer::json({{"which", "slow"}}).heldUntil(clock->now() + 1));
     backend.script("fast", FakeAnswer::json({{"which", "fast"}}));
     std::vector<std::string> order;
     int calls = 0;
@@ -102,10 +102,36 @@ TEST_F(HttpClientTest, RequestsSentTogetherEachGetTheirOwnSingleCompletion) {
         ++calls;
         order.push_back(r.body);
     });
-    ASSERT_TRUE(waitFor([&] { return calls == 2; }));
-    loop->runUntil([] { return false; }, 0.2);  // no second call of either
-    EXPECT_EQ(calls, 2);
+    ASSERT_TRUE(waitFor([&] { return calls == 1; }));
+    EXPECT_EQ(client.inFlight(), 1);
+    advance(1);
+    ASSERT_TRUE(waitFor([&] { return client.inFlight() == 0; }));
+    EXPECT_EQ(calls, 2);  // no second call of either
     EXPECT_EQ(order, (std::vector<std::string>{R"({"which":"fast"})", R"({"which":"slow"})"}));
+}
+
+TEST_F(HttpClientTest, ARequestIsInFlightOnItsLoopUntilItsCompletionRan) {
+    backend.script("e", FakeAnswer::json({{"flag", 1}}));
+    int answered = 0;
+    // A completion that sends again keeps the count up until the second one ran too.
+    client.send(HttpRequest::post(backend.urlFor("e"), ""), [&](HttpResponse) {
+        ++answered;
+        client.send(HttpRequest::post(backend.urlFor("e"), ""), [&](HttpResponse) { ++answered; });
+    });
+    EXPECT_EQ(client.inFlight(), 1);
+    ASSERT_TRUE(waitFor([&] { return client.inFlight() == 0; }));
+    EXPECT_EQ(answered, 2);
+
+    // A request whose loop no longer turns (a test that ended) is not counted on the next one.
+    backend.script("slow", FakeAnswer::json({{"flag", 1}}).heldUntil(clock->now() + 1));
+    client.send(HttpRequest::post(backend.urlFor("slow"), ""), [](HttpResponse) {});
+    auto next = std::make_shared<base::RunLoop>(clock);
+    base::RunLoop::setMain(next);
+    EXPECT_EQ(client.inFlight(), 0);
+    base::RunLoop::setMain(loop);
+    EXPECT_EQ(client.inFlight(), 1);
+    advance(1);
+    ASSERT_TRUE(waitFor([&] { return client.inFlight() == 0; }));
 }
 
 TEST_F(HttpClientTest, GetAcceptsOnlyHttpAndHttpsAndCapsTheSize) {

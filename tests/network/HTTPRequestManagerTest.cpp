@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/base/Log.h"
 #include "platform/ui/Image.h"
 #include "src/network/HTTPRequestManager.h"
@@ -262,7 +259,7 @@ TEST_F(HTTPRequestManagerTest, NoDownloadForBannersOrAnswersWithoutAnImage) {
         backend.scriptOnce(path, FakeAnswer::json(answer));
         EXPECT_TRUE(call(&HTTPRequestManager::LaunchImageWithParams, {{"type", "8"}}).succeeded);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(backend.requestCount("/images/banner1.png"), 0u);
     EXPECT_EQ(defaults->dataForKey("IMAGENAME"), (base::Bytes{1, 2, 3}));
 }

@@ -186,7 +186,7 @@ TEST_F(NetworkServiceTest, HeaderFieldsOnlyWhenGiven) {
 }
 
 TEST_F(NetworkServiceTest, ActivityIndicatorGoesOffWhenTheFirstOfTwoFinishes) {
-    backend.script("slow", FakeAnswer::json({{"flag", 1}}).after(0.5));
+    backend.script("slow", FakeAnswer::json({{"flag", 1}}).heldUntil(clock->now() + 1));
     backend.script("fast", FakeAnswer::json({{"flag", 1}}));
     std::vector<bool> switches;
     base::NetworkActivity::setObserver([&](bool on) { switches.push_back(on); });
@@ -202,6 +202,7 @@ TEST_F(NetworkServiceTest, ActivityIndicatorGoesOffWhenTheFirstOfTwoFinishes) {
     EXPECT_TRUE(base::NetworkActivity::isVisible());
     ASSERT_TRUE(waitFor([&] { return done == 1; }));
     EXPECT_FALSE(base::NetworkActivity::isVisible());
+    advance(1);
     ASSERT_TRUE(waitFor([&] { return done == 2; }));
     base::NetworkActivity::setObserver(nullptr);
     EXPECT_EQ(switches, (std::vector<bool>{true, false}));

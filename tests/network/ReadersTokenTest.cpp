@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/base/Random.h"
 #include "platform/base/Settings.h"
 #include "src/common/SafeReaders.h"
 #include "src/common/StringMD5.h"
@@ -75,6 +76,7 @@ struct GetTokenTest : ::testing::Test {
     void TearDown() override {
         base::Settings::setShared(nullptr);
         GetToken::setPositionSource(nullptr);
+        base::Random::seedFromSystem();
     }
 };
 
@@ -108,6 +110,13 @@ TEST_F(GetTokenTest, NoneGivesNoneAndCallsDiffer) {
     for (int i = 0; i < 20; ++i) seen.insert(*GetToken::getToken("same"));
     EXPECT_GT(seen.size(), 15u);
     EXPECT_EQ(GetToken::smsAppConstant().size(), 19u);
+}
+
+TEST_F(GetTokenTest, TheAppsSeededSourceRepeatsTheToken) {
+    base::Random::seed(9);
+    const auto first = GetToken::getToken("abc");
+    base::Random::seed(9);
+    EXPECT_EQ(GetToken::getToken("abc"), first);
 }
 
 TEST_F(GetTokenTest, RepeatedPositionIsNamedAgain) {

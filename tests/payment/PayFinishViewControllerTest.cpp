@@ -60,10 +60,12 @@ TEST_F(PayFinishViewControllerTest, TheBannerAndLinesSayWhatWasPaid) {
 
 TEST_F(PayFinishViewControllerTest, ConfirmingSendsTheRatingAndGoesHomeAtOnce) {
     auto page = finish({{"", "现金支付"}}, 0, true);
-    backend.script(Endpoints::kEvaluate, fake::FakeAnswer::json({{"flag", 1}}).after(2));
+    backend.script(Endpoints::kEvaluate,
+                   fake::FakeAnswer::json({{"flag", 1}}).heldUntil(clock->now() + 2));
     ASSERT_TRUE(test::tap(page->finishButton));
     advance(1);
     EXPECT_EQ(topScreen(), root);  // without waiting for the answer
+    advance(1);
     ASSERT_TRUE(backend.waitForRequests(Endpoints::kEvaluate, 1));
     const auto sent = backend.lastRequestTo(Endpoints::kEvaluate);
     EXPECT_EQ(sent->field("id"), "25");  // the passenger, not the order

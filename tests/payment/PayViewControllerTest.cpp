@@ -338,6 +338,30 @@ TEST_F(PayViewControllerTest, VoucherListsThatAreNotListsGiveNoVouchers) {
     }
 }
 
+TEST(LikeMoneyModelTest, AVoucherTakesWholeYuanOffAndNeverAddsToTheAmount) {
+    struct Case {
+        base::Json denomination;
+        long long fen, left;
+    };
+    const Case cases[] = {
+        {"5", 2530, 2030},
+        {5.9, 2530, 2030},  // the integer reading
+        {"25", 2530, 30},
+        {"26", 2530, 0},
+        {"5", 0, 0},
+        {"abc", 2530, 2530},
+        {"-5", 2530, 2530},  // a voucher below 0 is no discount
+        {-5, 2530, 2530},
+        {"92233720368547758", 2530, 0},  // its value in fen is past the largest integer
+        {1e300, MoneyText::kMaxFen, 0},
+    };
+    for (const auto& c : cases) {
+        LikeMoneyModel voucher;
+        voucher.denomination = c.denomination;
+        EXPECT_EQ(voucher.amountAfter(c.fen), c.left) << c.denomination << " off " << c.fen;
+    }
+}
+
 TEST_F(PayViewControllerTest, AVipCarPaysItsFareOnceTheTripHasEnded) {
     auto fare = [](const base::Json& money, int ended) {
         return Fake::json(

@@ -45,10 +45,13 @@ TEST_F(HomePollTest, PollsEveryTwoSecondsWithThePinsPlaceAndNoSignIn) {
 
 TEST_F(HomePollTest, OneRequestAtATimeAndAFailureWaitsForTheNextTick) {
     showHome();
-    backend.scriptOnce(kCars, fake::FakeAnswer::json(carsAnswer()).after(0.5));
+    // The answer comes only after the second tick.
+    backend.scriptOnce(kCars, fake::FakeAnswer::json(carsAnswer()).heldUntil(clock->now() + 4.5));
     advance(2);
     EXPECT_TRUE(home->isUpdatingCarLocation);
     advance(2);  // a tick while the answer is out sends nothing
+    EXPECT_TRUE(home->isUpdatingCarLocation);
+    advance(0.5);
     ASSERT_TRUE(waitFor([&] { return !home->isUpdatingCarLocation; }));
     EXPECT_EQ(backend.requestCount(kCars), 1u);
     EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 2u);
@@ -164,11 +167,13 @@ TEST_F(HomePollTest, AnswersArrivingAfterTheScreenLeftDrawNothingOnTheNextScreen
     position->sendFix(30.5812, 114.2978);
     ASSERT_FALSE(search()->aroundSearches.empty());
     const auto nearbyAsked = search()->aroundSearches.back();
-    backend.scriptOnce(kCars, fake::FakeAnswer::json(carsAnswer()).after(0.3));
+    const double answeredAt = clock->now() + HomePageViewController::kPollSeconds + 0.5;
+    backend.scriptOnce(kCars, fake::FakeAnswer::json(carsAnswer()).heldUntil(answeredAt));
     advance(HomePageViewController::kPollSeconds);
     ASSERT_TRUE(home->isUpdatingCarLocation);
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
     settle();
+    advance(0.5);
     ASSERT_TRUE(waitFor([&] { return !home->isUpdatingCarLocation; }));
     search()->answer(nearbyAsked, nearby(3));
     EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 0u);

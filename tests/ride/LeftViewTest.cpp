@@ -129,8 +129,8 @@ TEST_F(LeftViewTest, AFailedOrRefusedBannerListLeavesItEmpty) {
          {FakeAnswer::serverError(), FakeAnswer::json({{"flag", 0}, {"data", {1}}})}) {
         backend.scriptOnce(kAdvertising, answer);
         open();
-        ASSERT_TRUE(waitUntil([&] { return backend.requestCount(kAdvertising) > 0; }));
-        loop->runUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(waitForAnswers());
+        EXPECT_EQ(backend.requestCount(kAdvertising), 1u);
         EXPECT_TRUE(menu->banners().empty());
         EXPECT_TRUE(menu->bannerLinks().empty());
         backend.clearRequests();

@@ -271,11 +271,12 @@ TEST_F(OrderConfirmationTest, TheBookingFlagDescribesTheOrderSent) {
 TEST_F(OrderConfirmationTest, TheCallButtonIsOffWhileTheCallIsOut) {
     signIn();
     open(InfoConfirmationViewController::kTaxi);
-    backend.scriptOnce(kCallCar, fake::RoutesBooking::refusal("忙").after(0.3));
+    backend.scriptOnce(kCallCar, fake::RoutesBooking::refusal("忙").heldUntil(clock->now() + 0.5));
     ASSERT_TRUE(test::tap(screen->btnCalltaxi));
     EXPECT_FALSE(screen->btnCalltaxi->isEnabled());
     EXPECT_TRUE(test::findByText(window, "正在呼叫出租车，请稍候"));
     test::tap(screen->btnCalltaxi);
+    advance(0.5);
     ASSERT_TRUE(waitFor([&] { return screen->btnCalltaxi->isEnabled(); }));
     EXPECT_EQ(backend.requestCount(kCallCar), 1u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/Random.h"
 #include "platform/sdk/MapDefaultMarkerView.h"
 #include "src/model/MapModel.h"
 #include "src/ride/CalledCarAnnotationView.h"
@@ -51,6 +52,7 @@ class ZRMapViewTest : public test::UiTest {
     void TearDown() override {
         ZRMapView::setShared(nullptr);
         CalledCarAnnotationView::registerMaker({}, {});
+        base::Random::seedFromSystem();
         FakePositionClient::uninstall();
         UiTest::TearDown();
     }
@@ -181,8 +183,12 @@ TEST_F(ZRMapViewTest, NearbyPlaceViewsTakeTheirSizeFromTheNameAndDrawTheirSide) 
     ASSERT_TRUE(view);
     EXPECT_EQ(view->bounds().size, (ui::Size{152, 24}));
     EXPECT_EQ(view->textWidth(), 120);
-    // Shown many times, every view shows the side drawn for it this time.
-    for (int i = 0; i < 12; ++i) {
+    // Shown many times, every view shows the side drawn for it this time; the seed makes
+    // both sides come up.
+    base::Random::seed(7);
+    int lefts = 0;
+    const int showings = 12;
+    for (int i = 0; i < showings; ++i) {
         map->removeAnnotation(longName);
         map->addAnnotation(longName);
         auto v = std::dynamic_pointer_cast<NearPOIAnnotationView>(
@@ -191,6 +197,7 @@ TEST_F(ZRMapViewTest, NearbyPlaceViewsTakeTheirSizeFromTheNameAndDrawTheirSide) 
         const auto dot = v->poiDotImageView()->frame();
         const auto label = v->poiAddressNameLabel()->frame();
         if (v->isLeftLayout()) {
+            ++lefts;
             EXPECT_EQ(dot.maxX(), 152);
             EXPECT_LT(label.maxX(), dot.minX());
             EXPECT_NE(v->poiAddressImageVIew()->transform(), ui::AffineTransform::identity());
@@ -202,6 +209,8 @@ TEST_F(ZRMapViewTest, NearbyPlaceViewsTakeTheirSizeFromTheNameAndDrawTheirSide) 
             EXPECT_EQ(v->centerOffset().x, 76 - 5);
         }
     }
+    EXPECT_GT(lefts, 0);
+    EXPECT_LT(lefts, showings);
     auto nameless = JNCustomAnnotation::create({30.58, 114.29}, JNCustomAnnotation::kNearPOI);
     map->addAnnotation(nameless);
     EXPECT_EQ(map->mapView->viewForMarker(*nameless)->bounds().size, (ui::Size{34, 24}));

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/base/UserDefaults.h"
 #include "platform/sdk/Analytics.h"
@@ -9,6 +10,7 @@
 #include "src/model/ZRLoginDefault.h"
 #include "src/screens/BaseChildViewController.h"
 #include "src/screens/BaseNavViewController.h"
+#include "src/screens/HomeScreen.h"
 #include "src/screens/KWBBackLoadView.h"
 #include "tests/support/UiTest.h"
 #include "tests/support/UserActions.h"
@@ -177,6 +179,20 @@ TEST_F(BaseScreensTest, OneLoadingOverlayPerViewWithTheHeightRule) {
     home->hideLoadViewOnView(own);
     EXPECT_EQ(overlay->superview(), nullptr);
     EXPECT_FALSE(overlay->loadView()->loadingIV()->isAnimating());
+}
+
+TEST(HomeScreenMakerTest, WithoutARegisteredMakerAskingForTheHomeScreenFailsSayingSo) {
+    HomeScreen::setMaker({});
+    try {
+        HomeScreen::make();
+        ADD_FAILURE() << "made a home screen with no maker";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("home screen"), std::string::npos) << e.what();
+    }
+    auto screen = std::make_shared<BaseViewController>();
+    HomeScreen::setMaker([screen] { return screen; });
+    EXPECT_EQ(HomeScreen::make(), screen);
+    HomeScreen::setMaker({});
 }
 
 }  // namespace

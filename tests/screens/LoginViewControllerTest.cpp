@@ -51,7 +51,7 @@ class LoginViewControllerTest : public test::ScreenTest {
         ASSERT_TRUE(login->btnOK->isEnabled());
         test::tap(login->btnOK);
         ASSERT_TRUE(waitUntil([&] { return backend.requestCount(kLogin) > 0; }));
-        loop->runUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(waitForAnswers());
         advance(1);
     }
     bool flowIsOpen() const {
@@ -115,14 +115,14 @@ TEST_F(LoginViewControllerTest, ElevenCharactersOfAnyKindPassBothButtons) {
         test::type(login->textyz, "12");
         backend.clearRequests();
         test::tap(login->btnOK);
-        waitFor([&] { return backend.requestCount(kLogin) > 0; }, c.accepted ? 10 : 0.2);
+        ASSERT_TRUE(waitForAnswers());
         EXPECT_EQ(backend.requestCount(kLogin), c.accepted ? 1u : 0u) << c.phone;
         EXPECT_EQ(isShowing("请输入正确的验证码或手机号"), !c.accepted) << c.phone;
 
         login->timer.stop();
         login->btnyz->setEnabled(true);
         test::tap(login->btnyz);
-        waitFor([&] { return backend.requestCount(kSendCode) > 0; }, c.accepted ? 10 : 0.2);
+        ASSERT_TRUE(waitForAnswers());
         EXPECT_EQ(backend.requestCount(kSendCode), c.accepted ? 1u : 0u) << c.phone;
         EXPECT_EQ(isShowing("请输入正确的手机号"), !c.accepted) << c.phone;
         advance(3);  // the toasts go
@@ -137,7 +137,7 @@ TEST_F(LoginViewControllerTest, TheAgreementGatesSignInOnly) {
     test::type(login->textyz, "123456");
     test::tap(login->btnOK);
     EXPECT_TRUE(isShowing("请同意协议"));
-    loop->runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(backend.requestCount(kLogin), 0u);
     test::tap(login->agreement->btn);
     EXPECT_TRUE(login->isSelect);
@@ -152,7 +152,7 @@ TEST_F(LoginViewControllerTest, TheCountdownRunsSixtySecondsAndResetsAtOnceOnFai
     const auto sent = backend.lastRequestTo(kSendCode);
     EXPECT_EQ(sent->field("phone"), "13800138000");
     EXPECT_EQ(sent->field("token").size(), 48u);
-    loop->runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(waitForAnswers());
     advance(1);
     EXPECT_EQ(login->btnyz->currentTitle(), "59秒后点击");
     EXPECT_TRUE(isShowing("验证码已发送"));
@@ -183,7 +183,7 @@ TEST_F(LoginViewControllerTest, TheCountdownOutlivesTheDismissedFlowSafely) {
     ASSERT_FALSE(flowIsOpen());
     EXPECT_FALSE(screen.expired());  // the countdown still holds it
     waitFor([&] { return backend.requestCount(kSendCode) > 0; });
-    loop->runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(waitForAnswers());
     advance(60);
     EXPECT_TRUE(screen.expired());
 }
@@ -232,7 +232,7 @@ TEST_F(LoginViewControllerTest, APassengerWithoutANicknameGoesOnToTheNicknameSte
 
     test::tap(name->btnOK);
     EXPECT_TRUE(isShowing("请填入昵称"));
-    loop->runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(backend.requestCount(kNickname), 0u);
 
     test::type(name->textName, "小王");

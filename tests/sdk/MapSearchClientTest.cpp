@@ -47,7 +47,7 @@ struct MapSearchClientTest : test::BackendTest {
         answers = std::make_shared<Answers>();
         client->setDelegate(answers);
     }
-    bool waitForAnswers(std::size_t n) {
+    bool waitForEvents(std::size_t n) {
         return waitFor([&] { return answers->events.size() >= n; });
     }
     std::shared_ptr<sdk::MapSearchClient> client;
@@ -63,7 +63,7 @@ TEST_F(MapSearchClientTest, ReverseGeocodingGivesTheAddressAndTheClosestPlaces) 
     request->requireExtension = true;
     client->reGeocodeSearch(request);
     EXPECT_TRUE(answers->events.empty());
-    ASSERT_TRUE(waitForAnswers(1));
+    ASSERT_TRUE(waitForEvents(1));
     ASSERT_EQ(answers->events[0], "regeo");
     EXPECT_EQ(answers->answered[0], request);
     const auto& regeo = answers->lastReGeocode.regeocode;
@@ -81,7 +81,7 @@ TEST_F(MapSearchClientTest, ReverseGeocodingGivesTheAddressAndTheClosestPlaces) 
 TEST_F(MapSearchClientTest, NothingIsKnownFarFromTheCity) {
     auto request = std::make_shared<sdk::ReGeocodeRequest>();
     client->reGeocodeSearch(request);  // (0, 0)
-    ASSERT_TRUE(waitForAnswers(1));
+    ASSERT_TRUE(waitForEvents(1));
     EXPECT_EQ(answers->events[0], "regeo");
     EXPECT_FALSE(answers->lastReGeocode.regeocode);
 }
@@ -91,7 +91,7 @@ TEST_F(MapSearchClientTest, KeywordSearchRanksTheGivenCityFirst) {
     request->keywords = "大厦";
     request->city = "北川省";
     client->placeKeywordsSearch(request);
-    ASSERT_TRUE(waitForAnswers(1));
+    ASSERT_TRUE(waitForEvents(1));
     ASSERT_EQ(answers->lastPlaces.pois.size(), 2u);
     EXPECT_EQ(answers->lastPlaces.pois[0].name, "白河大厦");
     EXPECT_EQ(answers->lastPlaces.pois[0].province, "北川省");
@@ -104,7 +104,7 @@ TEST_F(MapSearchClientTest, AroundSearchKeepsToTheRadiusAndTheKeywords) {
     request->location = kCityHall;
     request->radius = 3000;
     client->placeAroundSearch(request);
-    ASSERT_TRUE(waitForAnswers(1));
+    ASSERT_TRUE(waitForEvents(1));
     const auto& pois = answers->lastPlaces.pois;
     ASSERT_EQ(pois.size(), 2u);                 // the other metro station is 3.1 km away
     EXPECT_EQ(pois[0].name, "中山广场地铁站");  // nearest first
@@ -123,7 +123,7 @@ TEST_F(MapSearchClientTest, DrivingRouteDependsOnTheStrategy) {
         request->destination = {30.5868, 114.3187};
         request->strategy = strategy;
         client->drivingRouteSearch(request);
-        ASSERT_TRUE(waitForAnswers(distances.size() + 1));
+        ASSERT_TRUE(waitForEvents(distances.size() + 1));
         const auto& route = answers->lastRoute.route;
         ASSERT_TRUE(route && !route->paths.empty());
         EXPECT_EQ(route->paths[0].steps.size(), 3u);
@@ -167,15 +167,16 @@ TEST_F(MapSearchClientTest, FailuresGoOnlyToTheFailureCallback) {
         auto request = std::make_shared<sdk::PlaceKeywordsRequest>();
         request->keywords = "大厦";
         client->placeKeywordsSearch(request);
-        ASSERT_TRUE(waitForAnswers(1));
+        ASSERT_TRUE(waitForEvents(1));
         EXPECT_EQ(answers->events, std::vector<std::string>{c.expected});
     }
     sdk::MapServices::sharedServices().setApiKey("sandbox-map-key");
 }
 
 TEST_F(MapSearchClientTest, NothingIsCancelledAndAnswersGoToTheDelegateOfTheirTime) {
-    backend.scriptOnce("/mapsearch/regeo",
-                       fake::FakeAnswer::json(base::Json{{"status", "1"}}).after(0.2));
+    backend.scriptOnce(
+        "/mapsearch/regeo",
+        fake::FakeAnswer::json(base::Json{{"status", "1"}}).heldUntil(clock->now() + 1));
     auto slow = std::make_shared<sdk::ReGeocodeRequest>();
     client->reGeocodeSearch(slow);
     auto fast = std::make_shared<sdk::PlaceKeywordsRequest>();
@@ -184,6 +185,8 @@ TEST_F(MapSearchClientTest, NothingIsCancelledAndAnswersGoToTheDelegateOfTheirTi
     auto later = std::make_shared<Answers>();
     client->setDelegate(later);
     client.reset();  // the sender lost interest: the answers still come
+    ASSERT_TRUE(waitFor([&] { return later->events.size() == 1; }));
+    advance(1);
     ASSERT_TRUE(waitFor([&] { return later->events.size() == 2; }));
     EXPECT_TRUE(answers->events.empty());
     EXPECT_EQ(std::count(later->events.begin(), later->events.end(), "regeo"), 1);

@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "src/app/AppDelegate.h"
 
 namespace test {
@@ -42,6 +43,7 @@ BackendEnvironment::BackendEnvironment()
         std::lock_guard lock(capture->mutex);
         capture->lines.push_back(line);
     });
+    backend.setClock(clock);
     backend.start();
     auto values = base::Settings::load(base::Settings::defaultPath())->all();
     values["serverBase"] = backend.baseUrl();
@@ -64,6 +66,12 @@ BackendEnvironment::~BackendEnvironment() {
 
 bool BackendEnvironment::waitFor(const std::function<bool()>& done, double seconds) {
     return loop->runUntil(done, seconds);
+}
+
+bool BackendEnvironment::waitForAnswers(double seconds) {
+    return loop->runUntil(
+        [this] { return net::HttpClient::shared().inFlight() == 0 && !loop->hasPendingPosts(); },
+        seconds);
 }
 
 void BackendEnvironment::restartApp() {

@@ -16,8 +16,9 @@ namespace test {
 
 // Everything a test of the app needs around it, made on construction and undone on
 // destruction: a main run loop over a virtual clock, a started fake back-end that the app's
-// settings point at, user defaults in a fresh temporary folder, a memory secure store, and the
-// log captured. The app delegate starts fresh (no current passenger in memory).
+// settings point at and whose held answers follow that clock, user defaults in a fresh temporary
+// folder, a memory secure store, and the log captured. The app delegate starts fresh (no current
+// passenger in memory).
 class BackendEnvironment {
   public:
     BackendEnvironment();
@@ -28,6 +29,10 @@ class BackendEnvironment {
     // Turns the main loop until `done` holds (answers from the back-end arrive by posts);
     // gives whether it did within `seconds` of real time.
     bool waitFor(const std::function<bool()>& done, double seconds = 10);
+    // Turns the main loop until every request the app sent was answered and its answer taken
+    // in (the shared HTTP client has nothing in flight, nothing is posted). A check that
+    // something was not sent or did not change waits for this, not for a pause.
+    bool waitForAnswers(double seconds = 10);
     // Moves the virtual clock, running the timers that come due.
     void advance(double seconds) { loop->advance(seconds); }
 

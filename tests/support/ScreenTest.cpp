@@ -13,7 +13,9 @@
 #include "src/model/ZRLoginDefault.h"
 #include "src/model/ZRLoginEntity.h"
 #include "src/ride/BannerImageLoader.h"
+#include "src/ride/HomePageViewController.h"
 #include "src/ride/ZRMapView.h"
+#include "src/screens/HomeScreen.h"
 #include "tests/support/UserActions.h"
 
 namespace test {
@@ -46,6 +48,10 @@ void ScreenTest::SetUp() {
                   registry->clients.push_back(client);
                   return client;
               }));
+
+    // As the app's start-up does.
+    useShared(&HomeScreen::setMaker,
+              HomeScreen::Maker([] { return HomePageViewController::create(); }));
 
     delegate = std::make_shared<AppDelegate>();
     AppDelegate::setShared(delegate);

@@ -284,14 +284,16 @@ TEST_F(DriverScreenTest, FinishSendsItsFieldsAndOpensPaymentOnce) {
     // indicator while the finish is still out.
     const auto payDetails =
         fake::FakeAnswer::json({{"flag", 1}, {"message", "操作成功"}, {"likemoney", "32.50"}});
-    backend.scriptOnce(kStatus, payDetails.after(1.0));
-    advance(WaitingOnTheTrainViewController::kTickSeconds - 0.5);
+    const double tick = WaitingOnTheTrainViewController::kTickSeconds;
+    backend.scriptOnce(kStatus, payDetails.heldUntil(clock->now() + tick + 0.5));
+    advance(tick - 0.5);
     ASSERT_TRUE(test::tap(d->finishButton));
     EXPECT_TRUE(isShowing("加载中..."));
     EXPECT_FALSE(d->finishButton->isEnabled());
     advance(0.5);
     ASSERT_TRUE(waitFor([&] { return !d->HUD() || !d->HUD()->isShowing(); }));
     test::tap(d->finishButton);
+    advance(0.5);
     ASSERT_TRUE(waitUntil(
         [&] { return std::dynamic_pointer_cast<PayViewController>(topScreen()) != nullptr; }));
     EXPECT_EQ(backend.requestCount(kStatus), 1u);

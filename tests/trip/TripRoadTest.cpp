@@ -80,7 +80,7 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
         if (byPush) {
             life->takeOrder(orderId, false);
             base::NotificationCenter::defaultCenter().post(kCarHaveOrderNotification, nullptr,
-                                                           {{"date", fake::TripLife::driver()}});
+                                                           {{"date", fake::TripLife::driver(0)}});
         } else {
             life->takeOrder(orderId, false);
             advance(2);
@@ -92,7 +92,7 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
         EXPECT_EQ(driver->hasSingleEntity->driverName.value_or(""), "王师傅");
         // Later polls and pushes open nothing more.
         base::NotificationCenter::defaultCenter().post(kCarHaveOrderNotification, nullptr,
-                                                       {{"date", fake::TripLife::driver()}});
+                                                       {{"date", fake::TripLife::driver(0)}});
         advance(1);
         EXPECT_EQ(top<WaitingOnTheTrainViewController>(), driver);
 
@@ -118,7 +118,9 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
         auto pay = top<PayViewController>();
         EXPECT_EQ(pay->orderId, orderId);
         EXPECT_TRUE(OrderStateDefault::isFinishOrder());
-        ASSERT_TRUE(waitUntil([&] { return pay->textF->text() != "0.00"; }));  // the fare
+        // A taxi's fare is read off the meter: the passenger types it.
+        EXPECT_TRUE(pay->textF->isEnabled());
+        ASSERT_TRUE(test::type(pay->textF, "32.5"));
         ASSERT_TRUE(test::select(pay->table, byPush ? 1 : 0, 2));
         ASSERT_TRUE(test::tap(pay->okButton));
         settle();
@@ -127,7 +129,7 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
             EXPECT_EQ(alipay->paid.back().checked.fault, "");
             alipay->finish("9000");
         } else {
-            // A trip that is not a taxi checks its fare with the server first.
+            // Paying from the balance is confirmed first.
             ASSERT_TRUE(waitUntil([] { return !ui::AlertView::visibleAlerts().empty(); }));
             auto confirm = ui::AlertView::visibleAlerts();
             ASSERT_EQ(confirm.size(), 1u);
@@ -138,7 +140,7 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
 
         // The result page: rate and go home.
         auto result = top<PayFinishViewController>();
-        EXPECT_EQ(result->amountLbl->text(), "支付总金额为" + pay->textF->text() + "元");
+        EXPECT_EQ(result->amountLbl->text(), "支付总金额为32.50元");
         ASSERT_TRUE(test::tap(result->finishButton));
         advance(1);
         EXPECT_EQ(nav->topViewController(), home);

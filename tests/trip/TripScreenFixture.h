@@ -58,7 +58,7 @@ class TripScreenFixture : public test::ScreenTest {
     // answers in (a test that expects a change waits for the change itself instead).
     bool answered(const char* path, std::size_t count) {
         const bool sent = backend.waitForRequests(path, count);
-        waitFor([] { return false; }, 0.3);
+        waitForAnswers();
         settle();
         return sent;
     }
@@ -66,7 +66,8 @@ class TripScreenFixture : public test::ScreenTest {
     // `done` holds.
     bool until(const std::function<bool()>& done) {
         for (int i = 0; i < 100; ++i) {
-            if (waitFor(done, 0.1)) return true;
+            waitForAnswers();
+            if (done()) return true;
             advance(0.35);
         }
         return done();

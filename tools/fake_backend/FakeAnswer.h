@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ struct FakeAnswer {
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
     double delaySeconds = 0;
+    std::optional<double> releaseAt;  // a time of the back-end's clock
     bool dropConnection = false;
     std::vector<std::pair<std::string, std::string>> headers;
 
@@ -28,10 +30,18 @@ struct FakeAnswer {
     // A 302 to `location`.
     static FakeAnswer redirect(std::string location);
 
-    // The same answer, sent only after `seconds` of real time.
+    // The same answer, sent only after `seconds` of real time: for the transport's own
+    // time-outs, which run on real time.
     FakeAnswer after(double seconds) const {
         auto copy = *this;
         copy.delaySeconds = seconds;
+        return copy;
+    }
+    // The same answer, held until the back-end's clock (a test's virtual clock, see
+    // FakeBackend::setClock) reads `time`: an answer that is still out while the test acts.
+    FakeAnswer heldUntil(double time) const {
+        auto copy = *this;
+        copy.releaseAt = time;
         return copy;
     }
 };

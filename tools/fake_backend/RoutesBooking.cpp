@@ -1,8 +1,5 @@
 #include "tools/fake_backend/RoutesBooking.h"
 
-#include <chrono>
-#include <thread>
-
 #include "tools/fake_backend/DefaultRoutes.h"
 #include "tools/fake_backend/FakeBackend.h"
 #include "tools/fake_backend/RoutesMapSearch.h"
@@ -10,8 +7,6 @@
 namespace fake {
 
 namespace {
-
-constexpr double kHoldCapSeconds = 30;
 
 std::string rulesPage(const char* title, const char* body) {
     return std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + title +
@@ -59,15 +54,9 @@ void RoutesBooking::setKeywordSearchDelay(
     std::function<double(const std::string& keywords)> delay) {
     const std::string path = std::string(RoutesMapSearch::kPrefix) + "/place/text";
     auto inner = backend.handlerFor(path);
-    backend.route(path, [inner, clock, delay](const FakeRequest& r) {
+    backend.route(path, [&backend, inner, clock, delay](const FakeRequest& r) {
         const double wait = delay ? delay(r.field("keywords")) : 0;
-        if (wait > 0 && clock) {
-            const double due = clock->now() + wait;
-            const auto cap =
-                std::chrono::steady_clock::now() + std::chrono::duration<double>(kHoldCapSeconds);
-            while (clock->now() < due && std::chrono::steady_clock::now() < cap)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (wait > 0 && clock) backend.holdUntil(*clock, clock->now() + wait);
         return inner ? inner(r) : FakeAnswer::serverError(404);
     });
 }

@@ -35,6 +35,7 @@ struct Order {
     double calledAt = 0;
     double takenAt = 0;
     double startedAt = 0;
+    double finishedAt = 0;
     double lat = 30.5811, lon = 114.2981;  // pick-up
     int type = 0;                          // as called: 0 taxi, 2 designated driver, 3-6 VIP
     bool pushed = false;
@@ -54,6 +55,7 @@ class Life final : public TripLife {
     }
     void takeOrder(const std::string& orderId, bool push) override {
         bool send = false;
+        int type = 0;
         {
             std::lock_guard lock(mutex_);
             auto it = orders_.find(orderId);
@@ -61,8 +63,9 @@ class Life final : public TripLife {
             take(it->second, now());
             send = push && !it->second.pushed;
             if (send) it->second.pushed = true;
+            type = it->second.type;
         }
-        if (send) sendDriverAcceptedPush(backend_, driver());
+        if (send) sendDriverAcceptedPush(backend_, driver(type));
     }
     void startTrip(const std::string& orderId) override {
         std::lock_guard lock(mutex_);
@@ -102,10 +105,10 @@ class Life final : public TripLife {
             if (order.stage == Order::Stage::Cancelled) return okAnswer({{"status", 0}});
             send = !order.pushed;
             order.pushed = true;
-            answer = okAnswer({{"status", 3}, {"driver", driver()}});
+            answer = okAnswer({{"status", 3}, {"driver", driver(order.type)}});
         }
         // A driver taken by the clock is announced by push as well.
-        if (send) sendDriverAcceptedPush(backend_, driver());
+        if (send) sendDriverAcceptedPush(backend_, answer["driver"]);
         return answer;
     }
 
@@ -140,9 +143,11 @@ class Life final : public TripLife {
         auto it = orders_.find(r.field("or_id"));
         if (it == orders_.end()) return failure("订单不存在");
         Order& order = move(it->second);
+        // The meter stops at the finish.
+        const double end = order.stage == Order::Stage::Finished ? order.finishedAt : now();
         const double minutes =
             order.stage == Order::Stage::Started || order.stage == Order::Stage::Finished
-                ? std::floor((now() - order.startedAt) / 60)
+                ? std::floor((end - order.startedAt) / 60)
                 : 0;
         const double km = minutes * 0.5;
         const double distanceFee = 12 + 2.5 * km, timeFee = 0.5 * minutes;
@@ -160,7 +165,16 @@ class Life final : public TripLife {
         std::lock_guard lock(mutex_);
         auto it = orders_.find(orderId);
         if (it == orders_.end()) return "订单不存在";
-        it->second.stage = status == "1" ? Order::Stage::Finished : Order::Stage::Cancelled;
+        Order& order = move(it->second);
+        if (status != "1") {
+            order.stage = Order::Stage::Cancelled;
+            return {};
+        }
+        const double t = now();
+        // A trip ended before it started drove nothing.
+        if (order.stage != Order::Stage::Started) order.startedAt = t;
+        order.stage = Order::Stage::Finished;
+        order.finishedAt = t;
         return {};
     }
 
@@ -205,13 +219,9 @@ std::map<const FakeBackend*, std::weak_ptr<Life>>& registry() {
 
 }  // namespace
 
-Json TripLife::driver() {
-    return {{"phone", "13900000000"},
-            {"name", "王师傅"},
-            {"license_plate", "京A12345"},
-            {"type", 1},
-            {"haopin", 4},
-            {"oc", 128}};
+Json TripLife::driver(int carType) {
+    return {{"phone", "13900000000"}, {"name", "王师傅"}, {"license_plate", "京A12345"},
+            {"type", carType},        {"haopin", 4},      {"oc", 128}};
 }
 
 std::shared_ptr<TripLife> TripLife::of(const FakeBackend& backend) {

@@ -44,8 +44,9 @@ class TripLife {
     virtual void startTrip(const std::string& orderId) = 0;
     // The id of the last order called; empty before the first.
     virtual std::string lastOrderId() const = 0;
-    // The driver every order gets.
-    static base::Json driver();
+    // The driver an order gets; "type" is the driver's car type: 0 for a taxi, else the type the
+    // order was called with (2 a designated driver, 3 to 6 a VIP car).
+    static base::Json driver(int carType = 1);
 };
 
 }  // namespace fake

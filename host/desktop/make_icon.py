@@ -10,30 +10,21 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 import make_resources  # noqa: E402
-from make_resources import Canvas  # noqa: E402
+from make_resources import Canvas, GREEN, WHITE  # noqa: E402
 
-GREEN = (34, 168, 44, 255)
-WHITE = (255, 255, 255, 255)
 DARK = (40, 48, 56, 255)
 YELLOW = (255, 196, 0, 255)
 GLASS = (170, 215, 240, 255)
 
 
-def rounded(c, x0, y0, x1, y1, r, colour):
-    c.rect(x0 + r, y0, x1 - r, y1, colour)
-    c.rect(x0, y0 + r, x1, y1 - r, colour)
-    for cx, cy in ((x0 + r, y0 + r), (x1 - r, y0 + r), (x0 + r, y1 - r), (x1 - r, y1 - r)):
-        c.circle(cx, cy, r, colour)
-
-
 def icon():
     c = Canvas(256, 256)
-    rounded(c, 8, 8, 248, 248, 48, GREEN)
-    rounded(c, 104, 58, 152, 80, 6, YELLOW)  # roof light
-    rounded(c, 70, 80, 186, 132, 18, WHITE)  # cabin
-    rounded(c, 84, 92, 124, 126, 6, GLASS)
-    rounded(c, 132, 92, 172, 126, 6, GLASS)
-    rounded(c, 40, 124, 216, 180, 20, WHITE)  # body
+    c.rounded_rect(8, 8, 248, 248, 48, GREEN)
+    c.rounded_rect(104, 58, 152, 80, 6, YELLOW)  # roof light
+    c.rounded_rect(70, 80, 186, 132, 18, WHITE)  # cabin
+    c.rounded_rect(84, 92, 124, 126, 6, GLASS)
+    c.rounded_rect(132, 92, 172, 126, 6, GLASS)
+    c.rounded_rect(40, 124, 216, 180, 20, WHITE)  # body
     c.circle(60, 142, 9, YELLOW)  # lamps
     c.circle(196, 142, 9, YELLOW)
     for x in (78, 178):  # wheels

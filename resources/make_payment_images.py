@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
-from make_resources import Canvas  # noqa: E402
+from make_resources import Canvas, rounded  # noqa: E402
 
 WHITE = (255, 255, 255, 255)
 GREEN = (34, 168, 44, 255)
@@ -20,13 +20,6 @@ GREY = (185, 185, 185, 255)
 UNION_RED = (220, 30, 40, 255)
 UNION_BLUE = (0, 80, 160, 255)
 UNION_GREEN = (0, 130, 110, 255)
-
-
-def rounded(c, x0, y0, x1, y1, r, colour):
-    c.rect(x0 + r, y0, x1 - r, y1, colour)
-    c.rect(x0, y0 + r, x1, y1 - r, colour)
-    for cx, cy in [(x0 + r, y0 + r), (x1 - r, y0 + r), (x0 + r, y1 - r), (x1 - r, y1 - r)]:
-        c.circle(cx, cy, r, colour)
 
 
 def balance():

@@ -54,6 +54,14 @@ class Canvas:
             f.write(data)
 
 
+def rounded(c, x0, y0, x1, y1, r, colour):
+    """A filled rectangle with corners of radius r."""
+    c.rect(x0 + r, y0, x1 - r, y1, colour)
+    c.rect(x0, y0 + r, x1, y1 - r, colour)
+    for cx, cy in ((x0 + r, y0 + r), (x1 - r, y0 + r), (x0 + r, y1 - r), (x1 - r, y1 - r)):
+        c.circle(cx, cy, r, colour)
+
+
 def gif(name, frames, palette):
     """Frames are lists of rows of palette indices; index 0 is transparent."""
     w, h = len(frames[0][0]), len(frames[0])

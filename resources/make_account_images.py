@@ -12,18 +12,17 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "scripts"))
 sys.path.insert(0, os.path.join(HERE, "..", "host", "desktop"))
-from make_resources import Canvas, rounded  # noqa: E402
+from make_resources import Canvas, GREEN  # noqa: E402
 from make_booking_images import briefcase, glyph, house, star  # noqa: E402
 from make_icon import draw_icon  # noqa: E402
 
-GREEN = (34, 168, 44, 255)
 RED = (230, 70, 60, 255)
 
 
 def logout_button():
     # the button's own size on a 375-point screen (355 x 50 points), so nothing is stretched
     c = Canvas(710, 100)
-    rounded(c, 0, 0, 710, 100, 10, RED)
+    c.rounded_rect(0, 0, 710, 100, 10, RED)
     c.png("zhuxiao@2x.png")
 
 

@@ -8,10 +8,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
-from make_resources import Canvas, rounded  # noqa: E402
+from make_resources import Canvas, GREEN, WHITE  # noqa: E402
 
-WHITE = (255, 255, 255, 255)
-GREEN = (34, 168, 44, 255)
 WECHAT_GREEN = (26, 173, 25, 255)
 ALIPAY_BLUE = (0, 160, 233, 255)
 ORANGE = (245, 150, 40, 255)
@@ -25,7 +23,7 @@ UNION_GREEN = (0, 130, 110, 255)
 def balance():
     # a wallet with a coin
     c = Canvas(60, 60)
-    rounded(c, 6, 14, 54, 48, 6, ORANGE)
+    c.rounded_rect(6, 14, 54, 48, 6, ORANGE)
     c.rect(34, 24, 54, 38, (255, 205, 120, 255))
     c.circle(42, 31, 4, WHITE)
     c.png("freemoney@2x.png")
@@ -33,7 +31,7 @@ def balance():
 
 def alipay():
     c = Canvas(60, 60)
-    rounded(c, 4, 4, 56, 56, 10, ALIPAY_BLUE)
+    c.rounded_rect(4, 4, 56, 56, 10, ALIPAY_BLUE)
     c.line(17, 20, 43, 20, WHITE, 4)
     c.line(30, 14, 30, 30, WHITE, 4)
     c.line(16, 30, 44, 30, WHITE, 4)
@@ -66,7 +64,7 @@ def unionpay():
 
 def ticket(name, colour):
     c = Canvas(60, 60)
-    rounded(c, 4, 14, 56, 46, 5, colour)
+    c.rounded_rect(4, 14, 56, 46, 5, colour)
     c.circle(4, 30, 6, (0, 0, 0, 0))
     c.circle(56, 30, 6, (0, 0, 0, 0))
     for y in range(18, 44, 6):

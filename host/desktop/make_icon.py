@@ -11,10 +11,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 import make_resources  # noqa: E402
-from make_resources import Canvas, rounded  # noqa: E402
+from make_resources import Canvas, GREEN, WHITE  # noqa: E402
 
-GREEN = (34, 168, 44, 255)
-WHITE = (255, 255, 255, 255)
 DARK = (40, 48, 56, 255)
 YELLOW = (255, 196, 0, 255)
 GLASS = (170, 215, 240, 255)
@@ -26,7 +24,7 @@ def draw_icon(size):
     k = size / 256
 
     def box(x0, y0, x1, y1, r, colour):
-        rounded(c, x0 * k, y0 * k, x1 * k, y1 * k, r * k, colour)
+        c.rounded_rect(x0 * k, y0 * k, x1 * k, y1 * k, r * k, colour)
 
     def disc(x, y, r, colour):
         c.circle(x * k, y * k, r * k, colour)

@@ -62,7 +62,6 @@ void SheZhiAddressViewController::viewDidLoad() {
 void SheZhiAddressViewController::initNavViews() {
     const double W = view()->frame().width();
     auto self = base::sharedFrom(this);
-    std::weak_ptr<SheZhiAddressViewController> weak = self;
 
     auto titleView = ui::View::create({-30, 0, W - 130, 40});
     titleView->setBackgroundColor(ui::Color::white());
@@ -72,11 +71,8 @@ void SheZhiAddressViewController::initNavViews() {
     searchTextField->setClearButtonMode(ui::TextField::ViewMode::WhileEditing);
     searchTextField->setDelegate(self);
     searchTextField->setTintColor(Theme::green());
-    searchTextField->addTarget(ui::Control::Event::EditingChanged, [weak](ui::Control& control) {
-        auto me = weak.lock();
-        auto* field = dynamic_cast<ui::TextField*>(&control);
-        if (me && field) me->textFieldChange(*field);
-    });
+    searchTextField->addTarget(ui::Control::Event::EditingChanged, this,
+                               &SheZhiAddressViewController::textFieldChange);
     titleView->addSubview(searchTextField);
 
     auto ok = ui::Button::create(ui::Button::Type::Custom, {0, 0, 60, 40});

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/sdk/AlipaySandbox.h"
@@ -23,6 +25,7 @@
 #include "src/app/GudeViewController.h"
 #include "src/common/KWBDataInputTextFeild.h"
 #include "src/common/RateView.h"
+#include "src/common/SafeReaders.h"
 #include "src/common/StringMD5.h"
 #include "src/model/OrderStateDefault.h"
 #include "src/model/UrlLoginSuffix.h"
@@ -156,8 +159,8 @@ void RoadTest::startAgain() {
     window->makeKeyAndVisible();
 }
 
-void RoadTest::screen(const std::string& name) {
-    pass(1);  // transitions end
+void RoadTest::screen(const std::string& name, bool settled) {
+    if (!settled) pass(1);  // transitions end
     char number[16];
     std::snprintf(number, sizeof number, "%02d-", ++screens);
     if (onScreen) onScreen(number + name);
@@ -395,7 +398,7 @@ void RoadTest::firstStart() {
     launch();
     auto gude = std::dynamic_pointer_cast<GudeViewController>(window->rootViewController());
     ASSERT_TRUE(gude);
-    screen("launch");
+    screen("launch", true);  // as it shows before anything moves
     // Nothing stored: on to the home screen at once, the banner overlay over it.
     ASSERT_TRUE(passUntil([&] { return home() != nullptr; }, 2));
     position->sendFix(kLatitude, kLongitude);
@@ -407,7 +410,6 @@ void RoadTest::firstStart() {
     EXPECT_TRUE(defaults->dataForKey(HTTPRequestManager::kLaunchImageKey));
     screen("home-signed-out");
     expectAStart(true);
-    expectSent(kRegeo, regeo("0.000000,0.000000"));  // the map's centre before the first fix
     expectHomeTraffic();
     expectNothingElse();
 }
@@ -454,7 +456,13 @@ void RoadTest::startAgainSignedIn() {
     EXPECT_EQ(user->userName.value_or(""), "小李");
     EXPECT_EQ(user->userPhone.value_or(""), phone);
     EXPECT_FALSE(user->token.value_or("").empty());
+    EXPECT_EQ(user->yanZheng.value_or(""), fake::kSandboxSmsCode);
     EXPECT_FALSE(OrderStateDefault::isFinishOrder());
+    // The login token is kept by the secure store, never in the defaults file.
+    std::ifstream stored(dataDirectory / "defaults.json");
+    const std::string text((std::istreambuf_iterator<char>(stored)), {});
+    EXPECT_NE(text.find("小李"), std::string::npos);
+    EXPECT_EQ(text.find(user->token.value_or("")), std::string::npos);
 
     launchPastTheAdvertisement(true);
     expectAStart(false);
@@ -612,7 +620,10 @@ std::shared_ptr<PayViewController> RoadTest::rideAndFinish(
         pass(150);
         screen("driver-vip-fare");
     } else {
-        pass(fake::TripLife::kArriveAfter + 6);
+        // At the pick-up the car leaves the map and its arrival is said.
+        EXPECT_TRUE(passUntil([&] { return driver->carAnnotation == nullptr; },
+                              fake::TripLife::kArriveAfter + 6));
+        EXPECT_TRUE(isShowing(WaitingOnTheTrainViewController::kArrived));
         screen("driver-arrived");
     }
     // The driver's place every 5 seconds and, while the car comes, its route to the pick-up.
@@ -645,6 +656,11 @@ std::shared_ptr<PayViewController> RoadTest::startAgainWithTheUnpaidOrder() {
     startAgain();
     EXPECT_TRUE(ZRLoginDefault::onLogining());
     EXPECT_TRUE(OrderStateDefault::isFinishOrder());
+    // The order to pay, with its driver, as the finish stored it.
+    const base::Json stored = OrderStateDefault::currentUserOrder();
+    EXPECT_EQ(stored.value("orderId", ""), orderId);
+    const base::Json* driver = jsonValue(stored, "driver");
+    EXPECT_EQ(driver ? safeString(*driver, "name") : std::string(), "王师傅");
 
     launchPastTheAdvertisement(false);
     if (HasFatalFailure()) return nullptr;
@@ -685,6 +701,10 @@ void RoadTest::pay(const std::shared_ptr<PayViewController>& page, const Trip& t
         ASSERT_TRUE(type(page->textF, "23.50"));
     } else {
         ASSERT_TRUE(passUntil([&] { return page->textF->text() != "0.00"; }, 10));
+        // The passenger takes a minute to choose: the fare ended with the trip.
+        const std::string fare = page->textF->text();
+        pass(60);
+        EXPECT_EQ(page->textF->text(), fare);
     }
     const std::string yuan = page->textF->text();
     const std::string fen = std::to_string(MoneyText::fen(std::string_view(yuan)).value_or(-1));

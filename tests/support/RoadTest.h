@@ -81,7 +81,8 @@ class RoadTest : public ScreenTest {
     void quiet();
     // As after the app's process ended: a fresh window, stores read again, nothing in memory.
     void startAgain();
-    void screen(const std::string& name);
+    // Hands the screen on top to onScreen, after a second for transitions unless `settled`.
+    void screen(const std::string& name, bool settled = false);
 
     template <class Screen>
     std::shared_ptr<Screen> top() const {

@@ -134,13 +134,13 @@ void SheZhiAddressViewController::textFieldChange(ui::TextField& field) {
 void SheZhiAddressViewController::initSearchAPI(const std::string& text) {
     auto user = ZRLoginDefault::currentUser();
     if (user && user->userLocation) _mapManager->userCity = currentCity;
-    auto self = base::sharedFrom(this);
+    // The helper keeps its completions: holding the screen there would keep both for good.
+    auto weak = base::weakFrom(this);
     _mapManager->POIKeywordsSearchWithString(
-        text,
-        [self](const std::shared_ptr<MapModelList>& places) {
-            self->POIKeywordsSearchResult(places);
-        },
-        [self](const std::string&) {
+        text, base::bindWeak(this, &SheZhiAddressViewController::POIKeywordsSearchResult),
+        [weak](const std::string&) {
+            auto self = weak.lock();
+            if (!self) return;
             self->arrayShow.clear();
             self->_table->reloadData();
         });

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/sdk/AlipaySandbox.h"
@@ -23,6 +25,7 @@
 #include "src/app/GudeViewController.h"
 #include "src/common/KWBDataInputTextFeild.h"
 #include "src/common/RateView.h"
+#include "src/common/SafeReaders.h"
 #include "src/common/StringMD5.h"
 #include "src/model/OrderStateDefault.h"
 #include "src/model/UrlLoginSuffix.h"
@@ -54,6 +57,7 @@
 #include "src/trip/DriverEvaluateCell.h"
 #include "src/trip/EvaluateCheckBoxView.h"
 #include "src/trip/WaitingForReplyViewController.h"
+#include "src/trip/WaitingOnCarAnnotationView.h"
 #include "src/trip/WaitingOnTheTrainViewController.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
@@ -155,8 +159,8 @@ void RoadTest::startAgain() {
     window->makeKeyAndVisible();
 }
 
-void RoadTest::screen(const std::string& name) {
-    pass(1);  // transitions end
+void RoadTest::screen(const std::string& name, bool settled) {
+    if (!settled) pass(1);  // transitions end
     char number[16];
     std::snprintf(number, sizeof number, "%02d-", ++screens);
     if (onScreen) onScreen(number + name);
@@ -394,7 +398,7 @@ void RoadTest::firstStart() {
     launch();
     auto gude = std::dynamic_pointer_cast<GudeViewController>(window->rootViewController());
     ASSERT_TRUE(gude);
-    screen("launch");
+    screen("launch", true);  // as it shows before anything moves
     // Nothing stored: on to the home screen at once, the banner overlay over it.
     ASSERT_TRUE(passUntil([&] { return home() != nullptr; }, 2));
     position->sendFix(kLatitude, kLongitude);
@@ -406,7 +410,6 @@ void RoadTest::firstStart() {
     EXPECT_TRUE(defaults->dataForKey(HTTPRequestManager::kLaunchImageKey));
     screen("home-signed-out");
     expectAStart(true);
-    expectSent(kRegeo, regeo("0.000000,0.000000"));  // the map's centre before the first fix
     expectHomeTraffic();
     expectNothingElse();
 }
@@ -453,15 +456,21 @@ void RoadTest::startAgainSignedIn() {
     EXPECT_EQ(user->userName.value_or(""), "小李");
     EXPECT_EQ(user->userPhone.value_or(""), phone);
     EXPECT_FALSE(user->token.value_or("").empty());
+    EXPECT_EQ(user->yanZheng.value_or(""), fake::kSandboxSmsCode);
     EXPECT_FALSE(OrderStateDefault::isFinishOrder());
+    // The login token is kept by the secure store, never in the defaults file.
+    std::ifstream stored(dataDirectory / "defaults.json");
+    const std::string text((std::istreambuf_iterator<char>(stored)), {});
+    EXPECT_NE(text.find("小李"), std::string::npos);
+    EXPECT_EQ(text.find(user->token.value_or("")), std::string::npos);
 
-    launchPastTheAdvertisement(true);
+    launchPastTheAdvertisement(true, true);
     expectAStart(false);
     expectHomeTraffic();
     expectNothingElse();
 }
 
-void RoadTest::launchPastTheAdvertisement(bool picture) {
+void RoadTest::launchPastTheAdvertisement(bool picture, bool skip) {
     launch();
     auto gude = std::dynamic_pointer_cast<GudeViewController>(window->rootViewController());
     ASSERT_TRUE(gude);
@@ -469,8 +478,15 @@ void RoadTest::launchPastTheAdvertisement(bool picture) {
     EXPECT_TRUE(gude->LocalHaveImage());
     pass(1);
     if (picture) screen("launch-advertisement");
-    ASSERT_TRUE(tap(gude->btnTiaoGuo));
-    ASSERT_TRUE(passUntil([&] { return home() != nullptr; }, 2));
+    if (skip) {
+        ASSERT_TRUE(tap(gude->btnTiaoGuo));
+        ASSERT_TRUE(passUntil([&] { return home() != nullptr; }, 2));
+    } else {
+        // The advertisement's own time (3 seconds on the fake back-end) runs out.
+        pass(1);
+        EXPECT_EQ(home(), nullptr);
+        ASSERT_TRUE(passUntil([&] { return home() != nullptr; }, 3));
+    }
     position->sendFix(kLatitude, kLongitude);
     ASSERT_TRUE(passUntil([&] { return home()->bannerView->bannerScrollView != nullptr; }, 5));
     ASSERT_TRUE(tap(home()->bannerView->noBtn));
@@ -610,8 +626,20 @@ std::shared_ptr<PayViewController> RoadTest::rideAndFinish(
                               fake::TripLife::kArriveAfter + 12));
         pass(150);
         screen("driver-vip-fare");
+        // Two and a half minutes under way: the fare of two whole minutes on the car's marker.
+        auto marker = std::dynamic_pointer_cast<WaitingOnCarAnnotationView>(
+            driver->zrMapView()->mapView->viewForMarker(*driver->vipCarAnnotation));
+        EXPECT_TRUE(marker);
+        if (marker) {
+            EXPECT_EQ(marker->priceYuanLabel->text() + marker->priceDotLabel->text(), "15.50");
+            EXPECT_EQ(marker->distancePriceLabel->text(), "里程费(1.00公里) 14.50元");
+            EXPECT_EQ(marker->timePriceLabel->text(), "时长费(2) 1.00元");
+        }
     } else {
-        pass(fake::TripLife::kArriveAfter + 6);
+        // At the pick-up the car leaves the map and its arrival is said.
+        EXPECT_TRUE(passUntil([&] { return driver->carAnnotation == nullptr; },
+                              fake::TripLife::kArriveAfter + 6));
+        EXPECT_TRUE(isShowing(WaitingOnTheTrainViewController::kArrived));
         screen("driver-arrived");
     }
     // The driver's place every 5 seconds and, while the car comes, its route to the pick-up.
@@ -644,8 +672,13 @@ std::shared_ptr<PayViewController> RoadTest::startAgainWithTheUnpaidOrder() {
     startAgain();
     EXPECT_TRUE(ZRLoginDefault::onLogining());
     EXPECT_TRUE(OrderStateDefault::isFinishOrder());
+    // The order to pay, with its driver, as the finish stored it.
+    const base::Json stored = OrderStateDefault::currentUserOrder();
+    EXPECT_EQ(stored.value("orderId", ""), orderId);
+    const base::Json* driver = jsonValue(stored, "driver");
+    EXPECT_EQ(driver ? safeString(*driver, "name") : std::string(), "王师傅");
 
-    launchPastTheAdvertisement(false);
+    launchPastTheAdvertisement(false, false);
     if (HasFatalFailure()) return nullptr;
     EXPECT_TRUE(passUntil(
         [&] {
@@ -684,6 +717,10 @@ void RoadTest::pay(const std::shared_ptr<PayViewController>& page, const Trip& t
         ASSERT_TRUE(type(page->textF, "23.50"));
     } else {
         ASSERT_TRUE(passUntil([&] { return page->textF->text() != "0.00"; }, 10));
+        // The passenger takes a minute to choose: the fare ended with the trip.
+        const std::string fare = page->textF->text();
+        pass(60);
+        EXPECT_EQ(page->textF->text(), fare);
     }
     const std::string yuan = page->textF->text();
     const std::string fen = std::to_string(MoneyText::fen(std::string_view(yuan)).value_or(-1));
@@ -794,7 +831,7 @@ void RoadTest::startAgainAfterPaying() {
     startAgain();
     EXPECT_TRUE(ZRLoginDefault::onLogining());
     EXPECT_FALSE(OrderStateDefault::isFinishOrder());
-    launchPastTheAdvertisement(false);
+    launchPastTheAdvertisement(false, true);
     expectAStart(false);
     expectHomeTraffic();
     expectNothingElse();
@@ -841,6 +878,8 @@ void RoadTest::topUpFromTheSideMenu() {
     ASSERT_TRUE(passUntil([&] { return top<RechargeFinishViewController>() != nullptr; }, 3));
     auto done = top<RechargeFinishViewController>();
     screen("top-up-done");
+    EXPECT_EQ(done->mehtod, 1);  // WeChat Pay
+    EXPECT_EQ(done->amountLbl->text(), "充值金额:50元");
     ASSERT_TRUE(tap(done->finishButton));
     ASSERT_TRUE(passUntil([&] { return home() != nullptr; }, 3));
     EXPECT_DOUBLE_EQ(done->totalMoney, 50);

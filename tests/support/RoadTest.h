@@ -54,8 +54,9 @@ class RoadTest : public ScreenTest {
     void firstStart();
     void signInBySmsCode();
     void startAgainSignedIn();
-    // A start with an advertisement stored: skipped, the home screen's banners closed.
-    void launchPastTheAdvertisement(bool picture);
+    // A start with an advertisement stored, skipped or shown for its time; then the home
+    // screen with its banners closed.
+    void launchPastTheAdvertisement(bool picture, bool skip);
     void watchTheCars();
     std::shared_ptr<WaitingForReplyViewController> call(Car car);
     std::shared_ptr<WaitingOnTheTrainViewController> waitForTheDriver(
@@ -81,7 +82,8 @@ class RoadTest : public ScreenTest {
     void quiet();
     // As after the app's process ended: a fresh window, stores read again, nothing in memory.
     void startAgain();
-    void screen(const std::string& name);
+    // Hands the screen on top to onScreen, after a second for transitions unless `settled`.
+    void screen(const std::string& name, bool settled = false);
 
     template <class Screen>
     std::shared_ptr<Screen> top() const {

@@ -172,8 +172,7 @@ int SheZhiAddressViewController::numberOfRows(ui::TableView&, int) {
 
 std::shared_ptr<ui::TableViewCell> SheZhiAddressViewController::cellForRow(
     ui::TableView& table, ui::IndexPath indexPath) {
-    auto cell = table.dequeueReusableCell(kResultCellId);
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCell::Style::Subtitle, kResultCellId);
+    auto cell = table.reusableCell(kResultCellId, ui::TableViewCell::Style::Subtitle);
     cell->imageView()->setImage(ui::Image::named("search.png"));
     const auto& place = arrayShow[static_cast<std::size_t>(indexPath.row)];
     cell->textLabel()->setText(place->mName);

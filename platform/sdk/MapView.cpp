@@ -242,8 +242,10 @@ MapMarkerViewPtr MapView::viewForMarker(const MapMarker& marker) const {
 MapMarkerViewPtr MapView::dequeueReusableMarkerView(const std::string& reuseIdentifier) {
     auto it = reuseQueue_.find(reuseIdentifier);
     if (it == reuseQueue_.end() || it->second.empty()) return nullptr;
-    MapMarkerViewPtr view = std::move(it->second.back());
-    it->second.pop_back();
+    // The oldest first: markers taken off and put back in the same order get their own views
+    // back, so nothing on the map moves.
+    MapMarkerViewPtr view = std::move(it->second.front());
+    it->second.erase(it->second.begin());
     view->prepareForReuse();
     return view;
 }

@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     // Declared before the window: pages go before their profile.
     host::WebModule web;
     host::SoundPlayer sound;
+    // The launch sound waits for the first frame.
+    sound.hold();
     sdk::SystemSoundPlayer::setAudioOutput(
         [&sound](const std::string& path, std::function<void()> finished) {
             return sound.play(QString::fromStdString(path), std::move(finished));
@@ -139,6 +141,10 @@ int main(int argc, char** argv) {
             QCoreApplication::quit();
         });
     }
+    QObject::connect(
+        &window, &host::HostWindow::framePainted, &sound,
+        [&sound] { QTimer::singleShot(0, &sound, [&sound] { sound.release(); }); },
+        Qt::SingleShotConnection);
     window.show();
     const int status = app.exec();
     application.delegate()->applicationWillTerminate(application);

@@ -57,6 +57,7 @@
 #include "src/trip/DriverEvaluateCell.h"
 #include "src/trip/EvaluateCheckBoxView.h"
 #include "src/trip/WaitingForReplyViewController.h"
+#include "src/trip/WaitingOnCarAnnotationView.h"
 #include "src/trip/WaitingOnTheTrainViewController.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
@@ -99,8 +100,7 @@ void RoadTest::SetUp() {
     ScreenTest::SetUp();
     // The fake back-end's own map search, order life and push service answer; the payment
     // libraries are the sandboxes, which ask the passenger.
-    FakeMapSearchClient::uninstall();
-    ZRMapView::setShared(nullptr);
+    useTheBackendsMapSearch();
     useShared(&sdk::PushClient::setShared, std::make_shared<sdk::PushSandboxClient>());
     useShared(&sdk::AlipaySdk::setShared, std::make_shared<sdk::AlipaySandbox>());
     useShared(&sdk::WeChatApi::setShared, std::make_shared<sdk::WeChatSandbox>());
@@ -464,13 +464,13 @@ void RoadTest::startAgainSignedIn() {
     EXPECT_NE(text.find("小李"), std::string::npos);
     EXPECT_EQ(text.find(user->token.value_or("")), std::string::npos);
 
-    launchPastTheAdvertisement(true);
+    launchPastTheAdvertisement(true, true);
     expectAStart(false);
     expectHomeTraffic();
     expectNothingElse();
 }
 
-void RoadTest::launchPastTheAdvertisement(bool picture) {
+void RoadTest::launchPastTheAdvertisement(bool picture, bool skip) {
     launch();
     auto gude = std::dynamic_pointer_cast<GudeViewController>(window->rootViewController());
     ASSERT_TRUE(gude);
@@ -478,8 +478,15 @@ void RoadTest::launchPastTheAdvertisement(bool picture) {
     EXPECT_TRUE(gude->LocalHaveImage());
     pass(1);
     if (picture) screen("launch-advertisement");
-    ASSERT_TRUE(tap(gude->btnTiaoGuo));
-    ASSERT_TRUE(passUntil([&] { return home() != nullptr; }, 2));
+    if (skip) {
+        ASSERT_TRUE(tap(gude->btnTiaoGuo));
+        ASSERT_TRUE(passUntil([&] { return home() != nullptr; }, 2));
+    } else {
+        // The advertisement's own time (3 seconds on the fake back-end) runs out.
+        pass(1);
+        EXPECT_EQ(home(), nullptr);
+        ASSERT_TRUE(passUntil([&] { return home() != nullptr; }, 3));
+    }
     position->sendFix(kLatitude, kLongitude);
     ASSERT_TRUE(passUntil([&] { return home()->bannerView->bannerScrollView != nullptr; }, 5));
     ASSERT_TRUE(tap(home()->bannerView->noBtn));
@@ -619,6 +626,15 @@ std::shared_ptr<PayViewController> RoadTest::rideAndFinish(
                               fake::TripLife::kArriveAfter + 12));
         pass(150);
         screen("driver-vip-fare");
+        // Two and a half minutes under way: the fare of two whole minutes on the car's marker.
+        auto marker = std::dynamic_pointer_cast<WaitingOnCarAnnotationView>(
+            driver->zrMapView()->mapView->viewForMarker(*driver->vipCarAnnotation));
+        EXPECT_TRUE(marker);
+        if (marker) {
+            EXPECT_EQ(marker->priceYuanLabel->text() + marker->priceDotLabel->text(), "15.50");
+            EXPECT_EQ(marker->distancePriceLabel->text(), "里程费(1.00公里) 14.50元");
+            EXPECT_EQ(marker->timePriceLabel->text(), "时长费(2) 1.00元");
+        }
     } else {
         // At the pick-up the car leaves the map and its arrival is said.
         EXPECT_TRUE(passUntil([&] { return driver->carAnnotation == nullptr; },
@@ -662,7 +678,7 @@ std::shared_ptr<PayViewController> RoadTest::startAgainWithTheUnpaidOrder() {
     const base::Json* driver = jsonValue(stored, "driver");
     EXPECT_EQ(driver ? safeString(*driver, "name") : std::string(), "王师傅");
 
-    launchPastTheAdvertisement(false);
+    launchPastTheAdvertisement(false, false);
     if (HasFatalFailure()) return nullptr;
     EXPECT_TRUE(passUntil(
         [&] {
@@ -815,7 +831,7 @@ void RoadTest::startAgainAfterPaying() {
     startAgain();
     EXPECT_TRUE(ZRLoginDefault::onLogining());
     EXPECT_FALSE(OrderStateDefault::isFinishOrder());
-    launchPastTheAdvertisement(false);
+    launchPastTheAdvertisement(false, true);
     expectAStart(false);
     expectHomeTraffic();
     expectNothingElse();
@@ -862,6 +878,8 @@ void RoadTest::topUpFromTheSideMenu() {
     ASSERT_TRUE(passUntil([&] { return top<RechargeFinishViewController>() != nullptr; }, 3));
     auto done = top<RechargeFinishViewController>();
     screen("top-up-done");
+    EXPECT_EQ(done->mehtod, 1);  // WeChat Pay
+    EXPECT_EQ(done->amountLbl->text(), "充值金额:50元");
     ASSERT_TRUE(tap(done->finishButton));
     ASSERT_TRUE(passUntil([&] { return home() != nullptr; }, 3));
     EXPECT_DOUBLE_EQ(done->totalMoney, 50);

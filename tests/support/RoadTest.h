@@ -54,8 +54,9 @@ class RoadTest : public ScreenTest {
     void firstStart();
     void signInBySmsCode();
     void startAgainSignedIn();
-    // A start with an advertisement stored: skipped, the home screen's banners closed.
-    void launchPastTheAdvertisement(bool picture);
+    // A start with an advertisement stored, skipped or shown for its time; then the home
+    // screen with its banners closed.
+    void launchPastTheAdvertisement(bool picture, bool skip);
     void watchTheCars();
     std::shared_ptr<WaitingForReplyViewController> call(Car car);
     std::shared_ptr<WaitingOnTheTrainViewController> waitForTheDriver(

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("taxi-passenger"));
     // The installed desktop entry (taxi-passenger.desktop) names the window's icon and program.
     QGuiApplication::setDesktopFileName(QStringLiteral("taxi-passenger"));
+    // Qt's raster engine splits a large fill among the global thread pool's threads; waking them
+    // all costs more CPU than the split saves on this window's frames (the waiting screen's
+    // rings took four times the CPU), so fills get one helper thread.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     const QStringList arguments = app.arguments();
     if (arguments.contains(QStringLiteral("--help"))) {
         std::printf(

@@ -24,6 +24,16 @@ constexpr double kPointsPerNotch = 40;
 // The frame clock's beat while something animates (about 60 frames a second).
 constexpr int kFrameMs = 16;
 
+// The region with every box scaled by `factor`, rounded outwards.
+QRegion scaled(const QRegion& region, double factor) {
+    if (factor == 1) return region;
+    QRegion out;
+    for (const QRect& r : region)
+        out += QRectF(r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor)
+                   .toAlignedRect();
+    return out;
+}
+
 bool animates(ui::View& view) {
     if (view.isHidden()) return false;
     if (view.isAnimating() || view.hasRepeatingRotation()) return true;
@@ -148,11 +158,30 @@ bool HostWindow::refresh() {
     const bool animating = treeIsAnimating();
     if (animating && !frameTimer_.isActive()) frameTimer_.start();
     if (!animating) frameTimer_.stop();
-    // One more frame after an animation ends, so its final state is shown.
     if (change == paintedChange_ && !animating && !animating_) return false;
-    animating_ = animating;
-    update();
+    auto window = window_ ? window_() : nullptr;
+    // While something animates, and for one frame after it ends (its final state), the whole
+    // frame is painted again.
+    if (animating || animating_ || !window) {
+        animating_ = animating;
+        update();
+        return true;
+    }
+    window->layoutIfNeeded();
+    const QRegion damage = toWidget(damage_.compare(*window, scale_ * devicePixelRatioF(), false));
+    // Checked up to here: what the layout changed is in the comparison.
+    paintedChange_ = ui::View::changeCounter();
+    if (damage.isEmpty()) return false;
+    update(damage);
     return true;
+}
+
+QRegion HostWindow::toWidget(const QRegion& pixels) const {
+    return scaled(pixels, 1 / devicePixelRatioF());
+}
+
+QRegion HostWindow::toPixels(const QRegion& widget) const {
+    return scaled(widget, devicePixelRatioF());
 }
 
 QImage HostWindow::renderFrame() {
@@ -167,13 +196,22 @@ QImage HostWindow::renderFrame() {
     return painter_.render(*window, pixels);
 }
 
-void HostWindow::paintEvent(QPaintEvent*) {
+void HostWindow::paintEvent(QPaintEvent* event) {
     auto window = window_ ? window_() : nullptr;
     if (window) {
         window->layoutIfNeeded();
-        painter_.renderInto(frame_, *window, scale_ * devicePixelRatioF());
+        const double pixels = scale_ * devicePixelRatioF();
+        // What changed since the last paint, and what Qt asks for (the first show, an expose).
+        const QRegion changed = damage_.compare(*window, pixels, true);
+        lastRepainted_ =
+            painter_.renderRegion(frame_, *window, pixels, changed + toPixels(event->region()));
+        // What changed after the update was asked for may lie outside what this paint shows.
+        const QRegion beyond = toWidget(changed) - event->region();
+        if (!beyond.isEmpty()) update(beyond);
     } else {
+        damage_.forget();
         frame_ = renderFrame();
+        lastRepainted_ = QRegion(frame_.rect());
     }
     // After the render: the layout it ran is in the picture.
     paintedChange_ = ui::View::changeCounter();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "host/FrameDamage.h"
 #include "host/ViewPainter.h"
 
 namespace ui {
@@ -19,8 +20,9 @@ namespace host {
 
 // The desktop window over the app's window: paints the view tree (375 x 667 points at the
 // window's scale) and turns the mouse, the wheel and the keyboard into the app's touches,
-// scrolls and typing. It repaints when the tree changed, and runs a frame clock only while
-// something animates: a still screen costs nothing.
+// scrolls and typing. It repaints when the tree changed, and then only where it changed (the
+// views that changed, came or went); it runs a frame clock only while something animates: a
+// still screen costs nothing.
 class HostWindow : public QWidget {
     Q_OBJECT
   public:
@@ -38,6 +40,10 @@ class HostWindow : public QWidget {
     bool refresh();
     // Signalled after each paint (the start-up benchmark waits for the first).
     int framesPainted() const { return frames_; }
+    // The pixels the last paint painted again (of the frame's picture, at the window's scale).
+    const QRegion& lastRepainted() const { return lastRepainted_; }
+    // The frame as painted so far, the unchanged parts kept from earlier paints.
+    const QImage& shownFrame() const { return frame_; }
     // Whether the frame clock runs (only while something animates).
     bool frameClockRunning() const { return frameTimer_.isActive(); }
 
@@ -58,12 +64,17 @@ class HostWindow : public QWidget {
     std::shared_ptr<ui::TextField> focusedField() const;
     void sendTouch(int phase, const QPointF& position);
     bool treeIsAnimating();
+    // Between the frame's pixels and the widget's coordinates.
+    QRegion toWidget(const QRegion& pixels) const;
+    QRegion toPixels(const QRegion& widget) const;
     // Places the real web pages over their web views, and hides those that are not to be seen.
     void syncWebViews();
 
     WindowSource window_;
     double scale_;
     ViewPainter painter_;
+    FrameDamage damage_{painter_};
+    QRegion lastRepainted_;
     QTimer frameTimer_;
     QImage frame_;  // the last frame painted, reused for the next
     std::uint64_t paintedChange_ = ~std::uint64_t{0};

@@ -132,13 +132,37 @@ void drawNinePatch(QPainter& painter, const QImage& image, const QRectF& target,
 
 }  // namespace
 
+std::vector<QRect> ViewPainter::joinNear(std::vector<QRect> boxes) {
+    constexpr int kNear = 8;
+    constexpr std::size_t kMostBoxes = 64;
+    std::erase_if(boxes, [](const QRect& box) { return box.isEmpty(); });
+    if (boxes.size() > kMostBoxes) {
+        QRect all;
+        for (const QRect& box : boxes) all |= box;
+        return {all};
+    }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < boxes.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < boxes.size() && !joined; ++j)
+                if (boxes[i].adjusted(-kNear, -kNear, kNear, kNear).intersects(boxes[j])) {
+                    boxes[i] |= boxes[j];
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+    }
+    return boxes;
+}
+
 void ViewPainter::paint(QPainter& painter, ui::View& view) {
     ++frame_;
     paintView(painter, view, true);
-    // Text of views that were not painted for a while (gone, or hidden) is let go.
-    if (frame_ % 64 == 0)
-        for (auto it = texts_.begin(); it != texts_.end();)
-            it = frame_ - it->second.usedInFrame > 64 ? texts_.erase(it) : std::next(it);
+    // Text and drawings of views that were not painted for a while (gone, or hidden) are let go.
+    if (frame_ % 64 == 0) {
+        std::erase_if(texts_, [&](const auto& e) { return frame_ - e.second.usedInFrame > 64; });
+        std::erase_if(drawingExtents_,
+                      [&](const auto& e) { return frame_ - e.second.usedInFrame > 64; });
+    }
 }
 
 const TextLayout& ViewPainter::layoutFor(const ui::View& view, int slot, const std::string& text,
@@ -174,6 +198,39 @@ QImage ViewPainter::render(ui::View& view, double scale, const QColor& backgroun
     return image;
 }
 
+QRegion ViewPainter::renderRegion(QImage& image, ui::View& view, double scale,
+                                  const QRegion& region, const QColor& background) {
+    const ui::Rect frame = view.presentationFrame();
+    const QSize pixels(std::max(1, int(std::lround(frame.width() * scale))),
+                       std::max(1, int(std::lround(frame.height() * scale))));
+    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        renderInto(image, view, scale, background);
+        return QRegion(image.rect());
+    }
+    const QRegion clip = region.intersected(image.rect());
+    if (clip.isEmpty()) return clip;
+    image.setDevicePixelRatio(1);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    QRegion painted;
+    // A pass a box: a box clip takes the painter's quick paths, and a small one is filled on
+    // this thread instead of being split among Qt's worker threads.
+    for (const QRect& box : joinNear({clip.begin(), clip.end()})) {
+        const QRegion boxRegion(box);
+        painter.resetTransform();
+        painter.setClipRect(box);
+        painter.fillRect(box, background);
+        painter.scale(scale, scale);
+        region_ = &boxRegion;
+        paint(painter, view);
+        painted += box;
+    }
+    region_ = nullptr;
+    painter.end();
+    return painted;
+}
+
 void ViewPainter::renderInto(QImage& image, ui::View& view, double scale,
                              const QColor& background) {
     const ui::Rect frame = view.presentationFrame();
@@ -195,6 +252,89 @@ void ViewPainter::renderInto(QImage& image, ui::View& view, double scale,
     painter.end();
 }
 
+QTransform ViewPainter::placement(const ui::View& view, bool atFrameOrigin) {
+    const ui::Rect frame = view.presentationFrame();
+    QTransform placed;
+    if (!atFrameOrigin) placed.translate(frame.x(), frame.y());
+    const ui::AffineTransform t = view.presentationTransform();
+    if (!t.isIdentity()) {
+        // A view turns and scales around its centre.
+        const QPointF centre(frame.width() / 2, frame.height() / 2);
+        placed.translate(centre.x(), centre.y());
+        placed = QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * placed;
+        placed.translate(-centre.x(), -centre.y());
+    }
+    return placed;
+}
+
+QRectF ViewPainter::ownExtent(ui::View& view) {
+    const ui::Rect frame = view.presentationFrame();
+    const QRectF bounds(0, 0, frame.width(), frame.height());
+    QRectF extent = bounds;
+    const ui::Layer& layer = view.layer();
+    if (layer.shadowOpacity > 0) {
+        const QRectF source = layer.shadowPath ? toQPath(*layer.shadowPath).boundingRect() : bounds;
+        const double spread = layer.shadowRadius + 1;
+        extent |= source.translated(layer.shadowOffset.width, layer.shadowOffset.height)
+                      .adjusted(-spread, -spread, spread, spread);
+    }
+    if (dynamic_cast<ui::NavigationBar*>(&view)) {
+        // The bar's colour runs up under the status bar.
+        const double up = std::clamp(frame.y(), 0.0, 20.0);
+        extent |= bounds.adjusted(0, -up, 0, 0);
+    }
+    // Content drawn inside a clipping box stays in it; a shadow lies outside anyway.
+    const bool clipped = view.clipsToBounds();
+    if (auto* label = dynamic_cast<ui::Label*>(&view); label && !clipped) {
+        if (!label->text().empty()) {
+            const TextLayout& layout = labelLayout(*label, bounds);
+            const double wider = std::max(0.0, layout.width() - bounds.width());
+            const double taller = std::max(0.0, layout.height() - bounds.height()) / 2;
+            // Glyphs may reach a little past their line.
+            const double overhang = label->font().size * 0.3;
+            extent |= bounds.adjusted(-wider - overhang, -taller - overhang, wider + overhang,
+                                      taller + overhang);
+        }
+    } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view); imageView && !clipped) {
+        if (auto image = imageView->displayedImage())
+            extent |= placeImage(QSizeF(image->size().width, image->size().height), bounds,
+                                 imageView->contentMode());
+    }
+    if (view.drawsItself() && !clipped) extent |= displayListExtent(view);
+    return extent;
+}
+
+QRectF ViewPainter::displayListExtent(ui::View& view) {
+    const ui::DisplayList& ops = view.displayList();
+    CachedExtent& cached = drawingExtents_[&view];
+    cached.usedInFrame = frame_;
+    if (cached.stamp == view.changeStamp() && cached.ops == ops.size() && cached.stamp != 0)
+        return cached.box;
+    QRectF box;
+    for (const ui::DrawOp& op : ops) {
+        switch (op.kind) {
+            case ui::DrawOp::Kind::Fill:
+                box |= toQPath(op.path).controlPointRect();
+                break;
+            case ui::DrawOp::Kind::Stroke: {
+                const double half = op.lineWidth / 2 + 1;  // a mitred corner reaches further
+                box |= toQPath(op.path).controlPointRect().adjusted(-half, -half, half, half);
+                break;
+            }
+            case ui::DrawOp::Kind::Clear:
+            case ui::DrawOp::Kind::Image:
+                box |= toQRect(op.rect);
+                break;
+            default:
+                break;
+        }
+    }
+    cached.stamp = view.changeStamp();
+    cached.ops = ops.size();
+    cached.box = box;
+    return box;
+}
+
 void ViewPainter::paintView(QPainter& painter, ui::View& view, bool atFrameOrigin) {
     if (view.isHidden()) return;
     const double alpha = view.presentationAlpha();
@@ -203,29 +343,32 @@ void ViewPainter::paintView(QPainter& painter, ui::View& view, bool atFrameOrigi
     const QRectF bounds(0, 0, frame.width(), frame.height());
 
     painter.save();
-    if (!atFrameOrigin) painter.translate(frame.x(), frame.y());
-    const ui::AffineTransform t = view.presentationTransform();
-    if (!t.isIdentity()) {
-        // A view turns and scales around its centre.
-        painter.translate(bounds.center());
-        painter.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty), true);
-        painter.translate(-bounds.center());
-    }
+    painter.setTransform(placement(view, atFrameOrigin), true);
     painter.setOpacity(painter.opacity() * std::min(1.0, alpha));
+    // Outside the region being repainted, a view's own drawing is passed over; its subviews
+    // may still reach into the region.
+    const bool ownDrawing =
+        !region_ ||
+        region_->intersects(painter.deviceTransform().mapRect(ownExtent(view)).toAlignedRect());
     const QPainterPath shape = boxShape(bounds, view.layer().cornerRadius);
-    paintShadow(painter, view, shape);
-    paintBody(painter, view, bounds, shape);
-    paintBorder(painter, view, bounds);
+    if (ownDrawing) {
+        ++viewsPainted_;
+        paintShadow(painter, view, shape);
+    }
+    paintBody(painter, view, bounds, shape, ownDrawing);
+    if (ownDrawing) paintBorder(painter, view, bounds);
     painter.restore();
 }
 
 void ViewPainter::paintBody(QPainter& painter, ui::View& view, const QRectF& bounds,
-                            const QPainterPath& shape) {
+                            const QPainterPath& shape, bool ownDrawing) {
     painter.save();
-    paintBackground(painter, view, bounds, shape);
+    if (ownDrawing) paintBackground(painter, view, bounds, shape);
     if (view.clipsToBounds()) painter.setClipPath(shape, Qt::IntersectClip);
 
-    if (auto* label = dynamic_cast<ui::Label*>(&view)) {
+    if (!ownDrawing) {
+        // Only the subviews.
+    } else if (auto* label = dynamic_cast<ui::Label*>(&view)) {
         paintLabel(painter, *label, bounds);
     } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
         paintImageView(painter, *imageView, bounds);
@@ -237,10 +380,10 @@ void ViewPainter::paintBody(QPainter& painter, ui::View& view, const QRectF& bou
         if (auto background = button->currentBackgroundImage())
             paintImage(painter, background, bounds, ui::ContentMode::ScaleToFill, view);
     }
-    if (external_)
+    if (external_ && ownDrawing)
         if (const QImage* content = external_(view); content && !content->isNull())
             painter.drawImage(bounds, *content);
-    if (view.drawsItself()) paintDisplayList(painter, view, bounds);
+    if (view.drawsItself() && ownDrawing) paintDisplayList(painter, view, bounds);
 
     // Subviews sit in the bounds' coordinates: the bounds' origin is the scroll offset.
     const ui::Rect viewBounds = view.bounds();
@@ -295,6 +438,11 @@ void ViewPainter::paintBackground(QPainter& painter, ui::View& view, const QRect
 
 void ViewPainter::paintLabel(QPainter& painter, const ui::Label& label, const QRectF& bounds) {
     if (label.text().empty()) return;
+    labelLayout(label, bounds)
+        .draw(painter, bounds, alignmentOf(label.textAlignment()), toQColor(label.textColor()));
+}
+
+const TextLayout& ViewPainter::labelLayout(const ui::Label& label, const QRectF& bounds) {
     std::vector<TextLayout::Run> runs;
     for (const auto& run : label.runs()) {
         TextLayout::Run r;
@@ -317,10 +465,8 @@ void ViewPainter::paintLabel(QPainter& painter, const ui::Label& label, const QR
         if (natural.width() > bounds.width() && natural.width() > 0)
             size = std::max(size * 0.5, size * bounds.width() / natural.width());
     }
-    const TextLayout& layout =
-        layoutFor(label, 0, label.text(), size, label.font().isBold(), bounds.width(),
-                  label.numberOfLines(), std::move(runs), ellipsis);
-    layout.draw(painter, bounds, alignmentOf(label.textAlignment()), toQColor(label.textColor()));
+    return layoutFor(label, 0, label.text(), size, label.font().isBold(), bounds.width(),
+                     label.numberOfLines(), std::move(runs), ellipsis);
 }
 
 void ViewPainter::paintTextField(QPainter& painter, const ui::TextField& field,

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +48,26 @@ class ViewPainter {
     // Paints `view` at its frame's place in the painter's coordinates (as a subview is drawn).
     void paintInPlace(QPainter& painter, ui::View& view);
 
+    // Paints again only the views whose own drawing meets `region` (pixels of `image`), clipped
+    // to it: `image` keeps the rest of the last frame. A window repaints what changed this way.
+    // Gives the pixels painted: all of them when `image` had to be made anew.
+    QRegion renderRegion(QImage& image, ui::View& view, double scale, const QRegion& region,
+                         const QColor& background = Qt::white);
+
+    // How a view sits in its superview's content (in points): moved to its frame's place unless
+    // `atFrameOrigin`, turned and scaled around its centre by its transform as shown now.
+    static QTransform placement(const ui::View& view, bool atFrameOrigin);
+    // What the view's own drawing (not its subviews') may cover, in its own points: its bounds,
+    // its shadow, and an image, text or drawing that spills over them.
+    QRectF ownExtent(ui::View& view);
+
+    // The boxes with those that touch or nearly touch joined into one: fewer, larger passes.
+    static std::vector<QRect> joinNear(std::vector<QRect> boxes);
+
+    // How many views had their own drawing painted so far (views outside a repainted region
+    // are passed over and not counted).
+    std::uint64_t viewsPainted() const { return viewsPainted_; }
+
     // A picture of `view` and its subviews at `scale` pixels a point, on `background`.
     QImage render(ui::View& view, double scale, const QColor& background = Qt::white);
     // The same into `image`, which is kept when its size fits: a window painting frame after
@@ -58,11 +80,13 @@ class ViewPainter {
   private:
     void paintView(QPainter& painter, ui::View& view, bool atFrameOrigin);
     void paintBody(QPainter& painter, ui::View& view, const QRectF& bounds,
-                   const QPainterPath& shape);
+                   const QPainterPath& shape, bool ownDrawing);
     void paintShadow(QPainter& painter, const ui::View& view, const QPainterPath& shape);
     void paintBackground(QPainter& painter, ui::View& view, const QRectF& bounds,
                          const QPainterPath& shape);
     void paintLabel(QPainter& painter, const ui::Label& label, const QRectF& bounds);
+    const TextLayout& labelLayout(const ui::Label& label, const QRectF& bounds);
+    QRectF displayListExtent(ui::View& view);
     void paintTextField(QPainter& painter, const ui::TextField& field, const QRectF& bounds);
     void paintPageControl(QPainter& painter, const ui::PageControl& control);
     void paintImageView(QPainter& painter, ui::ImageView& imageView, const QRectF& bounds);
@@ -92,6 +116,16 @@ class ViewPainter {
     ExternalContent external_;
     std::unordered_map<const void*, CachedText> texts_;
     std::uint64_t frame_ = 0;
+    // The box of each drawing view's display list, kept while the view's stamp stays.
+    struct CachedExtent {
+        std::uint64_t stamp = 0;
+        std::size_t ops = 0;
+        QRectF box;
+        std::uint64_t usedInFrame = 0;
+    };
+    std::unordered_map<const ui::View*, CachedExtent> drawingExtents_;
+    const QRegion* region_ = nullptr;  // while renderRegion paints
+    std::uint64_t viewsPainted_ = 0;
 };
 
 }  // namespace host

@@ -19,6 +19,13 @@ namespace {
 const char* const kLinkScript = R"JS(
 (function () {
   var marker = %1, schemes = %2;
+  function appLink(raw) {
+    var match = /^([a-zA-Z][a-zA-Z0-9+.-]*):/.exec(raw);
+    return match && schemes.indexOf(match[1].toLowerCase()) >= 0;
+  }
+  function report(kind, raw) {
+    console.log(marker + (window.top === window ? 'M' : 'S') + kind + raw);
+  }
   window.addEventListener('click', function (event) {
     if (event.defaultPrevented) return;
     var node = event.target;
@@ -26,11 +33,26 @@ const char* const kLinkScript = R"JS(
       node = node.parentNode;
     if (!node) return;
     var raw = node.getAttribute('href').trim();
-    var match = /^([a-zA-Z][a-zA-Z0-9+.-]*):/.exec(raw);
-    if (!match || schemes.indexOf(match[1].toLowerCase()) < 0) return;
+    if (!appLink(raw)) return;
     event.preventDefault();
-    console.log(marker + (window.top === window ? 'M' : 'S') + raw);
+    report('L', raw);
   }, false);
+  // An address the page's script sets (location.href = ...) is caught here, as the page wrote
+  // it: the engine's own check only sees it rewritten. A link to the very address the page is
+  // at changes nothing the engine reports, so it is reported here, as the change it would be.
+  if (window.navigation) {
+    window.navigation.addEventListener('navigate', function (event) {
+      if (event.defaultPrevented) return;
+      var raw = event.destination.url;
+      if (appLink(raw)) {
+        if (!event.cancelable) return;
+        event.preventDefault();
+        report('N', raw);
+      } else if (raw === location.href && raw.indexOf('#') >= 0 && window.top === window) {
+        report('H', raw);
+      }
+    });
+  }
 })();
 )JS";
 
@@ -122,10 +144,11 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         isMainFrame ? ui::WebEngineClient::Frame::Main : ui::WebEngineClient::Frame::Sub);
 }
 
-void WebPage::linkClicked(const QString& rawUrl, bool inMainFrame) {
+void WebPage::linkClicked(const QString& rawUrl, bool inMainFrame,
+                          ui::WebEngineClient::Navigation navigation) {
     if (!client_) return;
     if (!client_->shouldStartLoad(
-            rawUrl.toStdString(), ui::WebEngineClient::Navigation::LinkClicked,
+            rawUrl.toStdString(), navigation,
             inMainFrame ? ui::WebEngineClient::Frame::Main : ui::WebEngineClient::Frame::Sub))
         return;
     // An approved link inside a frame would replace the whole page here: frames keep theirs.
@@ -139,8 +162,12 @@ void WebPage::urlDidChange(const QUrl& url) {
     const bool sameDocument =
         url.adjusted(QUrl::RemoveFragment) == lastOffered_.adjusted(QUrl::RemoveFragment);
     lastOffered_ = url;
+    if (sameDocument) offerSameDocument(url);
+}
+
+void WebPage::offerSameDocument(const QUrl& url) {
     // The load has already happened; the client still sees the address, as it would on a phone.
-    if (sameDocument && client_)
+    if (client_)
         client_->shouldStartLoad(textOf(url), ui::WebEngineClient::Navigation::LinkClicked,
                                  ui::WebEngineClient::Frame::Main);
 }
@@ -166,8 +193,20 @@ QStringList WebPage::chooseFiles(FileSelectionMode, const QStringList&, const QS
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                        int line, const QString& source) {
     if (message.startsWith(marker_)) {
+        // Where: 'M' the page itself, 'S' a frame inside it; what: 'L' a link, 'N' an address
+        // set by a script, 'H' the page's own address again.
         const QString report = message.mid(marker_.size());
-        linkClicked(report.mid(1), report.startsWith(QLatin1Char('M')));
+        if (report.size() < 2) return;
+        const QString url = report.mid(2);
+        const bool inMainFrame = report.at(0) == QLatin1Char('M');
+        if (report.at(1) == QLatin1Char('H')) {
+            if (inMainFrame) offerSameDocument(QUrl(url));
+        } else {
+            linkClicked(url, inMainFrame,
+                        report.at(1) == QLatin1Char('L')
+                            ? ui::WebEngineClient::Navigation::LinkClicked
+                            : ui::WebEngineClient::Navigation::Other);
+        }
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);

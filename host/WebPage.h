@@ -9,12 +9,14 @@ namespace host {
 
 // A real web page behind one of the app's web views. It works around what the engine does
 // differently from the phone's web view:
-// - links to the app's own schemes ("payto://42") are caught by a script injected at document
-//   creation and checked with the text as written, because QUrl rewrites "payto://42" to
-//   "payto://0.0.0.42"; the engine's navigation check is the fallback for everything else;
+// - links to the app's own schemes ("payto://42") and addresses of those schemes that the page's
+//   script sets are caught by a script injected at document creation and checked with the text
+//   as written, because QUrl rewrites "payto://42" to "payto://0.0.0.42"; the engine's
+//   navigation check is the fallback for everything else;
 //   both say whether the navigation is the page's own or a frame's inside it;
 // - a same-document change ("#?money=50") never reaches the navigation check, only urlChanged,
-//   so it is offered to the client from there;
+//   so it is offered to the client from there (and from the script when the address does not
+//   change: the same link followed again);
 // - alert() and confirm() never open the engine's own dialogs (they hang a headless run).
 class WebPage : public QWebEnginePage {
     Q_OBJECT
@@ -38,8 +40,10 @@ class WebPage : public QWebEnginePage {
 
   private:
     void injectLinkScript();
-    void linkClicked(const QString& rawUrl, bool inMainFrame);
+    void linkClicked(const QString& rawUrl, bool inMainFrame,
+                     ui::WebEngineClient::Navigation navigation);
     void urlDidChange(const QUrl& url);
+    void offerSameDocument(const QUrl& url);
 
     ui::WebEngineClient* client_ = nullptr;
     QString marker_;

@@ -9,6 +9,7 @@
 #include "host/HostEnvironment.h"
 #include "host/HostWebEngine.h"
 #include "host/LinkSchemeHandler.h"
+#include "host/RefererFilter.h"
 #include "host/WebPage.h"
 
 namespace host {
@@ -39,6 +40,8 @@ QWebEngineProfile* WebProfile::profile() {
     if (!profile_) {
         profile_ = new QWebEngineProfile();  // no storage name: nothing is written to disk
         profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        referers_ = new RefererFilter();
+        profile_->setUrlRequestInterceptor(referers_);
         schemes_ = new LinkSchemeHandler();
         for (const QString& scheme : HostEnvironment::linkSchemes())
             profile_->installUrlSchemeHandler(scheme.toUtf8(), schemes_);
@@ -54,6 +57,7 @@ WebProfile::~WebProfile() {
     pages_.clear();
     delete profile_;
     delete schemes_;
+    delete referers_;
 }
 
 WebProfile* WebProfile::instance() {

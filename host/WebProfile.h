@@ -10,9 +10,11 @@ namespace host {
 
 class HostWebEngine;
 class LinkSchemeHandler;
+class RefererFilter;
 class WebPage;
 
-// The one web profile of the app (in memory only) and the pages made from it. The engine must
+// The one web profile of the app (in memory only: no disk cache, no stored cookies; no Referer
+// to other sites) and the pages made from it. The engine must
 // see every page deleted before its profile, so this object deletes what is left of them first.
 class WebProfile : public QObject {
     Q_OBJECT
@@ -39,6 +41,7 @@ class WebProfile : public QObject {
   private:
     QWebEngineProfile* profile_ = nullptr;
     LinkSchemeHandler* schemes_ = nullptr;
+    RefererFilter* referers_ = nullptr;
     std::vector<QPointer<WebPage>> pages_;
     std::vector<HostWebEngine*> engines_;
 };

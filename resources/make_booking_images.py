@@ -8,14 +8,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
-from make_resources import Canvas  # noqa: E402
+from make_resources import Canvas, BLACK, GREEN, WHITE  # noqa: E402
 
-GREEN = (34, 168, 44, 255)
 ORANGE = (240, 120, 40, 255)
 GREY = (150, 150, 150, 255)
 LIGHT = (215, 215, 215, 255)
-WHITE = (255, 255, 255, 255)
-BLACK = (0, 0, 0, 255)
 
 
 def ringed_dot(name, size, color):

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the payment screens' images (the payment rows' marks, the coupon and voucher marks, the
-chosen-row tick) into resources/ at scale 2, with the drawing helpers of scripts/make_resources.py.
+chosen-row tick, the top-up result's tick) into resources/ at scale 2, with the drawing helpers of scripts/make_resources.py.
 
 Run again after changing a drawing; the images are committed next to this script.
 """
@@ -8,10 +8,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
-from make_resources import Canvas  # noqa: E402
+from make_resources import Canvas, GREEN, WHITE  # noqa: E402
 
-WHITE = (255, 255, 255, 255)
-GREEN = (34, 168, 44, 255)
 WECHAT_GREEN = (26, 173, 25, 255)
 ALIPAY_BLUE = (0, 160, 233, 255)
 ORANGE = (245, 150, 40, 255)
@@ -22,17 +20,10 @@ UNION_BLUE = (0, 80, 160, 255)
 UNION_GREEN = (0, 130, 110, 255)
 
 
-def rounded(c, x0, y0, x1, y1, r, colour):
-    c.rect(x0 + r, y0, x1 - r, y1, colour)
-    c.rect(x0, y0 + r, x1, y1 - r, colour)
-    for cx, cy in [(x0 + r, y0 + r), (x1 - r, y0 + r), (x0 + r, y1 - r), (x1 - r, y1 - r)]:
-        c.circle(cx, cy, r, colour)
-
-
 def balance():
     # a wallet with a coin
     c = Canvas(60, 60)
-    rounded(c, 6, 14, 54, 48, 6, ORANGE)
+    c.rounded_rect(6, 14, 54, 48, 6, ORANGE)
     c.rect(34, 24, 54, 38, (255, 205, 120, 255))
     c.circle(42, 31, 4, WHITE)
     c.png("freemoney@2x.png")
@@ -40,7 +31,7 @@ def balance():
 
 def alipay():
     c = Canvas(60, 60)
-    rounded(c, 4, 4, 56, 56, 10, ALIPAY_BLUE)
+    c.rounded_rect(4, 4, 56, 56, 10, ALIPAY_BLUE)
     c.line(17, 20, 43, 20, WHITE, 4)
     c.line(30, 14, 30, 30, WHITE, 4)
     c.line(16, 30, 44, 30, WHITE, 4)
@@ -73,7 +64,7 @@ def unionpay():
 
 def ticket(name, colour):
     c = Canvas(60, 60)
-    rounded(c, 4, 14, 56, 46, 5, colour)
+    c.rounded_rect(4, 14, 56, 46, 5, colour)
     c.circle(4, 30, 6, (0, 0, 0, 0))
     c.circle(56, 30, 6, (0, 0, 0, 0))
     for y in range(18, 44, 6):
@@ -92,6 +83,15 @@ def tick():
     c.png("iconfont_gou_top@2x.png")
 
 
+def done():
+    # the top-up result: a white tick on a green disc
+    c = Canvas(100, 100)
+    c.circle(50, 50, 46, GREEN)
+    c.line(28, 52, 44, 68, WHITE, 8)
+    c.line(44, 68, 73, 35, WHITE, 8)
+    c.png("iconfontduigou@2x.png")
+
+
 if __name__ == "__main__":
     balance()
     alipay()
@@ -101,3 +101,4 @@ if __name__ == "__main__":
     ticket("daijinjuan@2x.png", RED)
     ticket("nobanlance@2x.png", GREY)
     tick()
+    done()

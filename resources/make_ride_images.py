@@ -9,14 +9,12 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
-from make_resources import Canvas  # noqa: E402
+from make_resources import Canvas, GREEN, WHITE  # noqa: E402
 
-GREEN = (34, 168, 44, 255)
 ORANGE = (240, 156, 40, 255)
 BLUE = (63, 167, 240, 255)
 RED = (220, 60, 50, 255)
 GREY = (160, 160, 160, 255)
-WHITE = (255, 255, 255, 255)
 DARK = (60, 60, 70, 255)
 PURPLE = (120, 80, 200, 255)
 

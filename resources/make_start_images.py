@@ -8,11 +8,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
-from make_resources import Canvas  # noqa: E402
+from make_resources import Canvas, GREEN, WHITE  # noqa: E402
 
-GREEN = (34, 168, 44, 255)
 LIGHT_GREEN = (120, 205, 120, 255)
-WHITE = (255, 255, 255, 255)
 GREY = (170, 170, 175, 255)
 LIGHT = (225, 225, 230, 255)
 

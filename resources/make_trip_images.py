@@ -9,15 +9,13 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
-from make_resources import Canvas  # noqa: E402
+from make_resources import Canvas, GREEN, WHITE  # noqa: E402
 
-GREEN = (34, 168, 44, 255)
 LIGHT_GREEN = (57, 180, 74, 255)
 ORANGE = (240, 156, 40, 255)
 GREY = (190, 190, 190, 255)
 DARK = (60, 60, 70, 255)
 BUBBLE = (50, 50, 60, 235)
-WHITE = (255, 255, 255, 255)
 BLUE = (63, 140, 220, 255)
 
 

@@ -41,6 +41,17 @@ class Canvas:
             for x in range(int(x0), int(x1)):
                 self.dot(x, y, c)
 
+    def lines(self, segments, c, width=2.0):
+        """Each (x0, y0, x1, y1) as a line."""
+        for x0, y0, x1, y1 in segments:
+            self.line(x0, y0, x1, y1, c, width)
+
+    def rounded_rect(self, x0, y0, x1, y1, r, c):
+        self.rect(x0 + r, y0, x1 - r, y1, c)
+        self.rect(x0, y0 + r, x1, y1 - r, c)
+        for cx, cy in [(x0 + r, y0 + r), (x1 - r, y0 + r), (x0 + r, y1 - r), (x1 - r, y1 - r)]:
+            self.circle(cx, cy, r, c)
+
     def png(self, name):
         raw = b"".join(b"\0" + b"".join(struct.pack("4B", *p) for p in row) for row in self.px)
 
@@ -91,6 +102,7 @@ def lzw(indices, min_size):
     return bytes(blocks) + b"\x00"
 
 
+# The colours every drawing script shares (the app's green among them).
 WHITE = (255, 255, 255, 255)
 BLACK = (0, 0, 0, 255)
 GREEN = (34, 168, 44, 255)
@@ -111,9 +123,8 @@ def main():
     c.png("nav_button_user@2x.png")
     # The bar's gift button: a box with a ribbon.
     c = Canvas(50, 50)
-    for x0, y0, x1, y1 in [(8, 20, 42, 20), (8, 20, 8, 44), (42, 20, 42, 44), (8, 44, 42, 44), (25, 20, 25, 44),
-                           (25, 20, 15, 10), (25, 20, 35, 10)]:
-        c.line(x0, y0, x1, y1, WHITE, 3)
+    c.lines([(8, 20, 42, 20), (8, 20, 8, 44), (42, 20, 42, 44), (8, 44, 42, 44), (25, 20, 25, 44),
+             (25, 20, 15, 10), (25, 20, 35, 10)], WHITE, 3)
     c.png("nav_button_gift@2x.png")
     # Key pad: hide-keyboard chevron and delete key (drawn black, tinted by the app).
     c = Canvas(88, 88)
@@ -125,9 +136,8 @@ def main():
     c.line(44, 74, 58, 62, BLACK, 4)
     c.png("updownkeyboard@2x.png")
     c = Canvas(60, 60)
-    for x0, y0, x1, y1 in [(20, 14, 52, 14), (52, 14, 52, 46), (52, 46, 20, 46), (20, 46, 6, 30), (6, 30, 20, 14),
-                           (28, 22, 44, 38), (44, 22, 28, 38)]:
-        c.line(x0, y0, x1, y1, BLACK, 3)
+    c.lines([(20, 14, 52, 14), (52, 14, 52, 46), (52, 46, 20, 46), (20, 46, 6, 30), (6, 30, 20, 14),
+             (28, 22, 44, 38), (44, 22, 28, 38)], BLACK, 3)
     c.png("keboarddelete@2x.png")
     # Check marks, on and off.
     c = Canvas(40, 40)

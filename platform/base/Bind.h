@@ -99,27 +99,29 @@ std::shared_ptr<T> ownerOf(T* owner) {
 // held by a shared pointer). The call's arguments go to the method, the extra ones dropped:
 //   button->addTarget(ui::Control::Event::TouchUpInside, bindWeak(this, &Screen::okTapped));
 //   timer_.startRepeating(2, bindWeak(this, &Screen::poll));
-template <class Owner, class M>
-auto bindWeak(Owner&& owner, M method) {
+// Values given after the method are copied in and go first, before the call's own arguments:
+//   search(centre, bindWeak(this, &Screen::placeFound, centre));  // placeFound(centre, place)
+template <class Owner, class M, class... Bound>
+auto bindWeak(Owner&& owner, M method, Bound... bound) {
     auto shared = detail::ownerOf(owner);
     using T = typename decltype(shared)::element_type;
     static_assert(std::is_base_of_v<typename detail::MemberTraits<M>::Class, T>);
     std::weak_ptr<T> weak = shared;
-    return [weak, method](auto&&... args) -> void {
+    return [weak, method, bound...](auto&&... args) -> void {
         if (auto me = weak.lock())
-            detail::callWith(*me, method, std::forward<decltype(args)>(args)...);
+            detail::callWith(*me, method, bound..., std::forward<decltype(args)>(args)...);
     };
 }
 
 // The same holding the owner: for a completion that must still reach an object that went away
 // (a request's answer, as the server still acted on it).
-template <class Owner, class M>
-auto bindStrong(Owner&& owner, M method) {
+template <class Owner, class M, class... Bound>
+auto bindStrong(Owner&& owner, M method, Bound... bound) {
     auto me = detail::ownerOf(owner);
     using T = typename decltype(me)::element_type;
     static_assert(std::is_base_of_v<typename detail::MemberTraits<M>::Class, T>);
-    return [me, method](auto&&... args) -> void {
-        detail::callWith(*me, method, std::forward<decltype(args)>(args)...);
+    return [me, method, bound...](auto&&... args) -> void {
+        detail::callWith(*me, method, bound..., std::forward<decltype(args)>(args)...);
     };
 }
 

@@ -15,6 +15,10 @@ namespace net {
 namespace {
 
 constexpr std::size_t kMaxIdleSyncHandles = 4;
+// With nothing under way the worker sleeps until a request or the end wakes it; a transfer
+// under way is also woken by curl's own deadlines (time-outs), which are never later than this.
+constexpr int kIdleWaitMs = 24 * 60 * 60 * 1000;
+constexpr int kBusyWaitMs = 1000;
 
 bool hasHttpScheme(std::string_view url) {
     auto startsWith = [&](std::string_view prefix) {
@@ -219,7 +223,7 @@ struct HttpClient::Engine {
                 idle.push_back(handle);
                 Transfer::deliver(std::move(transfer));
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl_multi_poll(multi, nullptr, 0, active.empty() ? kIdleWaitMs : kBusyWaitMs, nullptr);
         }
         // Shutting down: transfers still under way are dropped without a completion.
         for (CURL* handle : active) {

@@ -110,21 +110,36 @@ void MapView::animationTick() {
 
 void MapView::showMarkers(const std::vector<std::shared_ptr<MapMarker>>& markers, bool animated) {
     if (markers.empty()) return;
+    // Room for the marker views around the outermost points: on each side at least kPadding, and
+    // as far as any marker's view reaches from its point on that side (a car's note of minutes
+    // and distance is wider than the car), with a margin.
+    constexpr double kPadding = 40;
+    constexpr double kMargin = 8;
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    double left = kPadding, right = kPadding, top = kPadding, bottom = kPadding;
     for (const auto& m : markers) {
         const MapPoint p = MapProjection::toWorld(m->coordinate(), 0);
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        if (auto view = viewForMarker(*m)) {
+            const ui::Size size = view->bounds().size;
+            const ui::Point offset = view->centerOffset();
+            left = std::max(left, size.width / 2 - offset.x + kMargin);
+            right = std::max(right, size.width / 2 + offset.x + kMargin);
+            top = std::max(top, size.height / 2 - offset.y + kMargin);
+            bottom = std::max(bottom, size.height / 2 + offset.y + kMargin);
+        }
     }
-    // Room for the marker views around the outermost points.
-    constexpr double kPadding = 40;
-    const double width = std::max(1.0, bounds().width() - 2 * kPadding);
-    const double height = std::max(1.0, bounds().height() - 2 * kPadding);
+    const double width = std::max(1.0, bounds().width() - left - right);
+    const double height = std::max(1.0, bounds().height() - top - bottom);
     double zoom = kMaxZoomLevel;
     if (maxX > minX) zoom = std::min(zoom, std::log2(width / (maxX - minX)));
     if (maxY > minY) zoom = std::min(zoom, std::log2(height / (maxY - minY)));
-    setCenterCoordinate(MapProjection::toCoordinate({(minX + maxX) / 2, (minY + maxY) / 2}, 0),
-                        animated);
+    // The points' middle goes to the middle of the room left between the paddings.
+    const double scale = std::exp2(zoom);
+    const MapPoint middle{(minX + maxX) / 2 - (left - right) / 2 / scale,
+                          (minY + maxY) / 2 - (top - bottom) / 2 / scale};
+    setCenterCoordinate(MapProjection::toCoordinate(middle, 0), animated);
     setZoomLevel(zoom, animated);
 }
 
@@ -227,8 +242,10 @@ MapMarkerViewPtr MapView::viewForMarker(const MapMarker& marker) const {
 MapMarkerViewPtr MapView::dequeueReusableMarkerView(const std::string& reuseIdentifier) {
     auto it = reuseQueue_.find(reuseIdentifier);
     if (it == reuseQueue_.end() || it->second.empty()) return nullptr;
-    MapMarkerViewPtr view = std::move(it->second.back());
-    it->second.pop_back();
+    // The oldest first: markers taken off and put back in the same order get their own views
+    // back, so nothing on the map moves.
+    MapMarkerViewPtr view = std::move(it->second.front());
+    it->second.erase(it->second.begin());
     view->prepareForReuse();
     return view;
 }

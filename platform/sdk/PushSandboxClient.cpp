@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <memory>
 
 #include "platform/base/Crypto.h"
 #include "platform/base/Json.h"
@@ -43,11 +44,11 @@ struct Exchange {
     std::string failure;  // what went wrong, for the log; empty when an answer came
 };
 
-// One HTTP exchange.
-Exchange exchange(const std::string& url, const std::string* postFields, long timeoutSeconds,
-                  const std::atomic<bool>& stop) {
-    CURL* curl = curl_easy_init();
+// One HTTP exchange on `curl`, whose connection stays open for the next one.
+Exchange exchange(CURL* curl, const std::string& url, const std::string* postFields,
+                  long timeoutSeconds, const std::atomic<bool>& stop) {
     if (!curl) return {nullptr, "no HTTP handle"};
+    curl_easy_reset(curl);
     Transfer transfer{{}, &stop};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -63,7 +64,6 @@ Exchange exchange(const std::string& url, const std::string* postFields, long ti
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
     if (code != CURLE_OK)
         return {nullptr, std::string("no answer (") + curl_easy_strerror(code) + ")"};
     if (status != 200) return {nullptr, "status " + std::to_string(status)};
@@ -144,6 +144,9 @@ std::string PushSandboxClient::registrationID() const {
 }
 
 void PushSandboxClient::run() {
+    // One handle for every exchange: the connection to the service is kept between polls.
+    const std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), curl_easy_cleanup);
+    handle_ = handle.get();
     double retry = kFirstRetrySeconds;
     std::string lastFailure;
     // A failing service is told in the log once per kind of failure, then waited out.
@@ -184,7 +187,8 @@ std::string PushSandboxClient::registerWithService() {
         std::lock_guard lock(mutex_);
         fields = "deviceToken=" + escape(deviceToken_);
     }
-    const auto result = exchange(endpoint_ + "/register", &fields, 10, stop_);
+    const auto result =
+        exchange(static_cast<CURL*>(handle_), endpoint_ + "/register", &fields, 10, stop_);
     if (!result.failure.empty()) return result.failure;
     const auto* id = jsonField(result.answer, "registrationId");
     if (!id || !id->is_string() || id->get_ref<const std::string&>().empty())
@@ -205,7 +209,8 @@ std::string PushSandboxClient::pollOnce() {
         url = endpoint_ + "/messages?rid=" + escape(registrationId_) +
               "&after=" + std::to_string(lastMessage_);
     }
-    const auto result = exchange(url, nullptr, kPollTimeoutSeconds, stop_);
+    const auto result =
+        exchange(static_cast<CURL*>(handle_), url, nullptr, kPollTimeoutSeconds, stop_);
     if (!result.failure.empty()) return result.failure;
     const auto* messages = jsonField(result.answer, "messages");
     if (!messages || !messages->is_array()) return "an answer without a message list";

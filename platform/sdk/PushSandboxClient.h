@@ -60,6 +60,7 @@ class PushSandboxClient final : public PushClient {
     std::string deviceToken_;
     long long lastMessage_ = 0;
     std::atomic<bool> stop_{false};
+    void* handle_ = nullptr;  // the worker's CURL handle, while it runs
     std::thread worker_;
 };
 

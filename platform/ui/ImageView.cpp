@@ -16,11 +16,13 @@ ImageView::ImageView(ImagePtr image) : View(Rect{}), image_(std::move(image)) {
 }
 
 void ImageView::setImage(ImagePtr image) {
+    if (image == image_) return;
     image_ = std::move(image);
     setNeedsDisplay();
 }
 
 void ImageView::setHighlighted(bool h) {
+    if (h == highlighted_) return;
     highlighted_ = h;
     setNeedsDisplay();
 }

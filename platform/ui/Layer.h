@@ -22,6 +22,8 @@ struct Layer {
     double shadowOpacity = 0;  // 0: no shadow
     double shadowRadius = 3;
     std::optional<Path> shadowPath;
+
+    bool operator==(const Layer&) const = default;
 };
 
 }  // namespace ui

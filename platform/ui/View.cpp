@@ -18,10 +18,6 @@ View::ChangeObserver& changeObserver() {
     static View::ChangeObserver observer;
     return observer;
 }
-void changed() {
-    changes.fetch_add(1, std::memory_order_relaxed);
-    if (const auto& observer = changeObserver()) observer();
-}
 
 template <typename T>
 T lerp(const T& a, const T& b, double t) {
@@ -38,6 +34,18 @@ AffineTransform lerp(const AffineTransform& a, const AffineTransform& b, double 
 }  // namespace
 
 using Prop = ViewAnimationState::Property;
+
+// Stamps the view with the change: the host repaints the views whose stamp moved.
+void View::changed() {
+    changeStamp_ = changes.load(std::memory_order_relaxed) + 1;
+    treeChanged();
+}
+
+// A view came, went or moved among its siblings: the host sees that by itself.
+void View::treeChanged() {
+    changes.fetch_add(1, std::memory_order_relaxed);
+    if (const auto& observer = changeObserver()) observer();
+}
 
 View::View(Rect frame) : frame_(frame) {}
 
@@ -73,11 +81,12 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+    const bool scrolled = bounds.origin != boundsOrigin_;
     boundsOrigin_ = bounds.origin;
     const Point c = center();
     setFrame(
         {c.x - bounds.width() / 2, c.y - bounds.height() / 2, bounds.width(), bounds.height()});
-    changed();
+    if (scrolled) changed();
 }
 
 void View::setCenter(Point c) {
@@ -93,6 +102,7 @@ void View::setTransform(const AffineTransform& t) {
 }
 
 void View::setBackgroundColor(std::optional<Color> c) {
+    if (c == backgroundColor_) return;
     Animation::record(*this, Prop::BackgroundColor, backgroundColor_);
     backgroundColor_ = c;
     changed();
@@ -107,6 +117,7 @@ void View::setAlpha(double a) {
 }
 
 void View::setHidden(bool h) {
+    if (h == hidden_) return;
     hidden_ = h;
     changed();
 }
@@ -118,6 +129,7 @@ Color View::tintColor() const {
 }
 
 void View::setTintColor(std::optional<Color> c) {
+    if (c == tintColor_) return;
     tintColor_ = c;
     changed();
 }
@@ -159,7 +171,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     if (view->window() != oldWindow) view->notifyMovedToWindow();
     view->setNeedsLayout();
     setNeedsLayout();
-    changed();
+    treeChanged();
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) {
@@ -189,7 +201,7 @@ void View::removeFromSuperview() {
     didMoveToSuperview();
     if (oldWindow) notifyMovedToWindow();
     parent->setNeedsLayout();
-    changed();
+    treeChanged();
 }
 
 void View::bringSubviewToFront(const View& view) {
@@ -197,7 +209,7 @@ void View::bringSubviewToFront(const View& view) {
                            [&](const auto& p) { return p.get() == &view; });
     if (it == subviews_.end()) return;
     std::rotate(it, it + 1, subviews_.end());
-    changed();
+    treeChanged();
 }
 
 void View::sendSubviewToBack(const View& view) {
@@ -205,7 +217,7 @@ void View::sendSubviewToBack(const View& view) {
                            [&](const auto& p) { return p.get() == &view; });
     if (it == subviews_.end()) return;
     std::rotate(subviews_.begin(), it, it + 1);
-    changed();
+    treeChanged();
 }
 
 bool View::isDescendantOf(const View& ancestor) const {

@@ -139,6 +139,10 @@ class View : public std::enable_shared_from_this<View> {
     const DisplayList& displayList();
     // Bumped on every change the host may want to repaint for (cheap dirty check).
     static std::uint64_t changeCounter();
+    // The counter's value at this view's own last such change: a host repaints the views whose
+    // stamp moved since its last frame. A view's place in the tree, and what it takes from its
+    // superviews (position, alpha, tint), are not stamped: the host compares those itself.
+    std::uint64_t changeStamp() const { return changeStamp_; }
     // Called on every such change, so the host paints when something changed instead of
     // looking every frame. Set once, on the main thread, before views change; it must be cheap.
     using ChangeObserver = std::function<void()>;
@@ -203,6 +207,8 @@ class View : public std::enable_shared_from_this<View> {
     friend class Animation;
     friend class ConstraintSolver;
     void detach();
+    void changed();
+    static void treeChanged();
     void markSubtreeNeedsLayout();
     void forwardTouches(const std::vector<Touch>& touches, Touch::Phase phase);
     ViewAnimationState& animationState();
@@ -222,6 +228,7 @@ class View : public std::enable_shared_from_this<View> {
     bool subtreeNeedsLayout_ = true;
     bool needsDisplay_ = true;
     Layer layer_;
+    std::uint64_t changeStamp_ = 0;
     // A plain pointer so that views can build their subviews in their constructors; a view
     // clears it in its subviews when it goes away.
     View* superview_ = nullptr;

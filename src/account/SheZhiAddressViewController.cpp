@@ -62,7 +62,6 @@ void SheZhiAddressViewController::viewDidLoad() {
 void SheZhiAddressViewController::initNavViews() {
     const double W = view()->frame().width();
     auto self = base::sharedFrom(this);
-    std::weak_ptr<SheZhiAddressViewController> weak = self;
 
     auto titleView = ui::View::create({-30, 0, W - 130, 40});
     titleView->setBackgroundColor(ui::Color::white());
@@ -72,11 +71,8 @@ void SheZhiAddressViewController::initNavViews() {
     searchTextField->setClearButtonMode(ui::TextField::ViewMode::WhileEditing);
     searchTextField->setDelegate(self);
     searchTextField->setTintColor(Theme::green());
-    searchTextField->addTarget(ui::Control::Event::EditingChanged, [weak](ui::Control& control) {
-        auto me = weak.lock();
-        auto* field = dynamic_cast<ui::TextField*>(&control);
-        if (me && field) me->textFieldChange(*field);
-    });
+    searchTextField->addTarget(ui::Control::Event::EditingChanged, this,
+                               &SheZhiAddressViewController::textFieldChange);
     titleView->addSubview(searchTextField);
 
     auto ok = ui::Button::create(ui::Button::Type::Custom, {0, 0, 60, 40});
@@ -138,13 +134,13 @@ void SheZhiAddressViewController::textFieldChange(ui::TextField& field) {
 void SheZhiAddressViewController::initSearchAPI(const std::string& text) {
     auto user = ZRLoginDefault::currentUser();
     if (user && user->userLocation) _mapManager->userCity = currentCity;
-    auto self = base::sharedFrom(this);
+    // The helper keeps its completions: holding the screen there would keep both for good.
+    auto weak = base::weakFrom(this);
     _mapManager->POIKeywordsSearchWithString(
-        text,
-        [self](const std::shared_ptr<MapModelList>& places) {
-            self->POIKeywordsSearchResult(places);
-        },
-        [self](const std::string&) {
+        text, base::bindWeak(this, &SheZhiAddressViewController::POIKeywordsSearchResult),
+        [weak](const std::string&) {
+            auto self = weak.lock();
+            if (!self) return;
             self->arrayShow.clear();
             self->_table->reloadData();
         });
@@ -176,8 +172,7 @@ int SheZhiAddressViewController::numberOfRows(ui::TableView&, int) {
 
 std::shared_ptr<ui::TableViewCell> SheZhiAddressViewController::cellForRow(
     ui::TableView& table, ui::IndexPath indexPath) {
-    auto cell = table.dequeueReusableCell(kResultCellId);
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCell::Style::Subtitle, kResultCellId);
+    auto cell = table.reusableCell(kResultCellId, ui::TableViewCell::Style::Subtitle);
     cell->imageView()->setImage(ui::Image::named("search.png"));
     const auto& place = arrayShow[static_cast<std::size_t>(indexPath.row)];
     cell->textLabel()->setText(place->mName);

@@ -49,16 +49,12 @@ void KWBAlertHUDView::hide() {
 }
 
 void KWBAlertHUDView::dismiss() {
-    std::weak_ptr<ui::View> weak = base::weakFrom(this);
     ui::Animation::animate(
         0.2, [this] { setTransform(transform().scaled(0.8, 0.8)); },
-        [weak](bool) {
-            auto self = weak.lock();
-            if (!self) return;
-            ui::Animation::animate(
-                0.5, [&] { self->setAlpha(0.8); },
-                [weak](bool) {
-                    if (auto s = weak.lock()) s->removeFromSuperview();
-                });
-        });
+        base::bindWeak(this, &KWBAlertHUDView::fade));
+}
+
+void KWBAlertHUDView::fade() {
+    ui::Animation::animate(
+        0.5, [this] { setAlpha(0.8); }, base::bindWeak(this, &ui::View::removeFromSuperview));
 }

@@ -26,6 +26,7 @@ class KWBAlertHUDView : public ui::View {
   private:
     void initTextLabel();
     void layoutSelf();
+    void fade();
     std::string hint_;
     float maxWidth_;
     std::shared_ptr<ui::Label> textLabel_;

@@ -115,6 +115,9 @@ void HTTPRequestManager::userMessageWithParams(const base::Json& fields, Block s
     send(
         Endpoints::kUserInfo, fields, kOtherDefault, Judge::Flag,
         [](const base::Json& a) {
+            // Without the details there is nothing to refresh the passenger with.
+            const auto* info = jsonValue(a, "info");
+            if (!info || !info->is_object()) return Answer();
             return Answer::record(HTTPResponseParser::parserUserMessageWithObject(a));
         },
         std::move(successed), std::move(failed));

@@ -37,7 +37,7 @@ class HTTPRequestManager {
     // Success: VehiclePositioNearEntity.
     void carLocationWithParams(const base::Json& fields, Block successed, Block failed);
     void commonLocationWithParams(const base::Json& fields, Block successed, Block failed);
-    // Success: ZRLoginEntity of the answer's "info".
+    // Success: ZRLoginEntity of the answer's "info"; nothing when "info" is not a dictionary.
     void userMessageWithParams(const base::Json& fields, Block successed, Block failed);
     // Failure: a text for a transport failure; otherwise the answer dictionary itself (it
     // describes an order already under way), or nothing when the answer was not JSON.

@@ -63,7 +63,7 @@ net::HttpRequest formRequest(const std::string& url, const base::Json& params) {
     auto request = net::HttpRequest::post(url,
                                           NetworkService::bodyDataWithParamsString(
                                               NetworkService::paramsStringWithDictionary(params)),
-                                          NetworkService::kTimeoutSeconds);
+                                          NetworkService::sharedService().timeoutSeconds());
     request.maxBodyBytes = NetworkService::kMaxAnswerBytes;
     return request;
 }

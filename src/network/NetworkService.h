@@ -49,7 +49,16 @@ class NetworkService {
     }
 
     static constexpr double kTimeoutSeconds = 60;
+    // Every request's time-out from now on; 0 gives back kTimeoutSeconds. The transport counts
+    // it in real time, so a test that waits for a time-out sets a short one.
+    void setTimeoutSeconds(double seconds) {
+        timeoutSeconds_ = seconds > 0 ? seconds : kTimeoutSeconds;
+    }
+    double timeoutSeconds() const { return timeoutSeconds_; }
     // No answer of the back-end comes near this; a larger one is refused as a server fault
     // ("服务器出现异常" / "获取数据失败请重试"), never decoded.
     static constexpr std::size_t kMaxAnswerBytes = 4 * 1024 * 1024;
+
+  private:
+    double timeoutSeconds_ = kTimeoutSeconds;
 };

@@ -64,12 +64,8 @@ void RechargeFinishViewController::viewDidLoad() {
     finishButton->layer().cornerRadius = 5;
     finishButton->setClipsToBounds(true);
     finishButton->setTitle("返回首页");
-    std::weak_ptr<RechargeFinishViewController> weak = self;
-    finishButton->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control&) {
-        auto me = weak.lock();
-        if (auto nav = me ? me->navigationController() : nullptr)
-            nav->popToRootViewController(true);
-    });
+    finishButton->addTarget(ui::Control::Event::TouchUpInside, this,
+                            &RechargeFinishViewController::finishButtonClicked);
     footer->addSubview(finishButton);
     table->setTableFooterView(footer);
     view()->addSubview(table);
@@ -88,4 +84,8 @@ std::shared_ptr<ui::TableViewCell> RechargeFinishViewController::cellForRow(ui::
 
 void RechargeFinishViewController::didSelectRow(ui::TableView& t, ui::IndexPath indexPath) {
     t.deselectRow(indexPath, true);
+}
+
+void RechargeFinishViewController::finishButtonClicked() {
+    if (auto nav = navigationController()) nav->popToRootViewController(true);
 }

@@ -27,6 +27,8 @@ class RechargeFinishViewController : public BaseChildViewController,
                                                   ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override { return 90; }
     void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+    // "返回首页": back to the home screen at the root.
+    void finishButtonClicked();
 
     int mehtod = 0;
     double totalMoney = 0;

@@ -66,7 +66,6 @@ void RechargeViewController::viewWillDisappear(bool animated) {
 void RechargeViewController::initViews() {
     const double W = view()->frame().width();
     const double H = view()->frame().height();
-    std::weak_ptr<RechargeViewController> weak = base::sharedFrom(this);
 
     auto strip = ui::View::create({0, 0, W, 44});
     strip->setBackgroundColor(ui::Color::white());
@@ -90,11 +89,8 @@ void RechargeViewController::initViews() {
         row->lbl->setTextColor(Theme::green());
         row->setIsSelect(i == 0);
         row->setTag(kRowTagBase + i);
-        row->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control& control) {
-            auto me = weak.lock();
-            auto* tapped = dynamic_cast<CheckIvTextButton*>(&control);
-            if (me && tapped) me->clickButton(*tapped);
-        });
+        row->addTarget(ui::Control::Event::TouchUpInside, this,
+                       &RechargeViewController::clickButton);
         view()->addSubview(row);
         rows.push_back(row);
         auto line = ui::View::create({0, row->frame().maxY() - 0.5, W, 0.5});

@@ -16,10 +16,7 @@ std::shared_ptr<ComAddressView> ComAddressView::initWithFrame(ui::Rect frame) {
 
 void ComAddressView::build() {
     const double W = frame().width(), H = frame().height();
-    std::weak_ptr<ComAddressView> weak = base::sharedFrom(this);
-    auto act = [weak](ui::Control& sender) {
-        if (auto me = weak.lock()) me->clickButton(static_cast<ui::Button&>(sender));
-    };
+    const auto act = base::bindWeak(this, &ComAddressView::clickButton);
 
     auto close = ui::Button::create(ui::Button::Type::Custom, {10, H, 40, 40});
     close->setImage(ui::Image::named("no.png"));
@@ -54,7 +51,7 @@ void ComAddressView::build() {
 }
 
 void ComAddressView::clickButton(ui::Button& sender) {
-    Clickbutton = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
+    Clickbutton = base::sharedFrom(&sender);
     const int kind = sender.tag() - kAddressTagBase;
     if (kind < 0 || kind > 2) {
         if (auto d = delegate.lock()) d->ClickSettingAddressButtonAction(sender.tag());

@@ -283,40 +283,41 @@ void HomePageViewController::initCarAnnotation(
 
 void HomePageViewController::zrMapViewDidChangedRegion(ZRMapView&, bool shouldGetNearPOIs) {
     const sdk::MapCoordinate center = mapView->mapView->centerCoordinate();
-    auto weak = base::weakFrom(this);
     _mapManager->AntiCompilationWithLocation(
-        center, [weak, center](const std::shared_ptr<MapModel>& place) {
-            auto me = weak.lock();
-            if (!me) return;
-            // The pin's place is the map's centre, not the point the geocoder named.
-            place->mLatitude = static_cast<float>(center.latitude);
-            place->mLongitude = static_cast<float>(center.longitude);
-            if (me->shouldUpdateDTZ) {
-                me->userCity = place->mCity;
-                if (auto user = ZRLoginDefault::currentUser()) user->userLocation = me->userCity;
-                if (me->btnDTZ) me->btnDTZ->currentAddress = place;
-                me->loadHeadViewData();
-            } else {
-                me->shouldUpdateDTZ = true;
-            }
-        });
+        center, base::bindWeak(this, &HomePageViewController::centerPlaceFound, center));
     if (!shouldGetNearPOIs) return;
     _mapManager->POIAroundSearchWithString(
-        "", center, 3000, [weak](const std::shared_ptr<MapModelList>& places) {
-            auto me = weak.lock();
-            if (!me || !me->isOnScreen() || !places || places->empty()) return;
-            me->mapView->removeAnnotations(me->nearPOIAnnotations);
-            const std::size_t count = std::min<std::size_t>(3, places->size());
-            me->nearPOIs.assign(places->begin(), places->begin() + count);
-            me->nearPOIAnnotations.clear();
-            for (const auto& place : me->nearPOIs) {
-                auto marker = JNCustomAnnotation::create({place->mLatitude, place->mLongitude},
-                                                         JNCustomAnnotation::kNearPOI);
-                marker->object = place;
-                me->nearPOIAnnotations.push_back(marker);
-            }
-            me->mapView->addAnnotations(me->nearPOIAnnotations);
-        });
+        "", center, 3000, base::bindWeak(this, &HomePageViewController::nearPOIsFound));
+}
+
+void HomePageViewController::centerPlaceFound(sdk::MapCoordinate center,
+                                              const std::shared_ptr<MapModel>& place) {
+    // The pin's place is the map's centre, not the point the geocoder named.
+    place->mLatitude = static_cast<float>(center.latitude);
+    place->mLongitude = static_cast<float>(center.longitude);
+    if (shouldUpdateDTZ) {
+        userCity = place->mCity;
+        if (auto user = ZRLoginDefault::currentUser()) user->userLocation = userCity;
+        if (btnDTZ) btnDTZ->currentAddress = place;
+        loadHeadViewData();
+    } else {
+        shouldUpdateDTZ = true;
+    }
+}
+
+void HomePageViewController::nearPOIsFound(const std::shared_ptr<MapModelList>& places) {
+    if (!isOnScreen() || !places || places->empty()) return;
+    mapView->removeAnnotations(nearPOIAnnotations);
+    const std::size_t count = std::min<std::size_t>(3, places->size());
+    nearPOIs.assign(places->begin(), places->begin() + count);
+    nearPOIAnnotations.clear();
+    for (const auto& place : nearPOIs) {
+        auto marker = JNCustomAnnotation::create({place->mLatitude, place->mLongitude},
+                                                 JNCustomAnnotation::kNearPOI);
+        marker->object = place;
+        nearPOIAnnotations.push_back(marker);
+    }
+    mapView->addAnnotations(nearPOIAnnotations);
 }
 
 void HomePageViewController::zrMapView(ZRMapView&, const std::shared_ptr<MapModel>& nearPOI) {

@@ -140,6 +140,9 @@ class HomePageViewController : public BaseViewController,
   private:
     // Between appearing and disappearing: the shared map shows this screen's markers.
     bool isOnScreen() const;
+    // The geocoder's and the nearby search's answers for the map's centre.
+    void centerPlaceFound(sdk::MapCoordinate center, const std::shared_ptr<MapModel>& place);
+    void nearPOIsFound(const std::shared_ptr<MapModelList>& places);
     void refreshPassenger(bool checkUserId);
     void passengerRefreshed(const std::shared_ptr<ZRLoginEntity>& entity);
     void hideBannerOverlay();

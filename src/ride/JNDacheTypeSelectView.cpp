@@ -33,7 +33,6 @@ void JNDacheTypeSelectView::buildItems() {
     const auto n = static_cast<double>(titles_.size());
     const double length = separatorLength_;
     const double total = n * 16 + length * (n - 1);
-    auto weak = base::weakFrom(this);
 
     std::shared_ptr<ui::Button> previous;
     for (std::size_t i = 0; i < titles_.size(); ++i) {
@@ -53,9 +52,8 @@ void JNDacheTypeSelectView::buildItems() {
         button->setTag(kButtonTagBase + static_cast<int>(i));
         button->setImage(ui::Image::named("dian"));
         button->setImageEdgeInsets({5, 5, 5, 5});
-        button->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control& sender) {
-            if (auto self = weak.lock()) self->didSelectedTypeBySender(sender.shared_from_this());
-        });
+        button->addTarget(ui::Control::Event::TouchUpInside, this,
+                          &JNDacheTypeSelectView::didSelectedTypeBySender);
         addSubview(button);
         button->makeConstraints([&](ui::ConstraintMaker& make) {
             make.top().equalToSuperview().offset(6);
@@ -109,10 +107,9 @@ void JNDacheTypeSelectView::setSelectedIndex(long index) {
     selectedIndex_ = index;
 }
 
-void JNDacheTypeSelectView::didSelectedTypeBySender(const std::shared_ptr<ui::View>& sender) {
-    auto button = std::dynamic_pointer_cast<ui::Button>(sender);
-    if (!button) return;
-    const long index = button->tag() - kButtonTagBase;
+void JNDacheTypeSelectView::didSelectedTypeBySender(ui::View& sender) {
+    if (!dynamic_cast<ui::Button*>(&sender)) return;
+    const long index = sender.tag() - kButtonTagBase;
     setSelectedIndex(index);
     if (auto d = delegate.lock()) d->jnDacheTypeSelectView(*this, index);
 }

@@ -30,7 +30,7 @@ class JNDacheTypeSelectView : public ui::View {
     std::weak_ptr<JNDacheTypeSelectViewDelegate> delegate;
 
     std::shared_ptr<ui::ImageView> currentTypeImageView() const { return currentTypeImageView_; }
-    void didSelectedTypeBySender(const std::shared_ptr<ui::View>& sender);
+    void didSelectedTypeBySender(ui::View& sender);
 
   private:
     void buildItems();

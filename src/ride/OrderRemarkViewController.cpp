@@ -66,7 +66,6 @@ void OrderRemarkViewController::createRemark() {
     repaceRemarkStr.fill("");
     num = 0;
 
-    std::weak_ptr<OrderRemarkViewController> weak = base::sharedFrom(this);
     const double W = ui::Screen::width();
     const double a = std::floor((W - 60) / 3);
     for (int i = 0; i < kQuickCount; ++i) {
@@ -85,9 +84,8 @@ void OrderRemarkViewController::createRemark() {
         button->setTintColor(kQuickBorder);
         button->setTitle(kQuickTexts[i]);
         button->setTag(kQuickTagBase + i);
-        button->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control& sender) {
-            if (auto s = weak.lock()) s->setupRemarkBtnClick(static_cast<ui::Button&>(sender));
-        });
+        button->addTarget(ui::Control::Event::TouchUpInside, this,
+                          &OrderRemarkViewController::setupRemarkBtnClick);
         frame->addSubview(button);
         quickButtons[i] = button;
     }

@@ -50,7 +50,6 @@ std::shared_ptr<TaxiAttachInfoView> TaxiAttachInfoView::create() {
 // Set-up -----------------------------------------------------------------------------------------
 
 void TaxiAttachInfoView::initViews() {
-    std::weak_ptr<TaxiAttachInfoView> weak = base::sharedFrom(this);
     for (int i = kTip; i <= kRemark; ++i) {
         auto button = ui::Button::create(ui::Button::Type::Custom);
         button->setTag(kButtonTagBase + i);
@@ -58,9 +57,8 @@ void TaxiAttachInfoView::initViews() {
         button->setTitle(kNormalTitles[i]);
         button->setTitle("取消", ui::Control::Selected);
         button->setTitleColor(kSetGreen, ui::Control::Highlighted);
-        button->addTarget(ui::Control::Event::TouchUpInside, [weak](ui::Control& sender) {
-            if (auto me = weak.lock()) me->didClickedButton(static_cast<ui::Button&>(sender));
-        });
+        button->addTarget(ui::Control::Event::TouchUpInside, this,
+                          &TaxiAttachInfoView::didClickedButton);
         addSubview(button);
     }
 }
@@ -271,7 +269,8 @@ std::shared_ptr<ui::View> TaxiAttachInfoView::showChoices(const std::vector<std:
     popup->setAlpha(0);
     hostView->addSubview(popup);
 
-    std::weak_ptr<TaxiAttachInfoView> weak = base::sharedFrom(this);
+    const auto chosen = index == kTip ? &TaxiAttachInfoView::didClickedTipsButton
+                                      : &TaxiAttachInfoView::didClickedPincheButton;
     const long long floor = isPublished && index == kTip ? leadingInteger(currentTip_) : 0;
     std::vector<std::shared_ptr<ui::Button>> choices;
     for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -286,16 +285,7 @@ std::shared_ptr<ui::View> TaxiAttachInfoView::showChoices(const std::vector<std:
             choice->setEnabled(false);
             choice->setAlpha(0.6);
         }
-        choice->addTarget(ui::Control::Event::TouchUpInside, [weak, index](ui::Control& sender) {
-            auto me = weak.lock();
-            if (!me) return;
-            auto& b = static_cast<ui::Button&>(sender);
-            if (index == kTip) {
-                me->didClickedTipsButton(b);
-            } else {
-                me->didClickedPincheButton(b);
-            }
-        });
+        choice->addTarget(ui::Control::Event::TouchUpInside, this, chosen);
         popup->addSubview(choice);
         choices.push_back(choice);
     }

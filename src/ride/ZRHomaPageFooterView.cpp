@@ -22,15 +22,6 @@ std::shared_ptr<ZRHomaPageFooterView> ZRHomaPageFooterView::create(ui::Rect fram
 
 void ZRHomaPageFooterView::buildButtons() {
     const double f = ui::Screen::width() / 375;
-    auto weak = base::weakFrom(this);
-    auto wire = [weak](const std::shared_ptr<ui::Button>& button) {
-        std::weak_ptr<ui::Button> weakButton = button;
-        button->addTarget(ui::Control::Event::TouchUpInside, [weak, weakButton](ui::Control&) {
-            auto self = weak.lock();
-            auto b = weakButton.lock();
-            if (self && b) self->click(b);
-        });
-    };
 
     auto container = ui::View::create();
     container->setBackgroundColor(ui::Color::clear());
@@ -84,11 +75,10 @@ void ZRHomaPageFooterView::buildButtons() {
         make.left().equalTo(container, Attr::Right).offset(10 * f);
     });
 
-    wire(btnAdd);
-    wire(btnNowUseCar);
-    wire(btnPhone);
+    for (const auto& button : {btnAdd, btnNowUseCar, btnPhone})
+        button->addTarget(ui::Control::Event::TouchUpInside, this, &ZRHomaPageFooterView::click);
 }
 
-void ZRHomaPageFooterView::click(const std::shared_ptr<ui::Button>& button) {
-    if (auto d = delegate.lock()) d->ClickHomePageFooterViewWhickButton(button);
+void ZRHomaPageFooterView::click(ui::Button& button) {
+    if (auto d = delegate.lock()) d->ClickHomePageFooterViewWhickButton(base::sharedFrom(&button));
 }

@@ -18,7 +18,7 @@ class ZRHomaPageFooterView : public ui::View {
     std::shared_ptr<ui::Button> btnPhone;
     std::weak_ptr<ZRHomaPageFooterViewDelegate> delegate;
 
-    void click(const std::shared_ptr<ui::Button>& button);
+    void click(ui::Button& button);
 
   private:
     void buildButtons();

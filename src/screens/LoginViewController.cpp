@@ -200,7 +200,12 @@ void LoginViewController::netRequest(const std::string& url, const base::Json& p
             params,
             [self](const Answer& answer) {
                 auto user = answer.record<ZRLoginEntity>();
-                if (!user) return;
+                // Without the passenger's id and login token nobody can be signed in: the
+                // answer is as unreadable as one that is not JSON.
+                if (!user || user->userId.integerValue() <= 0 || user->token.value_or("").empty()) {
+                    self->showAlertHudInView(self->view(), "未知错误");
+                    return;
+                }
                 if (!user->userName.value_or("").empty()) {
                     ZRLoginDefault::changeLoingState(true);
                     ZRLoginDefault::saveUser(user);

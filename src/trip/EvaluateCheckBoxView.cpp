@@ -34,11 +34,8 @@ void EvaluateCheckBoxView::setDataArray(std::vector<std::string> titles) {
         button->layer().borderWidth = 0.5;
         button->layer().cornerRadius = 3;
         button->setClipsToBounds(true);
-        button->addTarget(ui::Control::Event::TouchUpInside,
-                          [weak = base::weakFrom(this)](ui::Control& control) {
-                              if (auto me = weak.lock())
-                                  me->clickButtonAction(static_cast<ui::Button&>(control));
-                          });
+        button->addTarget(ui::Control::Event::TouchUpInside, this,
+                          &EvaluateCheckBoxView::clickButtonAction);
         const double width =
             static_cast<double>(ui::utf16::length(dataArray_[i])) * kPointsPerCharacter;
         if (x + width > available) {

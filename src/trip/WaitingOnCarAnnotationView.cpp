@@ -39,9 +39,9 @@ std::shared_ptr<WaitingOnCarAnnotationView> WaitingOnCarAnnotationView::initWith
 
 void WaitingOnCarAnnotationView::registerWithMap() {
     CalledCarAnnotationView::registerMaker(
-        [](std::shared_ptr<sdk::MapMarker> marker, const std::string& reuseIdentifier) {
-            return std::static_pointer_cast<CalledCarAnnotationView>(
-                initWithAnnotation(std::move(marker), reuseIdentifier));
+        [](std::shared_ptr<sdk::MapMarker> marker,
+           const std::string& reuseIdentifier) -> std::shared_ptr<CalledCarAnnotationView> {
+            return initWithAnnotation(std::move(marker), reuseIdentifier);
         },
         waitingOnCarAnnotationViewBounds().size);
 }

@@ -250,14 +250,9 @@ void WaitingOnTheTrainViewController::initCarAnnotation(const base::Json& data) 
         const sdk::MapCoordinate pickUp{startAddress ? startAddress->mLatitude : 0.0f,
                                         startAddress ? startAddress->mLongitude : 0.0f};
         const double distance = sdk::MapProjection::distanceMetres(pickUp, driver) / 1000;
-        std::weak_ptr<WaitingOnTheTrainViewController> weak = base::weakFrom(this);
         _mapManager->AMapDrivingRouteSearchWithStrategy(
-            0, driver, pickUp, [weak, distance](const std::shared_ptr<RouteModel>& route) {
-                auto me = weak.lock();
-                if (!me || !route) return;
-                const long long minutes = route->rAllDuration / 60;
-                me->updateCarAnnotationWithObject({{"distance", distance}, {"time", minutes}});
-            });
+            0, driver, pickUp,
+            base::bindWeak(this, &WaitingOnTheTrainViewController::routeFound, distance));
     } else if (carType != 0) {
         didVIPCarStarted = true;
         if (carAnnotation) {
@@ -275,6 +270,14 @@ void WaitingOnTheTrainViewController::initCarAnnotation(const base::Json& data) 
         zrMapView_->removeAnnotation(carAnnotation);
         carAnnotation.reset();
     }
+}
+
+// The driving route from the car to the pick-up, `distance` kilometres apart as the crow flies.
+void WaitingOnTheTrainViewController::routeFound(double distance,
+                                                 const std::shared_ptr<RouteModel>& route) {
+    if (!route) return;
+    const long long minutes = route->rAllDuration / 60;
+    updateCarAnnotationWithObject({{"distance", distance}, {"time", minutes}});
 }
 
 void WaitingOnTheTrainViewController::updateCarAnnotationWithObject(const base::Json& object) {

@@ -10,6 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "src/model/DriverHasSingleEntity.h"
 #include "src/model/MapModel.h"
+#include "src/model/RouteModel.h"
 #include "src/model/VIPCarJiJiaEntity.h"
 #include "src/ride/JNCustomAnnotation.h"
 #include "src/ride/ZRMapViewDelegate.h"
@@ -88,6 +89,7 @@ class WaitingOnTheTrainViewController : public BaseChildViewController,
     void initViews();
     void backToHome();
     void layoutMap();
+    void routeFound(double distance, const std::shared_ptr<RouteModel>& route);
     void updateCarAnnotationWithObject(const base::Json& object);
     void updateVIPCarAnnotationWithObject(const std::shared_ptr<VIPCarJiJiaEntity>& fare);
     void net(const std::string& status);

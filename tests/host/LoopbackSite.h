@@ -3,6 +3,10 @@
 #include <httplib.h>
 
 #include <QString>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace hosttest {
@@ -12,6 +16,7 @@ namespace hosttest {
 inline const char* const kPage = R"HTML(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>行程记录</title></head><body>
 <a id="pay" href="payto://42">去支付</a>
+<button id="payByScript" onclick="location.href='payto://1001'">脚本支付</button>
 <a id="phone" href="phoneto://13800138000">联系司机</a>
 <a id="topup" href="#?money=50&gift=10">充值</a>
 <a id="next" href="/next">下一页</a>
@@ -30,7 +35,11 @@ class LoopbackSite {
         server_.Get("/records", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(kPage, "text/html; charset=utf-8");
         });
-        server_.Get("/next", [](const httplib::Request&, httplib::Response& res) {
+        server_.Get("/next", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex_);
+                referers_[req.path] = req.get_header_value("Referer");
+            }
             res.set_content("<html><head><title>next</title></head><body>next</body></html>",
                             "text/html");
         });
@@ -45,7 +54,17 @@ class LoopbackSite {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
     }
 
+    // The Referer of the last request for `path` ("" for none), if one came.
+    std::optional<std::string> refererOf(const std::string& path) const {
+        std::lock_guard lock(mutex_);
+        const auto it = referers_.find(path);
+        if (it == referers_.end()) return std::nullopt;
+        return it->second;
+    }
+
   private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> referers_;
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;

@@ -70,7 +70,8 @@ TEST_F(WebPageTest, AppLinksReachTheCheckAsWritten) {
         const char* id;
         std::string expected;
     };
-    const Case cases[] = {{"pay", "payto://42"}, {"phone", "phoneto://13800138000"}};
+    const Case cases[] = {
+        {"pay", "payto://42"}, {"payByScript", "payto://1001"}, {"phone", "phoneto://13800138000"}};
     for (const auto& c : cases) {
         client_.checked.clear();
         click(c.id);
@@ -83,10 +84,14 @@ TEST_F(WebPageTest, AppLinksReachTheCheckAsWritten) {
     EXPECT_EQ(page_->url(), QUrl(server_.url("/records")));
 }
 
-TEST_F(WebPageTest, SameDocumentHandBackReachesTheCheck) {
-    click("topup");
-    ASSERT_TRUE(hosttest::waitFor([&] { return !client_.checked.empty(); }));
-    EXPECT_EQ(client_.checked.back(), server_.url("/records").toStdString() + "#?money=50&gift=10");
+TEST_F(WebPageTest, SameDocumentHandBackReachesTheCheckEachTime) {
+    const std::string handBack = server_.url("/records").toStdString() + "#?money=50&gift=10";
+    // The second time the address does not change: the check still hears of it.
+    for (std::size_t times : {1u, 2u}) {
+        click("topup");
+        ASSERT_TRUE(hosttest::waitFor([&] { return client_.checked.size() == times; }));
+        EXPECT_EQ(client_.checked.back(), handBack);
+    }
 }
 
 TEST_F(WebPageTest, OrdinaryLinkIsCheckedOnceAndLoads) {
@@ -103,6 +108,32 @@ TEST_F(WebPageTest, PageThatHandlesItsOwnLinkKeepsIt) {
     ASSERT_TRUE(hosttest::waitFor([&] { return client_.title == "own"; }));
     hosttest::settle();
     EXPECT_TRUE(client_.checked.empty());
+}
+
+TEST_F(WebPageTest, OnlyThePagesOwnSiteIsToldWhichPageAsked) {
+    struct Case {
+        const char* name;
+        bool otherSite;
+        QString script;  // asks for "/next" of the site
+    };
+    const Case cases[] = {
+        {"a link on the same site", false, QStringLiteral("location.href = '%1';")},
+        {"a page on another site", true, QStringLiteral("location.href = '%1';")},
+        {"an image from another site", true,
+         QStringLiteral("var i = new Image(); i.src = '%1'; document.body.appendChild(i);")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hosttest::LoopbackSite other;
+        const hosttest::LoopbackSite& site = c.otherSite ? other : server_;
+        const int loaded = client_.finished;
+        page_->load(QUrl(server_.url("/records")));
+        ASSERT_TRUE(hosttest::waitFor([&] { return client_.finished > loaded; }));
+        page_->runJavaScript(c.script.arg(site.url("/next")));
+        ASSERT_TRUE(hosttest::waitFor([&] { return site.refererOf("/next").has_value(); }));
+        EXPECT_EQ(*site.refererOf("/next"),
+                  c.otherSite ? std::string() : server_.url("/records").toStdString());
+    }
 }
 
 TEST_F(WebPageTest, AlertAndConfirmReachTheClientAndConfirmGivesTheAnswer) {

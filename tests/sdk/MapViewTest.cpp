@@ -18,6 +18,8 @@ struct RecordingDelegate : sdk::MapViewDelegate {
     std::vector<sdk::MapMarkerViewPtr> selected;
     int viewsMade = 0;
     bool giveViews = true;
+    ui::Size viewSize{30, 40};
+    ui::Point viewOffset{0, -16};
 
     sdk::MapMarkerViewPtr mapViewViewForMarker(
         sdk::MapView& map, const std::shared_ptr<sdk::MapMarker>& marker) override {
@@ -27,8 +29,8 @@ struct RecordingDelegate : sdk::MapViewDelegate {
             view = std::make_shared<sdk::MapMarkerView>(marker, "car");
             ++viewsMade;
         }
-        view->setBounds({0, 0, 30, 40});
-        view->setCenterOffset({0, -16});
+        view->setBounds({0, 0, viewSize.width, viewSize.height});
+        view->setCenterOffset(viewOffset);
         return view;
     }
     void mapViewRegionWillChange(sdk::MapView&, bool) override { ++willChange; }
@@ -202,23 +204,40 @@ TEST_F(MapViewTest, ATapOnAMarkerViewReportsTheSelection) {
     EXPECT_EQ(delegate->didChange, 0);  // a tap is no drag
 }
 
-TEST_F(MapViewTest, ShowMarkersFitsEveryMarkerInTheView) {
-    std::vector<std::shared_ptr<sdk::MapMarker>> markers;
-    for (auto c : {sdk::MapCoordinate{30.55, 114.25}, sdk::MapCoordinate{30.62, 114.33},
-                   sdk::MapCoordinate{30.58, 114.40}}) {
-        markers.push_back(std::make_shared<sdk::MapMarker>(c));
+// The points and the views standing on them: a pin, and a car with the wide note of its minutes
+// and distance above it.
+TEST_F(MapViewTest, ShowMarkersFitsEveryMarkerAndItsViewInTheView) {
+    struct Case {
+        ui::Size size;
+        ui::Point offset;
+    };
+    for (const Case& c : {Case{{30, 40}, {0, -16}}, Case{{205, 82}, {0, -31}}}) {
+        SCOPED_TRACE(c.size.width);
+        delegate->viewSize = c.size;
+        delegate->viewOffset = c.offset;
+        std::vector<std::shared_ptr<sdk::MapMarker>> markers;
+        for (auto at : {sdk::MapCoordinate{30.55, 114.25}, sdk::MapCoordinate{30.62, 114.33},
+                        sdk::MapCoordinate{30.58, 114.40}}) {
+            markers.push_back(std::make_shared<sdk::MapMarker>(at));
+        }
+        map->addMarkers(markers);
+        map->showMarkers(markers, true);
+        advance(1);
+        for (const auto& m : markers) {
+            const auto p = map->pointForCoordinate(m->coordinate());
+            EXPECT_GE(p.x, 0);
+            EXPECT_LE(p.x, 375);
+            EXPECT_GE(p.y, 0);
+            EXPECT_LE(p.y, 500);
+            const ui::Rect frame = map->viewForMarker(*m)->frame();
+            EXPECT_GE(frame.minX(), 0);
+            EXPECT_LE(frame.maxX(), 375);
+            EXPECT_GE(frame.minY(), 0);
+            EXPECT_LE(frame.maxY(), 500);
+        }
+        EXPECT_GT(map->zoomLevel(), 10);
+        map->removeMarkers(markers);
     }
-    map->addMarkers(markers);
-    map->showMarkers(markers, true);
-    advance(1);
-    for (const auto& m : markers) {
-        const auto p = map->pointForCoordinate(m->coordinate());
-        EXPECT_GE(p.x, 0);
-        EXPECT_LE(p.x, 375);
-        EXPECT_GE(p.y, 0);
-        EXPECT_LE(p.y, 500);
-    }
-    EXPECT_GT(map->zoomLevel(), 10);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ class Owner : public ui::View {
     void tappedBy(ui::Control& sender) { calls.push_back("by " + std::to_string(sender.tag())); }
     void pressed(ui::Button& button) { calls.push_back("pressed " + button.currentTitle()); }
     void answered(const std::string& text) { calls.push_back(text); }
+    void answeredFor(int row, const std::string& text) {
+        calls.push_back(std::to_string(row) + " " + text);
+    }
     void startPolling() { poll.startRepeating(1, this, &Owner::tapped); }
 
     std::vector<std::string> calls;
@@ -65,6 +68,19 @@ TEST_F(BindTest, ATimerBoundToItsOwnerEndsWithIt) {
     owner.reset();
     EXPECT_TRUE(gone.expired());
     advance(5);  // nothing left to call
+}
+
+TEST_F(BindTest, BoundValuesComeBeforeTheCallsOwnArguments) {
+    auto owner = std::make_shared<Owner>();
+    std::function<void(const std::string&)> weakAnswer, strongAnswer;
+    {
+        std::string fixed = "fixed";  // gone before the call: the bound value is a copy
+        weakAnswer = base::bindWeak(owner, &Owner::answeredFor, 3);
+        strongAnswer = base::bindStrong(owner, &Owner::answered, fixed);
+    }
+    weakAnswer("a");
+    strongAnswer("dropped");
+    EXPECT_EQ(owner->calls, (std::vector<std::string>{"3 a", "fixed"}));
 }
 
 TEST_F(BindTest, ACallbackReachesItsOwnerOnlyWhenBoundStrongly) {

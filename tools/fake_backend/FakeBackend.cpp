@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string_view>
 
 #include "tools/fake_backend/DefaultRoutes.h"
 #include "tools/fake_backend/FormDecoder.h"
@@ -64,7 +66,9 @@ FakeBackend::FakeBackend(bool withDefaultRoutes)
         }
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
-        if (reply.dropConnection) {
+        if (const auto fault = faultFor(request.path); fault != FakeFault::None) {
+            sendWithFault(fault, request, req.remote_port, reply, res);
+        } else if (reply.dropConnection) {
             // Promise a body, then fail to write it: the connection closes mid-answer.
             res.set_content_provider(64, "application/json",
                                      [](size_t, size_t, httplib::DataSink&) { return false; });
@@ -116,6 +120,7 @@ void FakeBackend::stop() {
         stopping_ = true;
     }
     answered_.notify_all();
+    faultChanged_.notify_all();
     server_->stop();
     closeAcceptedConnections();
     thread_.join();
@@ -124,7 +129,7 @@ void FakeBackend::stop() {
 // The server closes a kept-alive connection only when the client sends or its time-out
 // passes; shutting our side down lets stop() return at once. Our accepted sockets are the
 // connected ones whose local port is ours (a client socket in this process has it as peer).
-void FakeBackend::closeAcceptedConnections() {
+void FakeBackend::closeAcceptedConnections(int peerPort) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
         const int fd = std::atoi(entry.path().filename().c_str());
@@ -136,6 +141,8 @@ void FakeBackend::closeAcceptedConnections() {
         if (local.ss_family != AF_INET) continue;
         if (ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port) != port_) continue;
         if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) continue;
+        if (peerPort >= 0 && ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port) != peerPort)
+            continue;
         ::shutdown(fd, SHUT_RDWR);
     }
 }
@@ -191,6 +198,106 @@ void FakeBackend::clearScripts() {
     std::lock_guard lock(mutex_);
     standing_.clear();
     once_.clear();
+}
+
+void FakeBackend::setFault(const std::string& path, FakeFault fault) {
+    {
+        std::lock_guard lock(mutex_);
+        if (fault == FakeFault::None) {
+            faults_.erase(pathFor(path));
+        } else {
+            faults_[pathFor(path)] = fault;
+        }
+    }
+    faultChanged_.notify_all();
+}
+
+void FakeBackend::clearFaults() {
+    {
+        std::lock_guard lock(mutex_);
+        faults_.clear();
+    }
+    faultChanged_.notify_all();
+}
+
+FakeFault FakeBackend::faultFor(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto it = faults_.find(path);
+    return it == faults_.end() ? FakeFault::None : it->second;
+}
+
+void FakeBackend::sendWithFault(FakeFault fault, const FakeRequest& request, int peerPort,
+                                const FakeAnswer& reply, httplib::Response& res) {
+    constexpr const char* kJson = "application/json; charset=utf-8";
+    switch (fault) {
+        case FakeFault::None:
+            break;
+        case FakeFault::Refused:
+            closeAcceptedConnections(peerPort);
+            res.set_content_provider(1, kJson,
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        case FakeFault::ServerError: {
+            const auto page = FakeAnswer::serverError();
+            res.status = page.status;
+            res.set_content(page.body, page.contentType.c_str());
+            return;
+        }
+        case FakeFault::HtmlPage:
+            res.status = 200;
+            res.set_content("<!DOCTYPE html><html><body><p>维护中</p></body></html>",
+                            "text/html; charset=utf-8");
+            return;
+        case FakeFault::EmptyBody:
+            res.status = 200;
+            res.set_content("", kJson);
+            return;
+        case FakeFault::NumbersAsText:
+        case FakeFault::NullValues:
+        case FakeFault::ArraysForObjects: {
+            const auto parsed = base::Json::parse(reply.body, nullptr, false);
+            res.set_content(
+                parsed.is_discarded() ? reply.body : FakeAnswer::json(reshaped(parsed, fault)).body,
+                kJson);
+            return;
+        }
+        case FakeFault::CutBody: {
+            const auto half =
+                std::make_shared<std::string>(reply.body.substr(0, reply.body.size() / 2));
+            res.set_content_provider(reply.body.size() + 1, kJson,
+                                     [half](size_t, size_t, httplib::DataSink& sink) {
+                                         sink.write(half->data(), half->size());
+                                         return false;
+                                     });
+            return;
+        }
+        case FakeFault::HugeBody: {
+            constexpr std::size_t kTotal = 50u * 1024 * 1024;
+            const auto chunk = std::make_shared<std::string>(64 * 1024, '9');
+            res.status = 200;
+            res.set_chunked_content_provider(
+                kJson, [chunk](size_t offset, httplib::DataSink& sink) {
+                    static constexpr std::string_view kStart = "{\"flag\":1,\"data\":";
+                    if (offset == 0) return sink.write(kStart.data(), kStart.size());
+                    if (offset >= kTotal) {
+                        sink.write("}", 1);
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(chunk->data(), chunk->size());
+                });
+            return;
+        }
+        case FakeFault::NoAnswer: {
+            std::unique_lock lock(mutex_);
+            faultChanged_.wait(lock, [&] {
+                const auto it = faults_.find(request.path);
+                return stopping_ || it == faults_.end() || it->second != FakeFault::NoAnswer;
+            });
+            res.set_content(reply.body, reply.contentType.c_str());
+            return;
+        }
+    }
 }
 
 FakeAnswer FakeBackend::answer(const FakeRequest& request) {

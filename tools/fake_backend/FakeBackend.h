@@ -13,11 +13,13 @@
 
 #include "platform/base/Clock.h"
 #include "tools/fake_backend/FakeAnswer.h"
+#include "tools/fake_backend/FakeFault.h"
 #include "tools/fake_backend/FakeRequest.h"
 
 namespace httplib {
 class Server;
-}
+struct Response;
+}  // namespace httplib
 
 namespace fake {
 
@@ -30,8 +32,9 @@ namespace fake {
 // What a request gets, first match wins: a one-time scripted answer (scriptOnce), a standing
 // scripted answer (script), the path's route (default routes are installed by the
 // constructor), the longest route ending in "*" whose text before the "*" starts the path (a
-// page with values in its path, "Shop/trip/triplists/*"), else 404. Every request is recorded. Safe
-// to use from any thread.
+// page with values in its path, "Shop/trip/triplists/*"), else 404. A fault set on the path
+// (setFault) then replaces or damages that answer. Every request is recorded. Safe to use from
+// any thread.
 //
 // Adding routes: write a Routes*.cpp file with an install function that calls route() for
 // its paths, declare it in DefaultRoutes.h and call it from installDefaultRoutes().
@@ -70,6 +73,11 @@ class FakeBackend {
     void scriptOnce(const std::string& path, FakeAnswer answer);
     void clearScripts();
 
+    // From now on `path` gets `fault` instead of its answer; FakeFault::None gives it its own
+    // answer again and lets go the requests it held (FakeFault::NoAnswer).
+    void setFault(const std::string& path, FakeFault fault);
+    void clearFaults();
+
     std::vector<FakeRequest> requests() const;
     std::vector<FakeRequest> requestsTo(const std::string& path) const;
     std::optional<FakeRequest> lastRequestTo(const std::string& path) const;
@@ -81,7 +89,11 @@ class FakeBackend {
 
   private:
     FakeAnswer answer(const FakeRequest& request);
-    void closeAcceptedConnections();
+    FakeFault faultFor(const std::string& path) const;
+    void sendWithFault(FakeFault fault, const FakeRequest& request, int peerPort,
+                       const FakeAnswer& reply, httplib::Response& res);
+    // Shuts our side of the accepted connections down: all of them, or the one from `peerPort`.
+    void closeAcceptedConnections(int peerPort = -1);
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
@@ -96,6 +108,8 @@ class FakeBackend {
     std::map<std::string, std::deque<FakeAnswer>> once_;
     std::vector<FakeRequest> requests_;
     std::map<std::string, std::size_t> answeredCount_;
+    std::map<std::string, FakeFault> faults_;
+    std::condition_variable faultChanged_;
 };
 
 }  // namespace fake

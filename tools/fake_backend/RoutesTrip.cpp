@@ -35,6 +35,7 @@ struct Order {
     double calledAt = 0;
     double takenAt = 0;
     double startedAt = 0;
+    double finishedAt = 0;
     double lat = 30.5811, lon = 114.2981;  // pick-up
     int type = 0;                          // as called: 0 taxi, 2 designated driver, 3-6 VIP
     bool pushed = false;
@@ -142,9 +143,11 @@ class Life final : public TripLife {
         auto it = orders_.find(r.field("or_id"));
         if (it == orders_.end()) return failure("订单不存在");
         Order& order = move(it->second);
+        // The meter stops at the finish.
+        const double end = order.stage == Order::Stage::Finished ? order.finishedAt : now();
         const double minutes =
             order.stage == Order::Stage::Started || order.stage == Order::Stage::Finished
-                ? std::floor((now() - order.startedAt) / 60)
+                ? std::floor((end - order.startedAt) / 60)
                 : 0;
         const double km = minutes * 0.5;
         const double distanceFee = 12 + 2.5 * km, timeFee = 0.5 * minutes;
@@ -162,7 +165,16 @@ class Life final : public TripLife {
         std::lock_guard lock(mutex_);
         auto it = orders_.find(orderId);
         if (it == orders_.end()) return "订单不存在";
-        it->second.stage = status == "1" ? Order::Stage::Finished : Order::Stage::Cancelled;
+        Order& order = move(it->second);
+        if (status != "1") {
+            order.stage = Order::Stage::Cancelled;
+            return {};
+        }
+        const double t = now();
+        // A trip ended before it started drove nothing.
+        if (order.stage != Order::Stage::Started) order.startedAt = t;
+        order.stage = Order::Stage::Finished;
+        order.finishedAt = t;
         return {};
     }
 

@@ -1,0 +1,231 @@
+// The window repaints only where the tree changed: after each change the kept frame must equal
+// a picture painted from scratch, and what did not change is neither painted nor counted.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <functional>
+#include <string>
+
+#include "host/HostTextMeasurer.h"
+#include "host/HostWindow.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr double kScale = 2;
+
+// Pixels of a box in points.
+QRect pixelsOf(const ui::Rect& points) {
+    return QRectF(points.x() * kScale, points.y() * kScale, points.width() * kScale,
+                  points.height() * kScale)
+        .toAlignedRect();
+}
+
+ui::ViewPtr box(ui::Rect frame, ui::Color color) {
+    auto v = ui::View::create(frame);
+    v->setBackgroundColor(color);
+    return v;
+}
+
+std::shared_ptr<const ui::Image> templateSquare() {
+    std::vector<std::uint8_t> rgba(16 * 16 * 4, 255);
+    return std::make_shared<ui::Image>(16, 16, rgba, 2)
+        ->withRenderingMode(ui::Image::RenderingMode::AlwaysTemplate);
+}
+
+// A screen of a few parts: a card with a title and an icon beside it (outside the card's box, as
+// a badge may be), a list that scrolls, a note at the bottom, far from the rest.
+class HostWindowRepaintTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
+        window_ = ui::Window::create({0, 0, 375, 667});
+        window_->setBackgroundColor(ui::Color::white());
+        window_->setHidden(false);
+
+        card_ = box({20, 80, 200, 90}, ui::Color::gray(0.93));
+        card_->layer().cornerRadius = 6;
+        title_ = ui::Label::create({10, 10, 180, 20});
+        title_->setText("北京西站");
+        icon_ = ui::ImageView::withImage(templateSquare());
+        icon_->setFrame({210, 50, 16, 16});
+        card_->addSubview(title_);
+        card_->addSubview(icon_);
+        window_->addSubview(card_);
+
+        list_ = ui::ScrollView::create({20, 250, 300, 200});
+        list_->setContentSize({300, 600});
+        for (int row = 0; row < 6; ++row) {
+            auto cell = ui::Label::create({0, row * 100.0, 300, 40});
+            cell->setText("第 " + std::to_string(row + 1) + " 行");
+            list_->addSubview(cell);
+        }
+        window_->addSubview(list_);
+
+        note_ = ui::Label::create({20, 600, 335, 30});
+        note_->setText("距您 1.2 公里");
+        window_->addSubview(note_);
+
+        host_ = std::make_unique<host::HostWindow>([this] { return window_; }, kScale);
+        host_->show();
+        paintNow();
+        ASSERT_GT(host_->framesPainted(), 0);
+    }
+    void TearDown() override {
+        host_.reset();
+        ui::TextMeasurer::setCurrent(nullptr);
+    }
+
+    // Lets Qt handle what the change asked for (the refresh, then the paint), without waiting.
+    void paintNow() {
+        for (int turn = 0; turn < 10; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    std::shared_ptr<ui::Window> window_;
+    ui::ViewPtr card_;
+    std::shared_ptr<ui::Label> title_;
+    std::shared_ptr<ui::ImageView> icon_;
+    std::shared_ptr<ui::ScrollView> list_;
+    std::shared_ptr<ui::Label> note_;
+    std::unique_ptr<host::HostWindow> host_;
+};
+
+struct RepaintCase {
+    const char* name;
+    std::function<void(HostWindowRepaintTest&)> change;
+};
+
+}  // namespace
+
+// Each change, made after a first full frame: the frame then shown is what a fresh paint of the
+// tree gives, and the note far away was left alone.
+class HostWindowRepaintCases : public HostWindowRepaintTest,
+                               public ::testing::WithParamInterface<RepaintCase> {};
+
+TEST_P(HostWindowRepaintCases, TheKeptFrameEqualsAFreshPaintAndTheRestIsLeftAlone) {
+    const int frames = host_->framesPainted();
+    GetParam().change(*this);
+    paintNow();
+    EXPECT_GT(host_->framesPainted(), frames);
+    EXPECT_FALSE(host_->lastRepainted().isEmpty());
+    EXPECT_FALSE(host_->lastRepainted().intersects(pixelsOf(note_->frame())))
+        << "repainted " << host_->lastRepainted().boundingRect().y() << "+"
+        << host_->lastRepainted().boundingRect().height();
+    EXPECT_TRUE(host_->shownFrame() == host_->renderFrame());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HostWindowRepaintCases,
+    ::testing::Values(
+        RepaintCase{"NewText", [](auto& t) { t.title_->setText("首都机场 T3 航站楼"); }},
+        RepaintCase{"Background",
+                    [](auto& t) { t.card_->setBackgroundColor(ui::Color::rgb(1, 0.8, 0.8)); }},
+        RepaintCase{"RemovedView", [](auto& t) { t.icon_->removeFromSuperview(); }},
+        RepaintCase{"AddedView",
+                    [](auto& t) {
+                        t.card_->addSubview(box({150, 50, 30, 30}, ui::Color::black()));
+                    }},
+        // The title and icon move with their card though nothing of theirs changed.
+        RepaintCase{"MovedSuperview",
+                    [](auto& t) {
+                        t.card_->setFrame({60, 120, 200, 90});
+                    }},
+        RepaintCase{"FadedSuperview", [](auto& t) { t.card_->setAlpha(0.4); }},
+        RepaintCase{"TintFromSuperview",
+                    [](auto& t) { t.card_->setTintColor(ui::Color::rgb(0.9, 0.1, 0.1)); }},
+        RepaintCase{"HiddenSuperview", [](auto& t) { t.card_->setHidden(true); }},
+        RepaintCase{"BroughtToFront",
+                    [](auto& t) {
+                        auto cover = box({30, 90, 60, 60}, ui::Color::rgb(0, 0, 1));
+                        t.window_->insertSubview(cover, 0);  // under the card
+                        t.window_->bringSubviewToFront(*cover);
+                    }},
+        RepaintCase{"Scrolled",
+                    [](auto& t) {
+                        t.list_->setContentOffset({0, 130});
+                    }},
+        // Layer values change without a call: the next change anywhere shows them too.
+        RepaintCase{"LayerChangedInPlace",
+                    [](auto& t) {
+                        t.card_->layer().borderWidth = 2;
+                        t.card_->layer().borderColor = ui::Color::rgb(0, 0.6, 0);
+                        t.icon_->setFrame({212, 50, 16, 16});
+                    }},
+        // Text taller than its label spills over it, is shown whole and is wiped with it.
+        RepaintCase{"SpillingText",
+                    [](auto& t) {
+                        t.title_->setNumberOfLines(0);
+                        t.title_->setText("北京西站北京西站北京西站北京西站北京西站北京西站");
+                    }},
+        RepaintCase{"SpilledTextShortened",
+                    [](auto& t) {
+                        t.title_->setNumberOfLines(0);
+                        t.title_->setText("北京西站北京西站北京西站北京西站北京西站北京西站");
+                        t.paintNow();
+                        t.title_->setText("西站");
+                    }},
+        // A drawing reaching past its view's bounds (rings spreading over a map).
+        RepaintCase{"DrawingPastItsBounds",
+                    [](auto& t) {
+                        auto rings = ui::View::create({100, 100, 20, 20});
+                        auto radius = std::make_shared<double>(30);
+                        rings->setDrawHandler([radius](ui::DrawContext& context, const ui::Rect&) {
+                            const double r = *radius;
+                            context.setStrokeColor(ui::Color::rgb(0.2, 0.7, 0.3));
+                            context.setLineWidth(8);
+                            context.beginPath();
+                            context.addEllipse({10 - r, 10 - r, 2 * r, 2 * r});
+                            context.strokePath();
+                        });
+                        t.card_->addSubview(rings);
+                        t.paintNow();
+                        *radius = 12;
+                        rings->setNeedsDisplay();
+                    }}),
+    [](const ::testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HostWindowRepaintTest, AStillTreeIsNotPaintedAgain) {
+    const int frames = host_->framesPainted();
+    const auto views = host_->painter().viewsPainted();
+    // Values set to what they already are change nothing.
+    card_->setBackgroundColor(ui::Color::gray(0.93));
+    card_->setHidden(false);
+    title_->setHidden(false);
+    paintNow();
+    EXPECT_FALSE(host_->refresh());
+    paintNow();
+    EXPECT_EQ(host_->framesPainted(), frames);
+    EXPECT_EQ(host_->painter().viewsPainted(), views);
+}
+
+TEST_F(HostWindowRepaintTest, AViewPutBackWhereItWasIsNotPaintedAgain) {
+    // As a poll does with the map's car markers: the same views taken off and put back.
+    const int frames = host_->framesPainted();
+    const auto views = host_->painter().viewsPainted();
+    icon_->removeFromSuperview();
+    title_->removeFromSuperview();
+    card_->addSubview(title_);
+    card_->addSubview(icon_);
+    paintNow();
+    EXPECT_EQ(host_->framesPainted(), frames);
+    EXPECT_EQ(host_->painter().viewsPainted(), views);
+}
+
+TEST_F(HostWindowRepaintTest, AChangedViewIsPaintedWithWhatLiesUnderIt) {
+    const auto views = host_->painter().viewsPainted();
+    icon_->setTintColor(ui::Color::rgb(0, 0.5, 1));
+    paintNow();
+    const QRect place = pixelsOf(icon_->convertRect(icon_->bounds(), nullptr));
+    EXPECT_TRUE(host_->lastRepainted().boundingRect().contains(place));
+    EXPECT_LE(host_->lastRepainted().boundingRect().width(), place.width() + 8);
+    // The icon and the window under it; the card beside it and the rest are left alone.
+    EXPECT_EQ(host_->painter().viewsPainted() - views, 2u);
+    EXPECT_TRUE(host_->shownFrame() == host_->renderFrame());
+}

@@ -1,0 +1,166 @@
+// The server's pages in their screens on the real web engine, served by the fake back-end on
+// loopback: the top-up page's hand-back, the travel records' call and pay links as the engine
+// delivers them, going back through the page's history and the title taken at each finish.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Application.h"
+#include "src/account/AboutUsWebViewController.h"
+#include "src/account/IntegralMallViewController.h"
+#include "src/account/NotificationCenterViewController.h"
+#include "src/account/TravelRecordViewController.h"
+#include "src/payment/PayViewController.h"
+#include "src/payment/RechargeViewController.h"
+#include "src/payment/RechargeWebViewController.h"
+#include "tests/host/HostPagesFixture.h"
+#include "tools/fake_backend/RoutesWebPages.h"
+
+namespace {
+
+constexpr const char* kPayInfo = "passenger_v_1_3/order/orderpayinit";
+
+class ServerWebPagesHostTest : public HostPagesFixture {
+  protected:
+    std::size_t logLinesWith(const std::string& text) const {
+        std::size_t n = 0;
+        for (const auto& line : logLines()) n += line.find(text) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(ServerWebPagesHostTest, TheChargePagesHandBackOpensTheTopUpScreenWithItsAmounts) {
+    auto page = std::make_shared<RechargeWebViewController>();
+    ASSERT_TRUE(openLoaded(page));
+    struct Case {
+        const char* id;
+        double money;
+        double gift;
+    };
+    // The same amount twice: back from the top-up screen the passenger may choose it again.
+    for (const Case& c : {Case{"charge50", 50, 10}, Case{"charge20", 20, 0},
+                          Case{"charge20", 20, 0}, Case{"charge50", 50, 10}}) {
+        SCOPED_TRACE(c.id);
+        click(*page->webView, c.id);
+        ASSERT_TRUE(spin([&] {
+            return std::dynamic_pointer_cast<RechargeViewController>(nav->topViewController()) !=
+                   nullptr;
+        }));
+        auto topUp = std::dynamic_pointer_cast<RechargeViewController>(nav->topViewController());
+        EXPECT_DOUBLE_EQ(topUp->money(), c.money);
+        EXPECT_DOUBLE_EQ(topUp->giftmoney(), c.gift);
+        EXPECT_EQ(nav->viewControllers().size(), 3u);
+        topUp->backButtonClickedAction();
+        advance(1);
+        ASSERT_EQ(nav->topViewController(), page);
+    }
+}
+
+TEST_F(ServerWebPagesHostTest, TheTravelRecordsLinksActOnlyAsTheirPageGaveThem) {
+    struct Case {
+        const char* name;
+        std::string id, frame;
+        std::string dialled;  // "tel://..." or nothing
+        std::string orderId;  // the order paid, or nothing
+    };
+    // A refused link does nothing but say so in the log.
+    const char* const kRefused = "travel records: refused a payment link";
+    const std::vector<Case> cases = {
+        {"a pay link", "pay", "", "", fake::kUnpaidOrderId},
+        {"a pay address set by the page's script", "payByScript", "", "", fake::kUnpaidOrderId},
+        {"a phone link", "phone", "", std::string("tel://") + fake::kDriverPhone, ""},
+        {"a doubled marker", "twice", "", "tel://13900139000", ""},
+        {"a pay link inside a frame", "framePay", "frame", "", ""},
+    };
+    auto& app = ui::Application::sharedApplication();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto records = std::make_shared<TravelRecordViewController>();
+        ASSERT_TRUE(openLoaded(records));
+        const std::string loaded = records->webView->currentURL();
+        const auto dialled = app.openedURLs().size();
+        const auto asked = backend.requestCount(kPayInfo);
+        const auto refusals = logLinesWith(kRefused);
+        click(*records->webView, c.id, c.frame);
+        if (!c.orderId.empty()) {
+            ASSERT_TRUE(spin([&] {
+                return std::dynamic_pointer_cast<PayViewController>(nav->topViewController()) !=
+                       nullptr;
+            }));
+            ASSERT_EQ(backend.requestCount(kPayInfo), asked + 1);
+            EXPECT_EQ(backend.requestsTo(kPayInfo).back().field("or_id"), c.orderId);
+        } else if (!c.dialled.empty()) {
+            ASSERT_TRUE(spin([&] { return app.openedURLs().size() > dialled; }));
+            EXPECT_EQ(app.openedURLs().back(), c.dialled);
+        } else {
+            ASSERT_TRUE(spin([&] { return logLinesWith(kRefused) > refusals; }));
+        }
+        // Whatever the link, nothing else happens and the records stay where they were.
+        ASSERT_TRUE(waitForAnswers());
+        EXPECT_EQ(backend.requestCount(kPayInfo), asked + (c.orderId.empty() ? 0 : 1));
+        EXPECT_EQ(app.openedURLs().size(), dialled + (c.dialled.empty() ? 0 : 1));
+        EXPECT_EQ(records->webView->currentURL(), loaded);
+        EXPECT_EQ(nav->viewControllers().size(), c.orderId.empty() ? 2u : 3u);
+    }
+}
+
+TEST_F(ServerWebPagesHostTest, BackGoesThroughThePageHistoryAndTheTitleFollowsEachPage) {
+    auto help = std::make_shared<AboutUsWebViewController>();
+    help->setTitle("帮助");
+    help->setRequestURLString(site("about/about_help.html"));
+    ASSERT_TRUE(openLoaded(help));
+    EXPECT_EQ(help->title(), "使用帮助");  // the page's own title, once it has loaded
+
+    click(*help->webView, "contact");
+    ASSERT_TRUE(spin([&] { return help->title() == "联系我们"; }));
+    ASSERT_TRUE(help->webView->canGoBack());
+    help->backButtonClickedAction();
+    ASSERT_TRUE(spin([&] { return help->title() == "使用帮助"; }));
+    EXPECT_EQ(nav->topViewController(), help);
+    help->backButtonClickedAction();
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), root);
+}
+
+TEST_F(ServerWebPagesHostTest, BackInThePointsMallRetracesEveryPageFollowed) {
+    auto mall = std::make_shared<IntegralMallViewController>();
+    mall->setTitle("积分商城");
+    ASSERT_TRUE(openLoaded(mall));
+    const std::string first = mall->webView->currentURL();
+    click(*mall->webView, "item1");
+    ASSERT_TRUE(
+        spin([&] { return mall->webView->currentURL() == api(fake::kShopItemPage) + "/1"; }));
+    ASSERT_TRUE(spin([&] { return !mall->webView->isLoading(); }));
+    click(*mall->webView, "other");
+    ASSERT_TRUE(
+        spin([&] { return mall->webView->currentURL() == api(fake::kShopItemPage) + "/2"; }));
+    for (const std::string& expected : {api(fake::kShopItemPage) + "/1", first}) {
+        ASSERT_TRUE(spin([&] { return mall->webView->canGoBack(); }));
+        mall->backButtonClickedAction();
+        ASSERT_TRUE(spin([&] { return mall->webView->currentURL() == expected; }));
+        EXPECT_EQ(nav->topViewController(), mall);
+    }
+    ASSERT_TRUE(spin([&] { return !mall->webView->isLoading(); }));
+    EXPECT_FALSE(mall->webView->canGoBack());
+    mall->backButtonClickedAction();
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), root);
+}
+
+TEST_F(ServerWebPagesHostTest, APageThatLogsItsOwnAddressLeavesNoSignInPartInTheLog) {
+    const std::vector<std::shared_ptr<ServerWebPageViewController>> pages = {
+        std::make_shared<NotificationCenterViewController>(),
+        std::make_shared<TravelRecordViewController>()};
+    for (const auto& page : pages) {
+        ASSERT_TRUE(openLoaded(page));
+        // The engine hands a page's errors to the app's log.
+        page->webView->stringByEvaluatingJavaScript(
+            "console.error('page at ' + location.href); ''");
+        ASSERT_TRUE(spin([&] { return logContains("page at http"); }));
+    }
+    for (const auto& line : logLines()) {
+        EXPECT_EQ(line.find(kSmsCode), std::string::npos) << line;
+        EXPECT_EQ(line.find(md5String(std::string(kPhone) + kSmsCode)), std::string::npos) << line;
+        EXPECT_EQ(line.find("login-token-of-test"), std::string::npos) << line;
+    }
+}
+
+}  // namespace

@@ -33,6 +33,7 @@ class WaitingForReplyViewController : public BaseChildViewController,
     static constexpr int kLoginAlertTag = 19489750;
     static constexpr int kBusyAlertTag = 19489751;
     static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
+    static constexpr const char* kUnreadable = "未知错误";
 
     WaitingForReplyViewController();
     static std::shared_ptr<WaitingForReplyViewController> create();
@@ -87,7 +88,8 @@ class WaitingForReplyViewController : public BaseChildViewController,
     void presentView(const base::Notification& notification);
     void pushToWaitingOnTheTrainViewController(
         const std::shared_ptr<DriverHasSingleEntity>& driver);
-    void reCallCarSucceeded(const base::Json& answer);
+    // Whether the answer named a driver or a new order (else nothing changes).
+    bool reCallCarSucceeded(const base::Json& answer);
     void showHintLogin(const Answer& failure);
     void dismissBusyAlert();
     void presentLogin();

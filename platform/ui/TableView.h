@@ -54,6 +54,15 @@ class TableView : public ScrollView {
     static std::shared_ptr<TableView> create(Rect frame, Style style = Style::Plain) {
         return std::make_shared<TableView>(frame, style);
     }
+    // A table that `owner` fills and answers for: its data source and its delegate.
+    template <class Owner>
+    static std::shared_ptr<TableView> create(Rect frame, Style style,
+                                             const std::shared_ptr<Owner>& owner) {
+        auto table = create(frame, style);
+        table->setDataSource(owner);
+        table->setTableDelegate(owner);
+        return table;
+    }
     const char* kind() const override { return "TableView"; }
     Style style() const { return style_; }
 
@@ -85,6 +94,19 @@ class TableView : public ScrollView {
     void reloadData();
     void reloadRows(const std::vector<IndexPath>& rows, bool animated = false);
     std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
+    // The reusable cell of `identifier`, else a new plain cell of `style`.
+    std::shared_ptr<TableViewCell> reusableCell(const std::string& identifier,
+                                                TableViewCell::Style style) {
+        if (auto cell = dequeueReusableCell(identifier)) return cell;
+        return TableViewCell::create(style, identifier);
+    }
+    // The reusable Cell of `identifier`, else a new one from Cell::create(identifier).
+    template <class Cell>
+    std::shared_ptr<Cell> reusableCell(const std::string& identifier) {
+        if (auto cell = std::dynamic_pointer_cast<Cell>(dequeueReusableCell(identifier)))
+            return cell;
+        return Cell::create(identifier);
+    }
 
     int numberOfSections() const { return static_cast<int>(sections_.size()); }
     int numberOfRows(int section) const;

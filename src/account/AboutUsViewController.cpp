@@ -31,10 +31,8 @@ void AboutUsViewController::viewDidLoad() {
 void AboutUsViewController::initViews() {
     const double W = view()->frame().width();
     const double H = view()->frame().height();
-    auto self = base::sharedFrom(this);
-    _table = ui::TableView::create({0, 0, W, H}, ui::TableView::Style::Plain);
-    _table->setDataSource(self);
-    _table->setTableDelegate(self);
+    _table =
+        ui::TableView::create({0, 0, W, H}, ui::TableView::Style::Plain, base::sharedFrom(this));
     _table->setBounces(false);
     _table->setScrollEnabled(true);
     _table->setBackgroundColor(Theme::backgroundGrey());
@@ -57,8 +55,7 @@ void AboutUsViewController::initViews() {
 
 std::shared_ptr<ui::TableViewCell> AboutUsViewController::cellForRow(ui::TableView& table,
                                                                      ui::IndexPath indexPath) {
-    auto cell = table.dequeueReusableCell(kCellId);
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCell::Style::Default, kCellId);
+    auto cell = table.reusableCell(kCellId, ui::TableViewCell::Style::Default);
     cell->setAccessoryType(ui::TableViewCell::Accessory::DisclosureIndicator);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     cell->textLabel()->setText(kTexts[indexPath.section & 1][indexPath.row & 1]);

@@ -59,9 +59,7 @@ void CommonAddViewController::viewWillAppear(bool animated) {
 
 std::shared_ptr<ui::TableViewCell> CommonAddViewController::cellForRow(ui::TableView& table,
                                                                        ui::IndexPath indexPath) {
-    auto cell =
-        std::dynamic_pointer_cast<CommonAddTableViewCell>(table.dequeueReusableCell(kCellId));
-    if (!cell) cell = CommonAddTableViewCell::create(kCellId);
+    auto cell = table.reusableCell<CommonAddTableViewCell>(kCellId);
     cell->setAccessoryType(ui::TableViewCell::Accessory::DisclosureIndicator);
     const Row& row = kRows[indexPath.row >= 0 && indexPath.row < 3 ? indexPath.row : 2];
     cell->imgView->setImage(ui::Image::named(row.icon));

@@ -134,13 +134,13 @@ void SheZhiAddressViewController::textFieldChange(ui::TextField& field) {
 void SheZhiAddressViewController::initSearchAPI(const std::string& text) {
     auto user = ZRLoginDefault::currentUser();
     if (user && user->userLocation) _mapManager->userCity = currentCity;
-    auto self = base::sharedFrom(this);
+    // The helper keeps its completions: holding the screen there would keep both for good.
+    auto weak = base::weakFrom(this);
     _mapManager->POIKeywordsSearchWithString(
-        text,
-        [self](const std::shared_ptr<MapModelList>& places) {
-            self->POIKeywordsSearchResult(places);
-        },
-        [self](const std::string&) {
+        text, base::bindWeak(this, &SheZhiAddressViewController::POIKeywordsSearchResult),
+        [weak](const std::string&) {
+            auto self = weak.lock();
+            if (!self) return;
             self->arrayShow.clear();
             self->_table->reloadData();
         });
@@ -172,8 +172,7 @@ int SheZhiAddressViewController::numberOfRows(ui::TableView&, int) {
 
 std::shared_ptr<ui::TableViewCell> SheZhiAddressViewController::cellForRow(
     ui::TableView& table, ui::IndexPath indexPath) {
-    auto cell = table.dequeueReusableCell(kResultCellId);
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCell::Style::Subtitle, kResultCellId);
+    auto cell = table.reusableCell(kResultCellId, ui::TableViewCell::Style::Subtitle);
     cell->imageView()->setImage(ui::Image::named("search.png"));
     const auto& place = arrayShow[static_cast<std::size_t>(indexPath.row)];
     cell->textLabel()->setText(place->mName);

@@ -1,12 +1,11 @@
 #include "src/account/UserMesTableViewCell.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 UserMesTableViewCell::UserMesTableViewCell(const std::string& reuseIdentifier)
-    : ui::TableViewCell(Style::Default, reuseIdentifier) {}
+    : AvatarTableViewCell(reuseIdentifier) {}
 
 std::shared_ptr<UserMesTableViewCell> UserMesTableViewCell::create(
     const std::string& reuseIdentifier) {
@@ -17,11 +16,7 @@ std::shared_ptr<UserMesTableViewCell> UserMesTableViewCell::create(
 
 void UserMesTableViewCell::initViews() {
     setBackgroundColor(ui::Color::grayColor());
-    imgView = ui::Button::create(ui::Button::Type::Custom);
-    imgView->setBackgroundImage(ui::Image::named("bguser.png"));
-    imgView->setImage(ui::Image::named("people.png"));
-    imgView->setImageEdgeInsets({2, 2, 2, 2});
-    contentView()->addSubview(imgView);
+    addAvatarLabelAndArrow(2);
 
     lblName = ui::Label::create();
     lblName->setTextColor(ui::Color::white());
@@ -29,14 +24,9 @@ void UserMesTableViewCell::initViews() {
     lblName->setText("乘客");
     contentView()->addSubview(lblName);
 
-    lbl = ui::Label::create();
     lbl->setTextColor(ui::Color::lightGray());
     lbl->setFont(ui::Font::system(12));
     lbl->setText("普通用户");
-    contentView()->addSubview(lbl);
-
-    ivNext = ui::ImageView::withImage(ui::Image::named("next.png"));
-    contentView()->addSubview(ivNext);
 }
 
 void UserMesTableViewCell::layoutSubviews() {

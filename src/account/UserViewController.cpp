@@ -29,11 +29,8 @@ void UserViewController::viewDidLoad() {
 void UserViewController::initViews() {
     const double W = view()->frame().width();
     const double H = view()->frame().height();
-    auto self = base::sharedFrom(this);
-
-    _table = ui::TableView::create({0, 0, W, H}, ui::TableView::Style::Plain);
-    _table->setDataSource(self);
-    _table->setTableDelegate(self);
+    _table =
+        ui::TableView::create({0, 0, W, H}, ui::TableView::Style::Plain, base::sharedFrom(this));
     _table->setBounces(false);
     _table->setScrollEnabled(false);
     _table->setBackgroundColor(ui::Color::clear());
@@ -69,17 +66,13 @@ std::shared_ptr<ui::TableViewCell> UserViewController::cellForRow(ui::TableView&
     const auto user = ZRLoginDefault::currentUser();
     const std::string name = user ? user->userName.value_or("") : "";
     if (indexPath.section == 1) {
-        auto cell = table.dequeueReusableCell(kAddressCellId);
-        if (!cell)
-            cell = ui::TableViewCell::create(ui::TableViewCell::Style::Default, kAddressCellId);
+        auto cell = table.reusableCell(kAddressCellId, ui::TableViewCell::Style::Default);
         cell->textLabel()->setText("常用地址");
         cell->setAccessoryType(ui::TableViewCell::Accessory::DisclosureIndicator);
         return cell;
     }
     if (indexPath.row == 0) {
-        auto cell =
-            std::dynamic_pointer_cast<UserMesTableViewCell>(table.dequeueReusableCell(kHeadCellId));
-        if (!cell) cell = UserMesTableViewCell::create(kHeadCellId);
+        auto cell = table.reusableCell<UserMesTableViewCell>(kHeadCellId);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
         cell->lblName->setText(name);
         return cell;

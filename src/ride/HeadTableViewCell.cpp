@@ -4,13 +4,12 @@
 
 #include "platform/base/Log.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 HeadTableViewCell::HeadTableViewCell(const std::string& reuseIdentifier)
-    : ui::TableViewCell(Style::Default, reuseIdentifier) {}
+    : AvatarTableViewCell(reuseIdentifier) {}
 
 std::shared_ptr<HeadTableViewCell> HeadTableViewCell::create(const std::string& reuseIdentifier) {
     auto cell = std::make_shared<HeadTableViewCell>(reuseIdentifier);
@@ -19,20 +18,12 @@ std::shared_ptr<HeadTableViewCell> HeadTableViewCell::create(const std::string& 
 }
 
 void HeadTableViewCell::build() {
-    imgView = ui::Button::create(ui::Button::Type::Custom);
+    addAvatarLabelAndArrow(10);
     imgView->setUserInteractionEnabled(false);
-    imgView->setBackgroundImage(ui::Image::named("bguser.png"));
-    imgView->setImage(ui::Image::named("people.png"));
-    imgView->setImageEdgeInsets({10, 10, 10, 10});
-    contentView()->addSubview(imgView);
-    lbl = ui::Label::create();
     lbl->setTextColor(ui::Color::black());
     lbl->setFont(ui::Font::system(14));
     lbl->setTextAlignment(ui::TextAlignment::Left);
     lbl->setText("打车");
-    contentView()->addSubview(lbl);
-    ivNext = ui::ImageView::withImage(ui::Image::named("next.png"));
-    contentView()->addSubview(ivNext);
     lineView = ui::View::create();
     lineView->setBackgroundColor(ui::Color::rgb255(34, 34, 49, 0.3));
     contentView()->addSubview(lineView);

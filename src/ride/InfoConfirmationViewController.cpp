@@ -271,12 +271,10 @@ void InfoConfirmationViewController::mapNavigationSearch() {
     if (headerArray->size() < 2 || !(*headerArray)[0] || !(*headerArray)[1]) return;
     const auto& start = *(*headerArray)[0];
     const auto& end = *(*headerArray)[1];
-    auto me = base::sharedFrom(this);
-    _mapManager->AMapDrivingRouteSearchWithStrategy(2, {start.mLatitude, start.mLongitude},
-                                                    {end.mLatitude, end.mLongitude},
-                                                    [me](const std::shared_ptr<RouteModel>& route) {
-                                                        me->AMapDrivingRouteSearchResult(route);
-                                                    });
+    // The helper keeps its completion: holding the screen there would keep both for good.
+    _mapManager->AMapDrivingRouteSearchWithStrategy(
+        2, {start.mLatitude, start.mLongitude}, {end.mLatitude, end.mLongitude},
+        base::bindWeak(this, &InfoConfirmationViewController::AMapDrivingRouteSearchResult));
 }
 
 void InfoConfirmationViewController::AMapDrivingRouteSearchResult(

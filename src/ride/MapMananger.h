@@ -14,7 +14,9 @@
 // A screen's map-search helper: reverse geocoding, keyword place search in the passenger's
 // city, nearby places and driving routes, answered as the app's own records. One stored
 // completion per kind of request: a new call replaces it, and an answer goes to whatever
-// completion of its kind is stored when it arrives. Failed searches are only logged.
+// completion of its kind is stored when it arrives. Failed searches are only logged. A completion
+// is kept until the next of its kind: a screen that owns the helper hands it completions that hold
+// the screen weakly (base::bindWeak), or the two keep each other alive.
 class MapMananger : public sdk::MapSearchDelegate,
                     public std::enable_shared_from_this<MapMananger> {
   public:

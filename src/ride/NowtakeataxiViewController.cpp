@@ -101,13 +101,17 @@ void NowtakeataxiViewController::initSearchAPI() {
         auto user = ZRLoginDefault::currentUser();
         _mapManager->userCity = user ? user->userLocation : std::nullopt;
     }
-    auto me = base::sharedFrom(this);
+    // The helper keeps its completions: holding the screen there would keep both for good.
+    auto weak = base::weakFrom(this);
     _mapManager->POIKeywordsSearchWithString(
         searchText,
-        [me](const std::shared_ptr<MapModelList>& places) {
-            me->POIKeywordsSearchResult(places ? *places : MapModelList{});
+        [weak](const std::shared_ptr<MapModelList>& places) {
+            if (auto me = weak.lock())
+                me->POIKeywordsSearchResult(places ? *places : MapModelList{});
         },
-        [me](const std::string&) {
+        [weak](const std::string&) {
+            auto me = weak.lock();
+            if (!me) return;
             me->_arrayShow.clear();
             me->_table->reloadData();
         });

@@ -106,6 +106,18 @@ TEST_F(AccountPagesTest, TheAccountPageShowsThePassengerAndReadsItAgainWhenShown
               nullptr);
 }
 
+// The keyword search keeps its completions in the page's own map helper: they must not keep the
+// page once it is popped.
+TEST_F(AccountPagesTest, APoppedAddressSetterIsFreedAfterItsSearch) {
+    auto setter = openSetter(0);
+    search(setter, "青澜", places({"青澜站"}));
+    std::weak_ptr<SheZhiAddressViewController> gone = setter;
+    nav->popViewController(false);
+    setter.reset();
+    advance(1);
+    EXPECT_TRUE(gone.expired());
+}
+
 TEST_F(AccountPagesTest, LogOutForgetsTheSignInTheOrderAndTheSecretsAndReturnsHome) {
     OrderStateDefault::changeOrderState(true);
     OrderStateDefault::saveUserOrder({{"orderId", "77"}});

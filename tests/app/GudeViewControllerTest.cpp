@@ -52,8 +52,12 @@ class GudeViewControllerTest : public test::ScreenTest {
 };
 
 TEST_F(GudeViewControllerTest, FirstStartMovesOnAtOnceAndTheLaterAnswerChangesNothing) {
-    start();
+    // Loaded with its request out: an answer reaches the screen only when the loop turns, so
+    // this is the image shown before any answer, however fast the server is.
+    gude = std::make_shared<GudeViewController>();
+    gude->view();
     EXPECT_EQ(gude->iv->image(), ui::Image::named("gudeimage"));
+    show(gude);
     ASSERT_NE(presentedRoot(), nullptr);
     EXPECT_EQ(gude->btnTiaoGuo->currentTitle(), "跳过");
     EXPECT_EQ(gude->btnTiaoGuo->frame(), ui::Rect(375 - 60, 15, 60, 40));

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <set>
 
-#include "host/HostTextMeasurer.h"
-#include "host/Screenshot.h"
 #include "platform/ui/ActionSheetPicker.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -33,6 +30,7 @@
 #include "src/screens/BaseNavViewController.h"
 #include "src/screens/LoginViewController.h"
 #include "src/screens/NameViewController.h"
+#include "tests/host/PicturesTest.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
@@ -46,34 +44,15 @@ constexpr double kScale = 2;
 
 // The app as the platform starts it (as the start-up tests do), with the real text measurer
 // and the outside services replaced by doubles.
-class AppScreensPicturesTest : public test::ScreenTest {
+class AppScreensPicturesTest : public hosttest::PicturesTest<test::ScreenTest> {
   protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        ui::TextMeasurer::setCurrent(nullptr);
-    }
-
-    // Writes pictures/app/<name>.png and gives the picture for checks.
+    // Every picture here is of the whole screen.
     QImage picture(ui::View& view, const std::string& name) {
-        const QImage image = host::Screenshot::render(view, kScale);
-        EXPECT_TRUE(host::Screenshot::save(
-            image, std::string(TAXI_PICTURES_DIR) + "/app/" + name + ".png"));
+        const QImage image = PicturesTest::picture(view, name);
         EXPECT_EQ(image.size(), QSize(750, 1334)) << name;
         return image;
     }
 };
-
-// The number of distinct colours in a coarse sample: a blank or single-colour picture has 1.
-std::size_t coloursIn(const QImage& image) {
-    std::set<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 16)
-        for (int x = 0; x < image.width(); x += 16) seen.insert(image.pixel(x, y));
-    return seen.size();
-}
 
 // The colour at a point of the screen (in points).
 QColor at(const QImage& image, double x, double y) {

@@ -5,30 +5,28 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "host/HostTextMeasurer.h"
 #include "host/HostWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "src/ride/HomePageViewController.h"
 #include "src/screens/LoginViewController.h"
+#include "tests/host/PicturesTest.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
 
 constexpr double kScale = 2;
 
-class HomeBannerOverlayTest : public test::ScreenTest {
+class HomeBannerOverlayTest : public hosttest::PicturesTest<test::ScreenTest> {
   protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
+        PicturesTest::SetUp();
         host_ = std::make_unique<host::HostWindow>([this] { return window; }, kScale);
     }
     void TearDown() override {
         host_.reset();
-        ScreenTest::TearDown();
-        ui::TextMeasurer::setCurrent(nullptr);
+        PicturesTest::TearDown();
     }
 
     // A left click at a point of the window, as the desktop delivers it.

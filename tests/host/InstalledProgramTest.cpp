@@ -94,6 +94,12 @@ TEST_F(InstalledProgramTest, TheWebModuleFindsAllItNeedsInTheProgram) {
     environment.insert(QStringLiteral("LD_PRELOAD"),
                        installed(QStringLiteral("lib/taxi-passenger/taxi-web.so")));
     environment.insert(QStringLiteral("LD_BIND_NOW"), QStringLiteral("1"));
+    // In the AddressSanitizer build the preloaded module loads before the sanitizer's runtime,
+    // which the runtime's start-up check refuses. The module replaces none of the functions the
+    // runtime does, so the check is lifted for this run only.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":verify_asan_link_order=0"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     process.start(installed(QStringLiteral("bin/taxi-passenger")), {QStringLiteral("--help")});

@@ -6,33 +6,18 @@
 
 #include <QImage>
 
-#include "host/HostTextMeasurer.h"
-#include "host/Screenshot.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "src/app/AppDelegate.h"
 #include "src/common/KWBDataInputTextFeild.h"
+#include "tests/host/PicturesTest.h"
 #include "tests/payment/PayScreenFixture.h"
 
 namespace {
 
-class PaymentScreensPicturesTest : public PayScreenFixture {
+class PaymentScreensPicturesTest : public hosttest::PicturesTest<PayScreenFixture> {
   protected:
-    void SetUp() override {
-        PayScreenFixture::SetUp();
-        ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
-    }
-    void TearDown() override {
-        PayScreenFixture::TearDown();
-        ui::TextMeasurer::setCurrent(nullptr);
-    }
-    void picture(const std::string& name) {
-        window->layoutIfNeeded();
-        const QImage image = host::Screenshot::render(*window, 2);
-        EXPECT_FALSE(image.isNull());
-        EXPECT_TRUE(host::Screenshot::save(
-            image, std::string(TAXI_PICTURES_DIR) + "/app/" + name + ".png"));
-    }
+    void picture(const std::string& name) { PicturesTest::picture(*window, name); }
     void closeAlerts() {
         for (const auto& alert : ui::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(0, false);

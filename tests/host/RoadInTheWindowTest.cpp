@@ -1,9 +1,10 @@
 // The whole ride in the real program: the desktop window (offscreen), the real web engine and the
 // fake back-end as its own process, driven by mouse clicks and key presses where a passenger
-// would make them, from the first start to the rating and back home, and the top-up from the
-// side menu. Every step waits for what the passenger would see, on the real clock; a picture of
-// each screen goes to pictures/road-window/, numbered in road order. A Qt warning about the
-// app's own objects fails the road.
+// would make them, from the first start to the rating and back home (a taxi paid from the
+// balance, a VIP car paid by Alipay), the top-up from the side menu, and the next start. Every
+// step waits for what the passenger would see, on the real clock; a picture of each screen goes
+// to pictures/road-window/, numbered in road order. A Qt warning about the app's own objects
+// fails the road.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -58,6 +59,9 @@
 #include "src/ride/HomeBannerView.h"
 #include "src/ride/HomePageViewController.h"
 #include "src/ride/InfoConfirmationViewController.h"
+#include "src/ride/JNCustomAnnotation.h"
+#include "src/ride/JNDacheTypeSelectView.h"
+#include "src/ride/JNVIPCarTypeSelectView.h"
 #include "src/ride/NowtakeataxiViewController.h"
 #include "src/ride/ZRHomaPageFooterView.h"
 #include "src/ride/ZRMapView.h"
@@ -242,7 +246,13 @@ class RoadInTheWindowTest : public ::testing::Test {
         qputenv("TAXI_WECHAT_ORDER_URL", backend_->wechatOrderUrl().toUtf8());
         qputenv("TAXI_WECHAT_CA_FILE", backend_->wechatCaFile().toUtf8());
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");  // secrets in the data folder, not a keyring
-        // Everything read from them is read again, as in a fresh start.
+        QDir(pictures()).removeRecursively();
+        startProgram();
+    }
+
+    // What the program's main() sets up, in its order; everything it reads from its folders and
+    // settings is read again, as in a fresh start of the process.
+    void startProgram() {
         base::Settings::setShared(nullptr);
         base::UserDefaults::setStandard(nullptr);
         base::SecureStore::setShared(nullptr);
@@ -253,7 +263,6 @@ class RoadInTheWindowTest : public ::testing::Test {
         ZRMapView::setShared(nullptr);
         BannerImageLoader::clearCache();
 
-        // What the program's main() sets up, in its order.
         driver_ = std::make_unique<host::RunLoopDriver>(base::RunLoop::mainShared());
         ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
         profile_ = std::make_unique<host::WebProfile>();
@@ -269,10 +278,11 @@ class RoadInTheWindowTest : public ::testing::Test {
         phoneLinks_ = std::make_unique<host::PhoneLinkHandler>(window_.get());
         phoneLinks_->install();
         window_->show();
-        QDir(pictures()).removeRecursively();
     }
 
-    void TearDown() override {
+    // What the program does as it ends, and what the end of its process drops: the stores are
+    // written as they go.
+    void stopProgram() {
         auto& application = ui::Application::sharedApplication();
         if (application.delegate()) application.delegate()->applicationWillTerminate(application);
         for (const auto& alert : ui::AlertView::visibleAlerts())
@@ -294,6 +304,11 @@ class RoadInTheWindowTest : public ::testing::Test {
         base::UserDefaults::setStandard(nullptr);
         base::SecureStore::setShared(nullptr);
         base::Settings::setShared(nullptr);
+        base::RunLoop::setMain(nullptr);
+    }
+
+    void TearDown() override {
+        stopProgram();
         backend_.reset();
         base::Log::setSink(nullptr);
         QtWarnings::stop();
@@ -481,6 +496,21 @@ class RoadInTheWindowTest : public ::testing::Test {
         }
         return ::testing::AssertionSuccess();
     }
+    // Whether the car shows whole on the driver screen's map, with its note (minutes and
+    // distance, or the running fare), once the map has moved to show it.
+    bool showsWholeOnMap(WaitingOnTheTrainViewController& driver,
+                         const std::shared_ptr<JNCustomAnnotation>& annotation) {
+        auto map = driver.zrMapView()->mapView;
+        if (!annotation ||
+            !hosttest::waitFor([&] { return map->viewForMarker(*annotation) != nullptr; }))
+            return false;
+        hosttest::waitFor([&] { return !map->isAnimatingCamera(); }, 3000);
+        auto car = map->viewForMarker(*annotation);
+        const ui::Rect r = car ? car->frame() : ui::Rect{};
+        return car && r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= map->bounds().width() &&
+               r.maxY() <= map->bounds().height();
+    }
+
     // Writes the window as the passenger sees it (the web pages included) as the next picture.
     QImage picture(const std::string& name) {
         // The screen on top in its place (sliding and fading ended), the last change painted.
@@ -498,7 +528,7 @@ class RoadInTheWindowTest : public ::testing::Test {
                 return r.x() == 0 && still.elapsed() >= 150;
             },
             3000);
-        hosttest::waitFor([&] { return !window_->frameClockRunning(); }, 500);
+        hosttest::waitFor([&] { return !window_->frameClockRunning(); }, 1500);
         hosttest::settle(100);
         const QImage image = window_->grab().toImage();
         char number[16];
@@ -531,164 +561,209 @@ class RoadInTheWindowTest : public ::testing::Test {
 };
 
 TEST_F(RoadInTheWindowTest, FromTheFirstStartThroughTwoRidesAndATopUp) {
-    // The first start: the launch advertisement, then the home screen with its banners.
-    ASSERT_TRUE(hosttest::waitFor([&] { return window_->framesPainted() > 0; }));
-    if (top<GudeViewController>()) picture("launch-advertisement");
-    auto home = waitForScreen<HomePageViewController>();
-    ASSERT_TRUE(home) << "no home screen after the launch advertisement";
-    ASSERT_TRUE(hosttest::waitFor([&] {
-        return home->bannerView && home->bannerView->noBtn && clickable(home->bannerView->noBtn);
-    }));
-    picture("home-banners");
-    ASSERT_TRUE(click(home->bannerView->noBtn, "the banners' close button"));
-
-    // Cars polled around the passenger's place.
-    ASSERT_TRUE(hosttest::waitFor([&] { return !home->carAnnotations.empty(); }, 20000))
-        << "no cars on the home screen";
-    picture("home");
-
-    // Sign-in: the phone number, the SMS code, then the nickname of a new passenger.
-    const auto& right = home->navigationItem().rightBarButtonItems();
-    ASSERT_FALSE(right.empty());
-    ASSERT_TRUE(click(right.back()->customView(), "the sign-in button"));
-    auto login = waitForScreen<LoginViewController>();
-    ASSERT_TRUE(login);
-    ASSERT_TRUE(type(login->textTel, QString::fromUtf8(fake::kPhoneWithoutNickname)));
-    ASSERT_TRUE(click(login->btnyz, "获取验证码"));
-    ASSERT_TRUE(hosttest::waitFor(
-        [&] { return login->btnyz->currentTitle().find("秒后点击") != std::string::npos; }));
-    ASSERT_TRUE(type(login->textyz, QString::fromUtf8(fake::kSandboxSmsCode)));
-    picture("sign-in");
-    ASSERT_TRUE(click(login->btnOK, "登录"));
-    auto name = waitForScreen<NameViewController>();
-    ASSERT_TRUE(name) << "no nickname step for a new passenger";
-    ASSERT_TRUE(type(name->textName, QStringLiteral("小李")));
-    picture("nickname");
-    ASSERT_TRUE(click(name->btnOK, "the nickname's OK"));
-    ASSERT_TRUE(hosttest::waitFor([&] { return ZRLoginDefault::onLogining(); }));
-    ASSERT_EQ(waitForScreen<HomePageViewController>(), home);
-    picture("home-signed-in");
-
-    // Two rides to the railway station: the first paid from the balance, the second by Alipay.
-    struct Ride {
-        const char* payment;  // the payment row's title
-        int row;              // its row among the payment choices
-        const char* amount;
-        const char* confirmMessage;  // the alert that confirms the payment
-        const char* confirmButton;
-    };
-    const Ride rides[] = {{"balance", 0, "25.5", "是否确定使用余额支付", "继续支付"},
-                          {"alipay", 1, "18", "支付宝（沙箱）", "付款"}};
-    for (const Ride& ride : rides) {
-        SCOPED_TRACE(ride.payment);
-        const std::string p = std::string(ride.payment) + "-";
-        ASSERT_TRUE(click(waitForText("现在用车"), "现在用车"));
-        auto search = waitForScreen<NowtakeataxiViewController>();
-        ASSERT_TRUE(search);
-        ASSERT_TRUE(type(search->searchTextField, QStringLiteral("火车站")));
+    {  // The first start; its screens go with the program.
+        // The first start: the launch advertisement, then the home screen with its banners.
+        ASSERT_TRUE(hosttest::waitFor([&] { return window_->framesPainted() > 0; }));
+        if (top<GudeViewController>()) picture("launch-advertisement");
+        auto home = waitForScreen<HomePageViewController>();
+        ASSERT_TRUE(home) << "no home screen after the launch advertisement";
         ASSERT_TRUE(hosttest::waitFor([&] {
-            return !search->arrayShow().empty() && search->arrayShow()[0]->mName == "青澜市火车站";
-        })) << "the place search found no railway station";
-        picture(p + "place-search");
-        ASSERT_TRUE(clickRow(search->table(), 0));
+            return home->bannerView && home->bannerView->noBtn &&
+                   clickable(home->bannerView->noBtn);
+        }));
+        picture("home-banners");
+        ASSERT_TRUE(click(home->bannerView->noBtn, "the banners' close button"));
 
-        auto confirmation = waitForScreen<InfoConfirmationViewController>();
-        ASSERT_TRUE(confirmation);
-        picture(p + "confirmation");
-        ASSERT_TRUE(click(confirmation->btnCalltaxi, "叫车"));
+        // Cars polled around the passenger's place.
+        ASSERT_TRUE(hosttest::waitFor([&] { return !home->carAnnotations.empty(); }, 20000))
+            << "no cars on the home screen";
+        picture("home");
 
-        auto waiting = waitForScreen<WaitingForReplyViewController>();
-        ASSERT_TRUE(waiting) << "no waiting screen after the call";
-        ASSERT_FALSE(waiting->orderId.empty());
-        picture(p + "waiting");
-
-        // A driver takes the order, drives up and arrives.
-        auto driver = waitForScreen<WaitingOnTheTrainViewController>(20000);
-        ASSERT_TRUE(driver) << "no driver took the order";
-        EXPECT_EQ(driver->orderId(), waiting->orderId);
+        // Sign-in: the phone number, the SMS code, then the nickname of a new passenger.
+        const auto& right = home->navigationItem().rightBarButtonItems();
+        ASSERT_FALSE(right.empty());
+        ASSERT_TRUE(click(right.back()->customView(), "the sign-in button"));
+        auto login = waitForScreen<LoginViewController>();
+        ASSERT_TRUE(login);
+        ASSERT_TRUE(type(login->textTel, QString::fromUtf8(fake::kPhoneWithoutNickname)));
+        ASSERT_TRUE(click(login->btnyz, "获取验证码"));
         ASSERT_TRUE(hosttest::waitFor(
-            [&] {
-                return driver->carAnnotation && !driver->zrMapView()->mapView->markers().empty();
-            },
-            20000))
-            << "the coming car is not on the map";
-        // The car shows whole, with its note of minutes and distance.
-        EXPECT_TRUE(hosttest::waitFor(
-            [&] {
-                auto map = driver->zrMapView()->mapView;
-                auto car =
-                    driver->carAnnotation ? map->viewForMarker(*driver->carAnnotation) : nullptr;
-                if (!car) return false;
-                const ui::Rect r = car->frame();
-                return r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= map->bounds().width() &&
-                       r.maxY() <= map->bounds().height();
-            },
-            5000))
-            << "the coming car's note is cut off at the map's edge";
-        picture(p + "driver-coming");
-        ASSERT_TRUE(waitForText(WaitingOnTheTrainViewController::kArrived, 30000))
-            << "the driver's arrival was not said";
-        picture(p + "driver-arrived");
-        ASSERT_TRUE(click(driver->finishButton, "the finish button"));
-
-        auto pay = waitForScreen<PayViewController>();
-        ASSERT_TRUE(pay) << "no payment page after the finish";
-        // On the desktop the amount is typed on the keyboard (the phone's own key pad is not
-        // shown in the window).
-        ASSERT_TRUE(type(pay->textF, QString::fromUtf8(ride.amount)));
-        EXPECT_EQ(pay->textF->text(), ride.amount);
-        ASSERT_TRUE(clickRow(pay->table, ride.row, 2));
-        ASSERT_TRUE(hosttest::waitFor([&] { return pay->currentPayTypeRow == ride.row; }));
-        picture(p + "payment");
-        ASSERT_TRUE(click(pay->okButton, "the payment's OK"));
-        ASSERT_TRUE(clickAlertButton(ride.confirmMessage, ride.confirmButton));
-
-        auto result = waitForScreen<PayFinishViewController>();
-        ASSERT_TRUE(result) << "no result page after paying";
-        picture(p + "result");
-        auto stars = result->evaluateCell;
-        ASSERT_TRUE(stars);
-        ASSERT_TRUE(
-            click(stars->rateView->viewWithTag(RateView::kFirstStarTag + 4), "the fifth star"));
-        ASSERT_TRUE(hosttest::waitFor([&] { return stars->rateLevel() == 5; }));
-        ASSERT_TRUE(click(stars->evaluateView->viewWithTag(EvaluateCheckBoxView::kFirstTagTag),
-                          "the first tag"));
-        ASSERT_FALSE(stars->evaluateString().empty());
-        picture(p + "rating");
-        ASSERT_TRUE(click(result->finishButton, "确认评价"));
+            [&] { return login->btnyz->currentTitle().find("秒后点击") != std::string::npos; }));
+        ASSERT_TRUE(type(login->textyz, QString::fromUtf8(fake::kSandboxSmsCode)));
+        picture("sign-in");
+        ASSERT_TRUE(click(login->btnOK, "登录"));
+        auto name = waitForScreen<NameViewController>();
+        ASSERT_TRUE(name) << "no nickname step for a new passenger";
+        ASSERT_TRUE(type(name->textName, QStringLiteral("小李")));
+        picture("nickname");
+        ASSERT_TRUE(click(name->btnOK, "the nickname's OK"));
+        ASSERT_TRUE(hosttest::waitFor([&] { return ZRLoginDefault::onLogining(); }));
         ASSERT_EQ(waitForScreen<HomePageViewController>(), home);
-        ASSERT_TRUE(hosttest::waitFor([&] { return clickable(home->homePageFooterView); }));
-        picture(p + "home");
+        picture("home-signed-in");
+
+        // Two rides to the railway station: the first paid from the balance, the second by Alipay.
+        struct Ride {
+            const char* name;
+            bool vip;                    // a VIP car, else a taxi
+            int row;                     // the payment's row among the choices
+            const char* amount;          // typed for a taxi; a VIP car pays its running fare
+            const char* confirmMessage;  // the alert that confirms the payment
+            const char* confirmButton;
+        };
+        const Ride rides[] = {
+            {"taxi-balance", false, 0, "25.5", "是否确定使用余额支付", "继续支付"},
+            {"vip-alipay", true, 1, nullptr, "支付宝（沙箱）", "付款"}};
+        for (const Ride& ride : rides) {
+            SCOPED_TRACE(ride.name);
+            const std::string p = std::string(ride.name) + "-";
+            // The service: 约租车 (a VIP car) or 出租车.
+            ASSERT_TRUE(click(home->dacheTypeSelectView->viewWithTag(
+                                  JNDacheTypeSelectView::kButtonTagBase + (ride.vip ? 0 : 1)),
+                              "the service"));
+            ASSERT_TRUE(click(waitForText("现在用车"), "现在用车"));
+            auto search = waitForScreen<NowtakeataxiViewController>();
+            ASSERT_TRUE(search);
+            ASSERT_TRUE(type(search->searchTextField, QStringLiteral("火车站")));
+            ASSERT_TRUE(hosttest::waitFor([&] {
+                return !search->arrayShow().empty() &&
+                       search->arrayShow()[0]->mName == "青澜市火车站";
+            })) << "the place search found no railway station";
+            picture(p + "place-search");
+            ASSERT_TRUE(clickRow(search->table(), 0));
+
+            auto confirmation = waitForScreen<InfoConfirmationViewController>();
+            ASSERT_TRUE(confirmation);
+            if (ride.vip) {
+                ASSERT_TRUE(hosttest::waitFor([&] {
+                    return confirmation->vipCarTypeSelectView->priceLabel()->text() != "估价中...";
+                })) << "no estimate for the VIP car";
+            }
+            picture(p + "confirmation");
+            ASSERT_TRUE(click(confirmation->btnCalltaxi, "叫车"));
+
+            auto waiting = waitForScreen<WaitingForReplyViewController>();
+            ASSERT_TRUE(waiting) << "no waiting screen after the call";
+            ASSERT_FALSE(waiting->orderId.empty());
+            picture(p + "waiting");
+
+            // A driver takes the order and drives up; a taxi's arrival is said, a VIP car's trip
+            // shows its running fare.
+            auto driver = waitForScreen<WaitingOnTheTrainViewController>(20000);
+            ASSERT_TRUE(driver) << "no driver took the order";
+            EXPECT_EQ(driver->orderId(), waiting->orderId);
+            ASSERT_TRUE(hosttest::waitFor(
+                [&] {
+                    return driver->carAnnotation &&
+                           !driver->zrMapView()->mapView->markers().empty();
+                },
+                20000))
+                << "the coming car is not on the map";
+            EXPECT_TRUE(showsWholeOnMap(*driver, driver->carAnnotation))
+                << "the coming car's note is cut off at the map's edge";
+            picture(p + "driver-coming");
+            if (ride.vip) {
+                ASSERT_TRUE(
+                    hosttest::waitFor([&] { return driver->vipCarAnnotation != nullptr; }, 30000))
+                    << "no running fare on the map";
+                EXPECT_TRUE(showsWholeOnMap(*driver, driver->vipCarAnnotation))
+                    << "the running fare is cut off at the map's edge";
+                picture(p + "driver-fare");
+            } else {
+                ASSERT_TRUE(waitForText(WaitingOnTheTrainViewController::kArrived, 30000))
+                    << "the driver's arrival was not said";
+                picture(p + "driver-arrived");
+            }
+            ASSERT_TRUE(click(driver->finishButton, "the finish button"));
+
+            auto pay = waitForScreen<PayViewController>();
+            ASSERT_TRUE(pay) << "no payment page after the finish";
+            if (ride.amount) {
+                // On the desktop the amount is typed on the keyboard (the phone's own key pad is
+                // not shown in the window).
+                ASSERT_TRUE(type(pay->textF, QString::fromUtf8(ride.amount)));
+                EXPECT_EQ(pay->textF->text(), ride.amount);
+            } else {
+                EXPECT_FALSE(pay->textF->isEnabled());
+                ASSERT_TRUE(hosttest::waitFor([&] { return pay->textF->text() == "12.00"; }))
+                    << "the running fare is not the amount: " << pay->textF->text();
+            }
+            ASSERT_TRUE(clickRow(pay->table, ride.row, 2));
+            ASSERT_TRUE(hosttest::waitFor([&] { return pay->currentPayTypeRow == ride.row; }));
+            picture(p + "payment");
+            ASSERT_TRUE(click(pay->okButton, "the payment's OK"));
+            ASSERT_TRUE(clickAlertButton(ride.confirmMessage, ride.confirmButton));
+
+            auto result = waitForScreen<PayFinishViewController>();
+            ASSERT_TRUE(result) << "no result page after paying";
+            picture(p + "result");
+            auto stars = result->evaluateCell;
+            ASSERT_TRUE(stars);
+            ASSERT_TRUE(
+                click(stars->rateView->viewWithTag(RateView::kFirstStarTag + 4), "the fifth star"));
+            ASSERT_TRUE(hosttest::waitFor([&] { return stars->rateLevel() == 5; }));
+            ASSERT_TRUE(click(stars->evaluateView->viewWithTag(EvaluateCheckBoxView::kFirstTagTag),
+                              "the first tag"));
+            ASSERT_FALSE(stars->evaluateString().empty());
+            picture(p + "rating");
+            ASSERT_TRUE(click(result->finishButton, "确认评价"));
+            ASSERT_EQ(waitForScreen<HomePageViewController>(), home);
+            ASSERT_TRUE(hosttest::waitFor([&] { return clickable(home->homePageFooterView); }));
+            picture(p + "home");
+        }
+
+        // The top-up from the side menu: the server's page in the web engine, an amount picked on
+        // it, paid by Alipay.
+        const auto& left = home->navigationItem().leftBarButtonItems();
+        ASSERT_FALSE(left.empty());
+        ASSERT_TRUE(click(left.back()->customView(), "the menu button"));
+        ASSERT_TRUE(hosttest::waitFor(
+            [&] { return home->leftView() && clickable(home->leftView()->table); }));
+        picture("side-menu");
+        ASSERT_TRUE(click(waitForText("充值"), "充值"));
+        auto charge = waitForScreen<RechargeWebViewController>();
+        ASSERT_TRUE(charge);
+        ASSERT_TRUE(hosttest::waitFor([&] {
+            return charge->webView->pageTitle() == "充值" && !charge->webView->isLoading();
+        })) << "the top-up page did not load";
+        picture("top-up-page");
+        ASSERT_TRUE(clickInPage(charge->webView, "charge50"));
+        auto topUp = waitForScreen<RechargeViewController>();
+        ASSERT_TRUE(topUp) << "the page's amount did not open the top-up screen";
+        EXPECT_DOUBLE_EQ(topUp->money(), 50);
+        EXPECT_DOUBLE_EQ(topUp->giftmoney(), 10);
+        picture("top-up");
+        ASSERT_TRUE(click(topUp->okButton, "the top-up's 确定"));
+        ASSERT_TRUE(clickAlertButton("支付宝（沙箱）", "付款"));
+        auto done = waitForScreen<RechargeFinishViewController>();
+        ASSERT_TRUE(done) << "no top-up result";
+        picture("top-up-result");
+        ASSERT_TRUE(click(done->finishButton, "返回首页"));
+        ASSERT_EQ(waitForScreen<HomePageViewController>(), home);
     }
 
-    // The top-up from the side menu: the server's page in the web engine, an amount picked on
-    // it, paid by Alipay.
-    const auto& left = home->navigationItem().leftBarButtonItems();
-    ASSERT_FALSE(left.empty());
-    ASSERT_TRUE(click(left.back()->customView(), "the menu button"));
-    ASSERT_TRUE(
-        hosttest::waitFor([&] { return home->leftView() && clickable(home->leftView()->table); }));
-    picture("side-menu");
-    ASSERT_TRUE(click(waitForText("充值"), "充值"));
-    auto charge = waitForScreen<RechargeWebViewController>();
-    ASSERT_TRUE(charge);
+    // The next start: the advertisement stored at the first shows until "跳过", and the
+    // passenger is still signed in.
+    stopProgram();
+    startProgram();
+    auto gude = waitForScreen<GudeViewController>();
+    ASSERT_TRUE(gude);
+    auto skip = waitForText("跳过");
+    ASSERT_TRUE(skip) << "no advertisement at the next start";
+    picture("next-start-advertisement");
+    ASSERT_TRUE(click(skip, "跳过"));
+    auto again = waitForScreen<HomePageViewController>();
+    ASSERT_TRUE(again) << "no home screen after the advertisement";
+    EXPECT_TRUE(ZRLoginDefault::onLogining());
     ASSERT_TRUE(hosttest::waitFor([&] {
-        return charge->webView->pageTitle() == "充值" && !charge->webView->isLoading();
-    })) << "the top-up page did not load";
-    picture("top-up-page");
-    ASSERT_TRUE(clickInPage(charge->webView, "charge50"));
-    auto topUp = waitForScreen<RechargeViewController>();
-    ASSERT_TRUE(topUp) << "the page's amount did not open the top-up screen";
-    EXPECT_DOUBLE_EQ(topUp->money(), 50);
-    EXPECT_DOUBLE_EQ(topUp->giftmoney(), 10);
-    picture("top-up");
-    ASSERT_TRUE(click(topUp->okButton, "the top-up's 确定"));
-    ASSERT_TRUE(clickAlertButton("支付宝（沙箱）", "付款"));
-    auto done = waitForScreen<RechargeFinishViewController>();
-    ASSERT_TRUE(done) << "no top-up result";
-    picture("top-up-result");
-    ASSERT_TRUE(click(done->finishButton, "返回首页"));
-    ASSERT_EQ(waitForScreen<HomePageViewController>(), home);
+        return again->bannerView && again->bannerView->noBtn && clickable(again->bannerView->noBtn);
+    }));
+    ASSERT_TRUE(click(again->bannerView->noBtn, "the banners' close button"));
+    ASSERT_TRUE(waitForText("现在用车"));
+    EXPECT_FALSE(again->navigationItem().leftBarButtonItems().empty())
+        << "signed out by the restart";
+    ASSERT_TRUE(hosttest::waitFor([&] { return !again->carAnnotations.empty(); }, 20000))
+        << "no cars on the home screen after the restart";
+    picture("next-start-home");
 
     EXPECT_EQ(QtWarnings::ownWarnings(), std::vector<std::string>{});
     // Every image and sound a screen asked for was there.

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <set>
 
-#include "host/HostTextMeasurer.h"
-#include "host/Screenshot.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "src/network/Endpoints.h"
@@ -19,6 +16,7 @@
 #include "src/trip/WaitingOnCarAnnotationView.h"
 #include "src/trip/WaitingOnTheTrainTableViewCell.h"
 #include "src/trip/WaitingOnTheTrainViewController.h"
+#include "tests/host/PicturesTest.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesTrip.h"
@@ -28,35 +26,16 @@ namespace {
 using base::Json;
 using fake::FakeAnswer;
 
-constexpr double kScale = 2;
 constexpr double kPickUpLat = 30.5775, kPickUpLon = 114.3012;
 
-class TripScreensPicturesTest : public test::ScreenTest {
+class TripScreensPicturesTest : public hosttest::PicturesTest<test::ScreenTest> {
   protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
+        PicturesTest::SetUp();
         signIn();
         nav = BaseNavViewController::create(std::make_shared<BaseViewController>());
         show(nav);
         position->sendFix(kPickUpLat, kPickUpLon);
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        ui::TextMeasurer::setCurrent(nullptr);
-    }
-
-    QImage picture(ui::View& view, const std::string& name) {
-        const QImage image = host::Screenshot::render(view, kScale);
-        EXPECT_TRUE(host::Screenshot::save(
-            image, std::string(TAXI_PICTURES_DIR) + "/app/" + name + ".png"));
-        return image;
-    }
-    static std::size_t coloursIn(const QImage& image) {
-        std::set<QRgb> seen;
-        for (int y = 0; y < image.height(); y += 8)
-            for (int x = 0; x < image.width(); x += 8) seen.insert(image.pixel(x, y));
-        return seen.size();
     }
     // Whether the marker's orange (minutes, fare) shows in the part of the picture.
     static bool hasOrange(const QImage& image) {

@@ -14,10 +14,7 @@ class BookingRoadTest : public BookingFixture {
   protected:
     void SetUp() override {
         BookingFixture::SetUp();
-        // The fake back-end's own map search service answers.
-        FakeMapSearchClient::uninstall();
-        ZRMapView::setShared(nullptr);
-        sdk::MapServices::sharedServices().setApiKey("sandbox-map-key");
+        useTheBackendsMapSearch();
     }
     template <class Screen>
     std::shared_ptr<Screen> top() const {

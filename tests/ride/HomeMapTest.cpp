@@ -95,9 +95,7 @@ TEST_F(HomeMapTest, ReturningWithAChosenStartCentresOnItWithOneSkippedReport) {
 }
 
 TEST_F(HomeMapTest, TheRealServiceNamesTheCityCentre) {
-    FakeMapSearchClient::uninstall();
-    ZRMapView::setShared(nullptr);
-    sdk::MapServices::sharedServices().setApiKey("sandbox-map-key");
+    useTheBackendsMapSearch();
     showHome();
     ASSERT_TRUE(closeBanners());
     advance(1);

@@ -154,6 +154,25 @@ TEST_F(OrderConfirmationTest, VIPAndDriverPlanTheRouteThenAskForTheEstimate) {
     }
 }
 
+// The route search keeps its completion in the screen's own map helper: that completion must
+// not keep the screen once it is popped.
+TEST_F(OrderConfirmationTest, APoppedScreenIsFreedAfterItsRouteAndEstimate) {
+    signIn();
+    for (int carType : {InfoConfirmationViewController::kVIPCar,
+                        InfoConfirmationViewController::kDesignatedDriver}) {
+        SCOPED_TRACE(carType);
+        searches->clients.clear();
+        open(carType);
+        answerRoute(5000);
+        ASSERT_TRUE(waitFor([&] { return !screen->dictionary.empty(); }));
+        std::weak_ptr<InfoConfirmationViewController> gone = screen;
+        nav->popViewController(false);
+        screen.reset();
+        advance(1);
+        EXPECT_TRUE(gone.expired());
+    }
+}
+
 TEST_F(OrderConfirmationTest, AVIPCallSendsTheChosenClassInThePlaceOfTheType) {
     signIn();
     open(InfoConfirmationViewController::kVIPCar, true);

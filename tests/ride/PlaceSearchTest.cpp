@@ -81,6 +81,25 @@ TEST_F(PlaceSearchTest, TypingSearchesThePassengersCityAndTheListFollowsTheAnswe
     EXPECT_TRUE(test::findByText(window, "搜索无结果"));
 }
 
+// The keyword search keeps its completions in the page's own map helper: they must not keep the
+// page once it is popped, answered or not.
+TEST_F(PlaceSearchTest, APoppedPageIsFreedAfterItsSearches) {
+    signInWithAddresses("", "", "");
+    for (bool answered : {true, false}) {
+        SCOPED_TRACE(answered);
+        open(NowtakeataxiViewController::kChooseDestination, false, {"人民政府"});
+        typeText("青");
+        auto c = client();
+        ASSERT_FALSE(c->keywordSearches.empty());
+        if (answered) c->answer(c->keywordSearches.back(), found({"青澜大厦"}));
+        std::weak_ptr<NowtakeataxiViewController> gone = page;
+        nav->popViewController(false);
+        page.reset();
+        advance(1);
+        EXPECT_TRUE(gone.expired());
+    }
+}
+
 TEST_F(PlaceSearchTest, AnAnswerForAnEarlierTextIsDropped) {
     signInWithAddresses("", "", "");
     open(NowtakeataxiViewController::kChooseDestination, false, {"人民政府"});

@@ -100,8 +100,7 @@ void RoadTest::SetUp() {
     ScreenTest::SetUp();
     // The fake back-end's own map search, order life and push service answer; the payment
     // libraries are the sandboxes, which ask the passenger.
-    FakeMapSearchClient::uninstall();
-    ZRMapView::setShared(nullptr);
+    useTheBackendsMapSearch();
     useShared(&sdk::PushClient::setShared, std::make_shared<sdk::PushSandboxClient>());
     useShared(&sdk::AlipaySdk::setShared, std::make_shared<sdk::AlipaySandbox>());
     useShared(&sdk::WeChatApi::setShared, std::make_shared<sdk::WeChatSandbox>());

@@ -1,5 +1,6 @@
 #include "tests/support/ScreenTest.h"
 
+#include "platform/sdk/MapServices.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -74,6 +75,12 @@ void ScreenTest::TearDown() {
     ui::ScriptedWebEngine::clearPages();
     ui::WebView::setScriptDialogs({});  // a launch installs the app's page dialogs
     loop->runPending();
+}
+
+void ScreenTest::useTheBackendsMapSearch() {
+    FakeMapSearchClient::uninstall();
+    ZRMapView::setShared(nullptr);
+    sdk::MapServices::sharedServices().setApiKey("sandbox-map-key");
 }
 
 void ScreenTest::launch(const base::Json& options) {

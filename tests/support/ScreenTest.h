@@ -69,6 +69,9 @@ class ScreenTest : public BackendTest {
     // the record is one the server never completed.
     void signIn(const std::string& name = "乘客", bool withUserId = true);
 
+    // From now on the fake back-end's own map search service answers the app's searches,
+    // instead of the double (the shared map is made anew, over the service).
+    void useTheBackendsMapSearch();
     // The map search client the app made last (none before the first search).
     std::shared_ptr<FakeMapSearchClient> search() const { return searches->last(); }
 

@@ -2,7 +2,6 @@
 // through the place search and the confirmation to the call, the wait, the driver taken (by
 // the poll, and by the driver push), the driver screen on its 5-second tick, and the finish.
 #include "platform/base/NotificationCenter.h"
-#include "platform/sdk/MapServices.h"
 #include "platform/ui/AlertView.h"
 #include "src/app/AppDelegate.h"
 #include "src/common/KWBDataInputTextFeild.h"
@@ -24,10 +23,7 @@ class TripRoadTest : public test::HomeScreenTest {
   protected:
     void SetUp() override {
         HomeScreenTest::SetUp();
-        // The fake back-end's own map search service answers.
-        FakeMapSearchClient::uninstall();
-        ZRMapView::setShared(nullptr);
-        sdk::MapServices::sharedServices().setApiKey("sandbox-map-key");
+        useTheBackendsMapSearch();
         life = fake::TripLife::of(backend);
         life->setAutomatic(false);
     }

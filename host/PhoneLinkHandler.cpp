@@ -24,8 +24,11 @@ PhoneLinkHandler::~PhoneLinkHandler() {
 
 void PhoneLinkHandler::install() {
     ui::Application::sharedApplication().setOpenURLHandler([this](const std::string& url) {
-        // Other addresses stay as the app recorded them; a bad number is not opened.
-        return !handle(url) || !numberOf(url).isEmpty();
+        if (handle(url)) return !numberOf(url).isEmpty();  // a bad number is not opened
+        // The desktop opens no other address for the app (the store's page of "去评分"):
+        // it is written to the log.
+        base::log("address not opened on the desktop: ", url);
+        return true;
     });
 }
 

@@ -33,5 +33,4 @@ class KWBDataInputTextFeild : public ui::TextField {
     long decimaldigits_ = kNoLimit;
     std::shared_ptr<KWBDataInputTextFeildInputView> pad_;
     std::shared_ptr<ui::Label> unitLB_;
-    bool checking_ = false;
 };

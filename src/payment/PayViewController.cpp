@@ -129,7 +129,10 @@ void PayViewController::netRequestCoupons() {
             me->hideLoadViewOnView(me->view());
             me->table->reloadData();
         },
-        [me](const Answer& failure) { me->showHintLogin(failure.text()); });
+        [me](const Answer& failure) {
+            me->hideLoadViewOnView(me->view());
+            me->showHintLogin(failure.text());
+        });
 }
 
 void PayViewController::setPayTypeGroups() {

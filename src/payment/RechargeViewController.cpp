@@ -194,7 +194,7 @@ void RechargeViewController::payWithUP() {
 
 void RechargeViewController::unionPayTransactionAnswered(const base::Json& answer) {
     base::log("top-up: UnionPay transaction answered");
-    if (!answer.is_object()) return;
+    if (!answer.is_object()) return showHint("未知错误");  // not JSON
     if (safeInteger(answer, "flag", 0) == 1) {
         auto sdk = sdk::UnionPaySdk::shared();
         if (!sdk || !sdk->startPay(safeString(answer, "tn"), "00", base::sharedFrom(this),

@@ -419,6 +419,8 @@ void InfoConfirmationViewController::sendCall() {
 }
 
 void InfoConfirmationViewController::callSucceeded(const base::Json& answer) {
+    // Without the order's id there is no order to wait for.
+    if (safeString(answer, "or_id").empty()) return callFailed(Answer::text("未知错误"));
     orderId = safeString(answer, "or_id");
     btnCalltaxi->setEnabled(true);
     hideHud();
@@ -460,7 +462,7 @@ void InfoConfirmationViewController::showHintLogin(const Answer& failure) {
         text = safeString(answer, "error");
         if (text.empty()) text = safeString(answer, "message");
     } else {
-        return;
+        text = "未知错误";  // the answer was not JSON
     }
     if (text == kSignedInElsewhere) return showReSignInAlert(text, alertLogin);
     showHint(text);

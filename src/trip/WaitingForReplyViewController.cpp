@@ -209,9 +209,9 @@ void WaitingForReplyViewController::reCallCar() {
     HTTPRequestManager::sharedHTTPRequestManager().releasedATaxiWithParams(
         *dictioanry,
         [me](const Answer& answer) {
-            me->reCallCarSucceeded(answer.json());
+            const bool published = me->reCallCarSucceeded(answer.json());
             me->hideHud();
-            me->showHintLogin(Answer::text("发布成功"));
+            me->showHintLogin(Answer::text(published ? "发布成功" : kUnreadable));
         },
         [me](const Answer& failure) {
             me->hideHud();
@@ -277,16 +277,20 @@ void WaitingForReplyViewController::pushToWaitingOnTheTrainViewController(
     isPush_ = true;
 }
 
-void WaitingForReplyViewController::reCallCarSucceeded(const base::Json& answer) {
+bool WaitingForReplyViewController::reCallCarSucceeded(const base::Json& answer) {
     const base::Json* data = jsonValue(answer, "data");
     if (data && data->is_object()) {
         // The order already has a driver.
         pushToWaitingOnTheTrainViewController(driverUnder(answer, "date"));
-        return;
+        return true;
     }
+    // Without the new order's id the screen goes on with the order it has.
+    const std::string newOrderId = safeString(answer, "or_id", "");
+    if (newOrderId.empty()) return false;
     maxNoticedDriverCount = NumberValue(safeNumber(answer, "dnumber", 0)).integerValue();
-    orderId = safeString(answer, "or_id", "");
+    orderId = newOrderId;
     headView->setNoticeCarCount(maxNoticedDriverCount);
+    return true;
 }
 
 void WaitingForReplyViewController::showHintLogin(const Answer& failure) {
@@ -297,6 +301,8 @@ void WaitingForReplyViewController::showHintLogin(const Answer& failure) {
     } else if (failure.isJson() && failure.json().is_object()) {
         // An order of the passenger is already under way.
         pushToWaitingOnTheTrainViewController(driverUnder(failure.json(), "date"));
+    } else {
+        showHint(kUnreadable);  // the answer was not JSON
     }
 }
 

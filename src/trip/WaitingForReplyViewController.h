@@ -34,6 +34,7 @@ class WaitingForReplyViewController : public BaseChildViewController,
     static constexpr int kLoginAlertTag = 19489750;
     static constexpr int kBusyAlertTag = 19489751;
     static constexpr const char* kSignedInElsewhere = reSignIn::kSignedInElsewhere;
+    static constexpr const char* kUnreadable = "未知错误";
 
     WaitingForReplyViewController();
     static std::shared_ptr<WaitingForReplyViewController> create();
@@ -88,7 +89,8 @@ class WaitingForReplyViewController : public BaseChildViewController,
     void presentView(const base::Notification& notification);
     void pushToWaitingOnTheTrainViewController(
         const std::shared_ptr<DriverHasSingleEntity>& driver);
-    void reCallCarSucceeded(const base::Json& answer);
+    // Whether the answer named a driver or a new order (else nothing changes).
+    bool reCallCarSucceeded(const base::Json& answer);
     void showHintLogin(const Answer& failure);
     void dismissBusyAlert();
     void presentLogin();

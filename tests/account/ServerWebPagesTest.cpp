@@ -3,6 +3,7 @@
 // travel records' call and pay links.
 #include <functional>
 
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "src/account/AboutUsWebViewController.h"
@@ -10,6 +11,9 @@
 #include "src/account/IntegralMallViewController.h"
 #include "src/account/NotificationCenterViewController.h"
 #include "src/account/TravelRecordViewController.h"
+#include "src/common/KWBDataInputTextFeild.h"
+#include "src/model/NumberValue.h"
+#include "src/payment/PayFinishViewController.h"
 #include "src/payment/PayViewController.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "tests/account/AccountFixture.h"
@@ -243,6 +247,29 @@ TEST_F(ServerWebPagesTest, APayLinkAsksForThePaymentDataAndKeepsTheTip) {
     auto pay = std::dynamic_pointer_cast<PayViewController>(nav->topViewController());
     ASSERT_NE(pay, nullptr);
     EXPECT_DOUBLE_EQ(pay->xiaofei, 3.5);
+}
+
+TEST_F(ServerWebPagesTest, TheRecordsUnpaidTripIsPaidFromItsPayLink) {
+    ZRLoginDefault::currentUser()->userFreeMoney = NumberValue(100);
+    auto records = openRecords();
+    EXPECT_FALSE(engine(*records)->clickLink(std::string("payto://") + fake::kUnpaidOrderId));
+    ASSERT_TRUE(waitFor([&] { return !records->HUD()->isShowing(); }));
+    advance(1);
+    auto pay = std::dynamic_pointer_cast<PayViewController>(nav->topViewController());
+    ASSERT_NE(pay, nullptr);
+    // A taxi ride: the passenger types the fare the records show and pays it from the balance.
+    pay->textF->setText("25.60");
+    ASSERT_TRUE(test::select(pay->table, 0, 2));
+    settle();
+    ASSERT_TRUE(test::tap(pay->okButton));
+    const auto asked = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]->message(), "支付金额:25.60");
+    ASSERT_TRUE(test::tap(asked[0]->buttonAtIndex(1)));  // 继续支付
+    ASSERT_TRUE(waitUntil([&] {
+        return std::dynamic_pointer_cast<PayFinishViewController>(nav->topViewController()) !=
+               nullptr;
+    }));
 }
 
 TEST_F(ServerWebPagesTest, AFailedPaymentDataRequestShowsItsTextAndStays) {

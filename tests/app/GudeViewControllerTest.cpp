@@ -162,7 +162,7 @@ TEST_F(GudeViewControllerTest, ANewImageShowsOneStartLaterAndAFailedOneIsForgott
     restart();
     start();  // the next start: the stored image, and its download now fails
     EXPECT_NE(gude->iv->image(), ui::Image::named("gudeimage"));
-    EXPECT_EQ(gude->iv->image()->size(), ui::Size(64, 96));
+    EXPECT_EQ(gude->iv->image()->size(), (ui::Size{64, 96}));
     ASSERT_TRUE(waitFor([&] { return !storedImage(); }));
     start();
     EXPECT_EQ(gude->iv->image(), ui::Image::named("gudeimage"));

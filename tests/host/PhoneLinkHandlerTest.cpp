@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "host/PhoneLinkHandler.h"
+#include "platform/base/Log.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -48,8 +49,13 @@ TEST(PhoneLinkHandlerTest, TheNumberGoesToTheSystemOnlyAfterAYes) {
     EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("tel:13900000000")});
 
     EXPECT_FALSE(app.openURL("tel://13900000000;rm"));
-    EXPECT_TRUE(app.openURL("https://example.com/app"));  // recorded only
+    std::vector<std::string> logged;
+    base::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+    EXPECT_TRUE(app.openURL("https://example.com/app"));  // written to the log only
+    base::Log::setSink({});
     EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("https://example.com/app"), std::string::npos);
     app.setOpenURLHandler({});
     app.reset();
 }

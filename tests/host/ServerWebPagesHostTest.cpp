@@ -3,10 +3,6 @@
 // delivers them, going back through the page's history and the title taken at each finish.
 #include <gtest/gtest.h>
 
-#include "host/HostTextMeasurer.h"
-#include "host/HostWebEngine.h"
-#include "host/HostWindow.h"
-#include "host/WebProfile.h"
 #include "platform/ui/Application.h"
 #include "src/account/AboutUsWebViewController.h"
 #include "src/account/IntegralMallViewController.h"
@@ -15,64 +11,20 @@
 #include "src/payment/PayViewController.h"
 #include "src/payment/RechargeViewController.h"
 #include "src/payment/RechargeWebViewController.h"
-#include "tests/account/AccountFixture.h"
-#include "tests/host/HostTestSupport.h"
+#include "tests/host/HostPagesFixture.h"
 #include "tools/fake_backend/RoutesWebPages.h"
 
 namespace {
 
 constexpr const char* kPayInfo = "passenger_v_1_3/order/orderpayinit";
 
-class ServerWebPagesHostTest : public AccountFixture {
+class ServerWebPagesHostTest : public HostPagesFixture {
   protected:
-    void SetUp() override {
-        AccountFixture::SetUp();
-        ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
-        profile_ = std::make_unique<host::WebProfile>();
-        host::HostWebEngine::install(profile_.get());
-        host_ = std::make_unique<host::HostWindow>([this] { return window; }, 1);
-        host_->show();
-    }
-    void TearDown() override {
-        nav.reset();
-        root.reset();
-        window->setRootViewController(nullptr);
-        host_.reset();
-        host::HostWebEngine::install(nullptr);
-        profile_.reset();
-        ui::TextMeasurer::setCurrent(nullptr);
-        AccountFixture::TearDown();
-    }
-
-    // Lets Qt and the web engine work, the app's posts (answers) run, until `done` holds.
-    bool spin(const std::function<bool()>& done) {
-        return hosttest::waitFor([&] {
-            loop->runPending();
-            window->layoutIfNeeded();
-            return done();
-        });
-    }
-    // `page` pushed and its page loaded.
-    bool openLoaded(const std::shared_ptr<ServerWebPageViewController>& page) {
-        open(page);
-        return spin(
-            [&] { return !page->webView->isLoading() && !page->webView->pageTitle().empty(); });
-    }
-    // Clicks the element `id` of the page as a user would (inside the frame `frame`, if named).
-    static void click(ui::WebView& web, const std::string& id, const std::string& frame = {}) {
-        const std::string document =
-            frame.empty() ? "document" : "document.getElementById('" + frame + "').contentDocument";
-        web.stringByEvaluatingJavaScript(document + ".getElementById('" + id + "').click(); ''");
-    }
-
     std::size_t logLinesWith(const std::string& text) const {
         std::size_t n = 0;
         for (const auto& line : logLines()) n += line.find(text) != std::string::npos;
         return n;
     }
-
-    std::unique_ptr<host::WebProfile> profile_;
-    std::unique_ptr<host::HostWindow> host_;
 };
 
 TEST_F(ServerWebPagesHostTest, TheChargePagesHandBackOpensTheTopUpScreenWithItsAmounts) {

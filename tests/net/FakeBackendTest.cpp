@@ -12,6 +12,7 @@ namespace {
 
 using fake::FakeAnswer;
 using fake::FakeBackend;
+using fake::FakeFault;
 using net::HttpRequest;
 
 TEST(FormDecoderTest, DecodesEscapesAndKeepsRawUtf8) {
@@ -174,6 +175,65 @@ TEST_F(FakeBackendTest, DefaultAnswersCarryWhatTheAppReads) {
             postSync(path, "uid=" + uid + "&token=t&or_id=1001&" + fields), nullptr, false);
         EXPECT_EQ(answer.value("flag", 0), 1) << path;
     }
+}
+
+TEST_F(FakeBackendTest, AFaultOnAPathIsWhatTheClientGetsUntilItIsSwitchedOff) {
+    using Error = net::HttpResponse::Error;
+    const std::string path = "passenger_v_1_3/order/tip";
+    const std::string fields = "uid=25&or_id=1001";
+    struct Case {
+        FakeFault fault;
+        Error error;
+        long status;
+        std::string bodyStart;
+    };
+    const Case cases[] = {
+        {FakeFault::Refused, Error::Connection, 0, ""},
+        {FakeFault::ServerError, Error::None, 500, "<html>"},
+        {FakeFault::HtmlPage, Error::None, 200, "<!DOCTYPE html>"},
+        {FakeFault::EmptyBody, Error::None, 200, ""},
+        {FakeFault::CutBody, Error::Connection, 0, ""},
+        {FakeFault::HugeBody, Error::TooLarge, 0, ""},
+        {FakeFault::NoAnswer, Error::Timeout, 0, ""},
+    };
+    for (const auto& c : cases) {
+        backend.setFault(path, c.fault);
+        auto request = HttpRequest::post(backend.urlFor(path), fields, 0.5);
+        request.maxBodyBytes = 1 << 20;
+        const auto response = net::HttpClient::shared().sendSync(request);
+        EXPECT_EQ(response.error, c.error) << fake::faultName(c.fault);
+        EXPECT_EQ(response.status, c.status) << fake::faultName(c.fault);
+        EXPECT_EQ(response.body.substr(0, c.bodyStart.size()), c.bodyStart)
+            << fake::faultName(c.fault);
+    }
+    // A held request is let go when the fault is switched off; the path answers again.
+    backend.setFault(path, FakeFault::None);
+    EXPECT_TRUE(backend.waitForRequests(path, std::size(cases)));
+    const auto answer = base::Json::parse(postSync(path, fields), nullptr, false);
+    EXPECT_EQ(answer.value("flag", 0), 1);
+
+    // The shape faults damage the path's own answer and keep its flag.
+    const base::Json own = {{"flag", 1}, {"or_id", "7"}, {"dnumber", 5}, {"data", {{"lat", 30.5}}}};
+    backend.script(path, FakeAnswer::json(own));
+    struct Shape {
+        FakeFault fault;
+        base::Json expected;
+    };
+    const Shape shapes[] = {
+        {FakeFault::NumbersAsText,
+         {{"flag", 1}, {"or_id", "7"}, {"dnumber", "九"}, {"data", {{"lat", "九"}}}}},
+        {FakeFault::NullValues,
+         {{"flag", 1}, {"or_id", nullptr}, {"dnumber", nullptr}, {"data", nullptr}}},
+        {FakeFault::ArraysForObjects,
+         {{"flag", 1}, {"or_id", "7"}, {"dnumber", 5}, {"data", base::Json::array({30.5})}}},
+    };
+    for (const auto& s : shapes) {
+        backend.setFault(path, s.fault);
+        EXPECT_EQ(base::Json::parse(postSync(path, fields), nullptr, false), s.expected)
+            << fake::faultName(s.fault);
+    }
+    backend.clearFaults();
+    EXPECT_EQ(base::Json::parse(postSync(path, fields), nullptr, false), own);
 }
 
 }  // namespace

@@ -80,18 +80,6 @@ class PayScreenFixture : public test::ScreenTest {
         test::tap(pay->okButton);
         settle();
     }
-    static std::shared_ptr<ui::AlertView> alertTitled(const std::string& title) {
-        for (const auto& alert : ui::AlertView::visibleAlerts())
-            if (alert->title() == title) return alert;
-        return nullptr;
-    }
-    bool tapAlert(const std::string& title, int index) {
-        auto alert = alertTitled(title);
-        if (!alert) return false;
-        const bool tapped = test::tap(alert->buttonAtIndex(index));
-        settle();
-        return tapped;
-    }
     // Whether the result page is on top.
     bool paid() const {
         return std::dynamic_pointer_cast<PayFinishViewController>(topScreen()) != nullptr;

@@ -118,6 +118,20 @@ bool ScreenTest::isShowing(const std::string& text) const {
     return findByText(window, text) != nullptr;
 }
 
+std::shared_ptr<ui::AlertView> ScreenTest::alertTitled(const std::string& title) {
+    for (const auto& alert : ui::AlertView::visibleAlerts())
+        if (alert->title() == title) return alert;
+    return nullptr;
+}
+
+bool ScreenTest::tapAlert(const std::string& title, int index) {
+    auto alert = alertTitled(title);
+    if (!alert) return false;
+    const bool tapped = tap(alert->buttonAtIndex(index));
+    settle();
+    return tapped;
+}
+
 void ScreenTest::restart() {
     restartApp();
     delegate = AppDelegate::shared();

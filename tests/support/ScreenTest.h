@@ -18,6 +18,7 @@
 
 class AppDelegate;
 namespace ui {
+class AlertView;
 class ViewController;
 }  // namespace ui
 
@@ -63,6 +64,10 @@ class ScreenTest : public BackendTest {
     std::shared_ptr<ui::ViewController> topScreen() const;
     // Whether a view on the window (an alert, a toast, a label) shows `text`.
     bool isShowing(const std::string& text) const;
+    // The alert on screen with that title, or none.
+    static std::shared_ptr<ui::AlertView> alertTitled(const std::string& title);
+    // Taps the button at `index` of the alert with that title and settles; whether it was there.
+    bool tapAlert(const std::string& title, int index);
     // As after a restart of the app: the stores read again, a fresh app delegate.
     void restart();
     // Signs a passenger in through the stores, as a finished sign-in would; without a user id

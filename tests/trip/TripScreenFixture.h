@@ -78,11 +78,6 @@ class TripScreenFixture : public test::ScreenTest {
         base::NotificationCenter::defaultCenter().post(kCarHaveOrderNotification, nullptr,
                                                        {{"date", driver}});
     }
-    static std::shared_ptr<ui::AlertView> alertTitled(const std::string& title) {
-        for (const auto& a : ui::AlertView::visibleAlerts())
-            if (a->title() == title) return a;
-        return nullptr;
-    }
 
     std::shared_ptr<fake::TripLife> life;
     std::shared_ptr<BaseViewController> root;

@@ -53,7 +53,13 @@ FakeBackend::FakeBackend(bool withDefaultRoutes)
     server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         const auto request = recordOf(req);
-        const auto reply = answer(request);
+        const auto fault = faultFor(request.path);
+        // A fault that stands in for the whole answer never reaches the route: nothing happens
+        // on the server. A reshaped or cut answer is the route's own, and so is what it did.
+        const bool routed = fault == FakeFault::None || fault == FakeFault::NumbersAsText ||
+                            fault == FakeFault::NullValues ||
+                            fault == FakeFault::ArraysForObjects || fault == FakeFault::CutBody;
+        const auto reply = routed ? answer(request) : FakeAnswer();
         if (reply.delaySeconds > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(reply.delaySeconds));
         if (reply.releaseAt) {
@@ -66,7 +72,7 @@ FakeBackend::FakeBackend(bool withDefaultRoutes)
         }
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
-        if (const auto fault = faultFor(request.path); fault != FakeFault::None) {
+        if (fault != FakeFault::None) {
             sendWithFault(fault, request, req.remote_port, reply, res);
         } else if (reply.dropConnection) {
             // Promise a body, then fail to write it: the connection closes mid-answer.

@@ -7,6 +7,9 @@
 namespace fake {
 
 // What the fake back-end can do to a path's answer instead of sending it (FakeBackend::setFault).
+// The faults that stand in for the whole answer never reach the path's route, so nothing
+// happens on the server; a reshaped or cut answer is the route's own, and what the route did
+// (an order paid, a name saved) is done.
 enum class FakeFault {
     None,           // the path's own answer
     Refused,        // the connection is closed before any answer: no answer at all

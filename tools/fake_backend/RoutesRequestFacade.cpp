@@ -214,10 +214,14 @@ void installRequestFacadeRoutes(FakeBackend& backend) {
 
     simple("Passenger_v_1_3/order/evaluate", "评价成功");
 
+    // The travel records' unpaid trip was a taxi ride (type 0): its fare is typed on the payment
+    // page. A VIP driver here would have the page wait for a running fare of an order that no
+    // trip on this back-end knows, so the trip could never be paid.
     backend.route("passenger_v_1_3/order/orderpayinit", [](const FakeRequest&) {
         auto answer = okAnswer(payInfo());
         answer["tip"] = "0";
         answer["date"] = driverJson();
+        answer["date"]["type"] = 0;
         return FakeAnswer::json(answer);
     });
 

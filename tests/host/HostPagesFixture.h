@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/HostTextMeasurer.h"
+#include "host/HostWebEngine.h"
+#include "host/HostWindow.h"
+#include "host/WebProfile.h"
+#include "src/account/ServerWebPageViewController.h"
+#include "tests/account/AccountFixture.h"
+#include "tests/host/HostTestSupport.h"
+
+// The account screens in the desktop window at scale 2, their web pages on the real engine
+// served by the fake back-end on loopback.
+class HostPagesFixture : public AccountFixture {
+  protected:
+    static constexpr double kScale = 2;
+
+    void SetUp() override {
+        AccountFixture::SetUp();
+        ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
+        profile_ = std::make_unique<host::WebProfile>();
+        host::HostWebEngine::install(profile_.get());
+        host_ = std::make_unique<host::HostWindow>([this] { return window; }, kScale);
+        host_->show();
+    }
+    void TearDown() override {
+        nav.reset();
+        root.reset();
+        home.reset();
+        window->setRootViewController(nullptr);
+        host_.reset();
+        host::HostWebEngine::install(nullptr);
+        profile_.reset();
+        ui::TextMeasurer::setCurrent(nullptr);
+        AccountFixture::TearDown();
+    }
+
+    // Lets Qt and the web engine work, the app's posts (answers) run, until `done` holds.
+    bool spin(const std::function<bool()>& done) {
+        return hosttest::waitFor([&] {
+            loop->runPending();
+            window->layoutIfNeeded();
+            return done();
+        });
+    }
+    // Until the page of `page` has loaded.
+    bool loaded(ServerWebPageViewController& page) {
+        return spin(
+            [&] { return !page.webView->isLoading() && !page.webView->pageTitle().empty(); });
+    }
+    // `page` pushed and its page loaded.
+    bool openLoaded(const std::shared_ptr<ServerWebPageViewController>& page) {
+        open(page);
+        return loaded(*page);
+    }
+    // Clicks the element `id` of the page as a user would (inside the frame `frame`, if named).
+    static void click(ui::WebView& web, const std::string& id, const std::string& frame = {}) {
+        const std::string document =
+            frame.empty() ? "document" : "document.getElementById('" + frame + "').contentDocument";
+        web.stringByEvaluatingJavaScript(document + ".getElementById('" + id + "').click(); ''");
+    }
+
+    std::unique_ptr<host::WebProfile> profile_;
+    std::unique_ptr<host::HostWindow> host_;
+};

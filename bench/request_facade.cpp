@@ -1,7 +1,8 @@
 // How much the request facade costs over a bare HTTP POST: N sign-in requests through
 // HTTPRequestManager (form text, POST, completion on the main loop, JSON decoding, the sign-in
-// record) against the fake back-end, then the same N bodies by a bare libcurl POST with one
-// reused handle. Prints both medians, their ratio and how many TCP connections each opened.
+// record) against the fake back-end, and the same N bodies by a bare libcurl POST with one
+// reused handle, taken in turns of 50 so that both meet the same load on a busy machine. Prints
+// both medians, their ratio and how many TCP connections each opened.
 //   build/bench/bench_request_facade [N]
 #include <curl/curl.h>
 
@@ -67,10 +68,8 @@ int main(int argc, char** argv) {
         {"phone", "13800000000"}, {"valcode", "4711"}, {"decode", "1a0018970a8f1b8d2f4"}};
     auto& loop = base::RunLoop::main();
     auto& manager = HTTPRequestManager::sharedHTTPRequestManager();
-    std::vector<double> facade;
-    facade.reserve(n);
     int failures = 0;
-    for (int i = 0; i < kWarmUp + n; ++i) {
+    const auto throughFacade = [&] {
         bool done = false;
         const auto start = Clock::now();
         manager.userLoginWithParams(
@@ -84,9 +83,8 @@ int main(int argc, char** argv) {
                 ++failures;
             });
         loop.runUntil([&] { return done; }, 10);
-        if (i >= kWarmUp) facade.push_back(microsecondsSince(start));
-    }
-    const long facadeConnections = net::HttpClient::shared().connectionsOpened();
+        return microsecondsSince(start);
+    };
 
     CURL* handle = curl_easy_init();
     const std::string url = HTTPRequestManager::urlForPath(path);
@@ -98,19 +96,33 @@ int main(int argc, char** argv) {
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &keep);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    std::vector<double> bare;
-    bare.reserve(n);
     long bareConnections = 0;
-    for (int i = 0; i < kWarmUp + n; ++i) {
+    const auto bareCurl = [&] {
         answer.clear();
         const auto start = Clock::now();
         if (curl_easy_perform(handle) != CURLE_OK) ++failures;
-        if (i >= kWarmUp) bare.push_back(microsecondsSince(start));
+        const double us = microsecondsSince(start);
         long connects = 0;
         curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects);
         bareConnections += connects;
+        return us;
+    };
+
+    for (int i = 0; i < kWarmUp; ++i) {
+        throughFacade();
+        bareCurl();
+    }
+    std::vector<double> facade, bare;
+    facade.reserve(n);
+    bare.reserve(n);
+    constexpr int kTurn = 50;
+    while (static_cast<int>(facade.size()) < n) {
+        const int turn = std::min(kTurn, n - static_cast<int>(facade.size()));
+        for (int i = 0; i < turn; ++i) facade.push_back(throughFacade());
+        for (int i = 0; i < turn; ++i) bare.push_back(bareCurl());
     }
     curl_easy_cleanup(handle);
+    const long facadeConnections = net::HttpClient::shared().connectionsOpened();
 
     const double facadeMedian = median(facade);
     const double bareMedian = median(bare);
@@ -120,7 +132,7 @@ int main(int argc, char** argv) {
                 facadeConnections);
     std::printf("bare libcurl median: %.1f us  (TCP connections opened: %ld)\n", bareMedian,
                 bareConnections);
-    std::printf("ratio facade/bare:   %.2f\n", facadeMedian / bareMedian);
+    std::printf("ratio facade/bare:   %.2fx (goal: at most 1.2x)\n", facadeMedian / bareMedian);
     base::Log::setSink(nullptr);
     backend.stop();
     return failures == 0 ? 0 : 1;

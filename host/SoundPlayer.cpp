@@ -26,6 +26,12 @@ bool SoundPlayer::play(const QString& path, std::function<void()> finished) {
         base::log("sound: no file ", path.toStdString());
         return false;
     }
+    if (held_) {
+        finish();
+        finished_ = std::move(finished);
+        waiting_ = path;
+        return true;
+    }
     if (!player_) {
         if (!hasAudioOutput()) {
             if (!toldNoOutput_)
@@ -49,6 +55,15 @@ bool SoundPlayer::play(const QString& path, std::function<void()> finished) {
     player_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     player_->play();
     return true;
+}
+
+void SoundPlayer::release() {
+    held_ = false;
+    if (waiting_.isEmpty()) return;
+    const QString path = std::exchange(waiting_, {});
+    auto done = std::exchange(finished_, {});
+    // Whoever asked was told it plays: it hears the end either way.
+    if (!play(path, done) && done) base::RunLoop::main().post(std::move(done));
 }
 
 void SoundPlayer::finish() {

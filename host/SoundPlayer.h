@@ -23,8 +23,16 @@ class SoundPlayer : public QObject {
     // main run loop when the sound ends (or is cut off by the next one).
     bool play(const QString& path, std::function<void()> finished = {});
 
+    // While held, a sound asked for waits and the last one is played on release: setting up
+    // the audio output takes a while, and the window's first frame comes first.
+    void hold() { held_ = true; }
+    void release();
+
   private:
     void finish();
+
+    bool held_ = false;
+    QString waiting_;
 
     QMediaPlayer* player_ = nullptr;
     QAudioOutput* output_ = nullptr;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("taxi-passenger"));
     // The installed desktop entry (taxi-passenger.desktop) names the window's icon and program.
     QGuiApplication::setDesktopFileName(QStringLiteral("taxi-passenger"));
+    // Qt's raster engine splits a large fill among the global thread pool's threads; waking them
+    // all costs more CPU than the split saves on this window's frames (the waiting screen's
+    // rings took four times the CPU), so fills get one helper thread.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     const QStringList arguments = app.arguments();
     if (arguments.contains(QStringLiteral("--help"))) {
         std::printf(
@@ -90,6 +95,8 @@ int main(int argc, char** argv) {
     // Declared before the window: pages go before their profile.
     host::WebModule web;
     host::SoundPlayer sound;
+    // The launch sound waits for the first frame.
+    sound.hold();
     sdk::SystemSoundPlayer::setAudioOutput(
         [&sound](const std::string& path, std::function<void()> finished) {
             return sound.play(QString::fromStdString(path), std::move(finished));
@@ -139,6 +146,10 @@ int main(int argc, char** argv) {
             QCoreApplication::quit();
         });
     }
+    QObject::connect(
+        &window, &host::HostWindow::framePainted, &sound,
+        [&sound] { QTimer::singleShot(0, &sound, [&sound] { sound.release(); }); },
+        Qt::SingleShotConnection);
     window.show();
     const int status = app.exec();
     application.delegate()->applicationWillTerminate(application);

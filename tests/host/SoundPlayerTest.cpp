@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 
 namespace {
 
@@ -27,23 +28,54 @@ QByteArray silentWav() {
     return wav;
 }
 
-TEST(SoundPlayerTest, WithoutAnAudioOutputItSaysSoOnceAndPlaysNothing) {
-    if (host::SoundPlayer::hasAudioOutput()) GTEST_SKIP() << "this machine has an audio output";
-    QTemporaryDir dir;
+// The silent sound as a file in `dir`; empty when it cannot be written.
+QString silentWavIn(const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("order.wav"));
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(silentWav());
-    file.close();
+    if (!file.open(QIODevice::WriteOnly) || file.write(silentWav()) < 0) return {};
+    return path;
+}
 
+// A machine without an audio output (as CI's), a sound file and the log's lines.
+class SoundPlayerWithoutOutputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (host::SoundPlayer::hasAudioOutput()) GTEST_SKIP() << "this machine has an audio output";
+        path = silentWavIn(dir);
+        ASSERT_FALSE(path.isEmpty());
+        base::Log::setSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    void TearDown() override { base::Log::setSink({}); }
+
+    QTemporaryDir dir;
+    QString path;
     std::vector<std::string> lines;
-    base::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+};
+
+TEST_F(SoundPlayerWithoutOutputTest, ItSaysSoOnceAndPlaysNothing) {
     host::SoundPlayer player;
     EXPECT_FALSE(player.play(path));
     EXPECT_FALSE(player.play(path));
-    base::Log::setSink({});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no audio output"), std::string::npos);
+}
+
+TEST_F(SoundPlayerWithoutOutputTest, ASoundAskedForWhileHeldIsPlayedOnRelease) {
+    host::SoundPlayer player;
+    player.hold();
+    bool finished = false;
+    // Taken, and the audio output is not touched yet.
+    EXPECT_TRUE(player.play(path, [&] { finished = true; }));
+    EXPECT_TRUE(lines.empty());
+    // A missing file is refused at once, held or not.
+    EXPECT_FALSE(player.play(QStringLiteral("/nonexistent/order.wav")));
+    lines.clear();
+    player.release();
+    // Played now: on this machine that finds no output, and the caller still hears the end.
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no audio output"), std::string::npos);
+    base::RunLoop::main().runPending();
+    EXPECT_TRUE(finished);
 }
 
 TEST(SoundPlayerTest, MissingFileIsNotPlayed) {

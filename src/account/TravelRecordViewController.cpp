@@ -64,7 +64,7 @@ void TravelRecordViewController::payInfoArrived(const std::string& orderId,
     const float tip = static_cast<float>(NumberValue(safeNumber(answer, "tip", 0)).doubleValue());
     if (auto user = ZRLoginDefault::currentUser()) user->xiaofei = NumberValue(double(tip));
     const base::Json* driver = jsonValue(answer, "date");
-    const std::string info = answer.dump(-1, ' ', false, base::Json::error_handler_t::replace);
+    const std::string info = base::jsonText(answer, -1);
     base::Json order = base::Json::object();
     order["orderId"] = orderId;
     order["driver"] = driver ? *driver : base::Json();

@@ -694,13 +694,7 @@ void PayViewController::pushToPaySuccessViewController() {
 }
 
 void PayViewController::showHintLogin(const std::string& text) {
-    if (text == kSignedInElsewhere) {
-        if (alertLogin) return;
-        alertLogin = ui::AlertView::create(text, "", base::sharedFrom(this), "重新登录");
-        alertLogin->setTag(kLoginAlertTag);
-        alertLogin->show();
-        return;
-    }
+    if (text == kSignedInElsewhere) return showReSignInAlert(text, alertLogin, kLoginAlertTag);
     if (text == kCouponShortText) return;
     showHint(text);
 }
@@ -708,9 +702,7 @@ void PayViewController::showHintLogin(const std::string& text) {
 void PayViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) {
     switch (alertView.tag()) {
         case kLoginAlertTag: {
-            auto login = std::make_shared<LoginViewController>();
-            login->VC = HomePageViewController::create();
-            presentViewController(BaseNavViewController::create(login), true);
+            LoginViewController::presentForReSignIn(*this);
             break;
         }
         case kBalanceAlertTag:

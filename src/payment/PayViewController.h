@@ -14,6 +14,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "src/common/ReSignInTexts.h"
 #include "src/model/PaymentEntity.h"
 #include "src/screens/BaseChildViewController.h"
 
@@ -45,7 +46,7 @@ class PayViewController : public BaseChildViewController,
     static constexpr int kLoginAlertTag = 1395770;
     static constexpr int kCashAlertTag = 1395771;
     static constexpr int kCashButtonTag = 10;
-    static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
+    static constexpr const char* kSignedInElsewhere = reSignIn::kSignedInElsewhere;
     static constexpr const char* kCouponShortText = "优惠券余额不足，暂无法使用";
 
     // The discount in force: none, the coupon, or a voucher.

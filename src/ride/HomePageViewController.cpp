@@ -705,13 +705,7 @@ void HomePageViewController::riItemClick() {
 // -----------------------------------------------------------------------------------------
 
 void HomePageViewController::showHintLogin(const std::string& text) {
-    if (text == kSignedInElsewhere) {
-        if (alertLogin) return;
-        alertLogin = ui::AlertView::create(text, "", base::sharedFrom(this), "重新登录");
-        alertLogin->setTag(kLoginAlertTag);
-        alertLogin->show();
-        return;
-    }
+    if (text == kSignedInElsewhere) return showReSignInAlert(text, alertLogin, kLoginAlertTag);
     showHint(text);
 }
 

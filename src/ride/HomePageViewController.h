@@ -10,6 +10,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "src/common/ReSignInTexts.h"
 #include "src/model/VehiclePositioNearEntity.h"
 #include "src/model/ZRLoginEntity.h"
 #include "src/ride/ComAddressView.h"
@@ -46,7 +47,7 @@ class HomePageViewController : public BaseViewController,
     // (and cost a marker view each).
     static constexpr std::size_t kMaxCarMarkers = 100;
     static constexpr int kLoginAlertTag = 12324;
-    static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
+    static constexpr const char* kSignedInElsewhere = reSignIn::kSignedInElsewhere;
     static constexpr const char* kNoStart = "起点未设置";
 
     HomePageViewController();

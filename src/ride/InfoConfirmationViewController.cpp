@@ -464,12 +464,7 @@ void InfoConfirmationViewController::showHintLogin(const Answer& failure) {
     } else {
         text = "未知错误";  // the answer was not JSON
     }
-    if (text == kSignedInElsewhere) {
-        if (alertLogin) return;
-        alertLogin = ui::AlertView::create(text, "", base::sharedFrom(this), "重新登录");
-        alertLogin->show();
-        return;
-    }
+    if (text == kSignedInElsewhere) return showReSignInAlert(text, alertLogin);
     showHint(text);
 }
 
@@ -478,9 +473,7 @@ void InfoConfirmationViewController::alertViewClickedButtonAtIndex(ui::AlertView
 }
 
 void InfoConfirmationViewController::presentLogin() {
-    auto login = std::make_shared<LoginViewController>();
-    login->VC = HomePageViewController::create();
-    presentViewController(BaseNavViewController::create(login), true);
+    LoginViewController::presentForReSignIn(*this);
 }
 
 // The screens of a called order -----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "src/common/ReSignInTexts.h"
 #include "src/model/DriverHasSingleEntity.h"
 #include "src/model/RouteModel.h"
 #include "src/network/Answer.h"
@@ -32,7 +33,7 @@ class InfoConfirmationViewController : public BaseChildViewController,
     static constexpr int kTaxi = 0;
     static constexpr int kVIPCar = 1;
     static constexpr int kDesignatedDriver = 2;
-    static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
+    static constexpr const char* kSignedInElsewhere = reSignIn::kSignedInElsewhere;
     static constexpr const char* kEstimating = "正在估价...";
 
     void viewDidLoad() override;

@@ -1,9 +1,11 @@
 #include "src/screens/BaseViewController.h"
 
+#include "platform/base/Bind.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "src/common/Hint.h"
+#include "src/common/ReSignInTexts.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/screens/BaseNavViewController.h"
 #include "src/screens/KWBBackLoadView.h"
@@ -120,6 +122,16 @@ void BaseViewController::showHint(const std::string& hint) {
 
 void BaseViewController::showHint(const std::string& hint, float yOffset) {
     Hint::showHint(hint, yOffset);
+}
+
+void BaseViewController::showReSignInAlert(const std::string& text,
+                                           std::shared_ptr<ui::AlertView>& alert, int tag) {
+    if (alert) return;
+    // The screen that asks answers the alert's button as its delegate.
+    auto delegate = std::dynamic_pointer_cast<ui::AlertViewDelegate>(base::sharedFrom(this));
+    alert = ui::AlertView::create(text, "", delegate, reSignIn::kButtonTitle);
+    alert->setTag(tag);
+    alert->show();
 }
 
 void BaseViewController::showAlertHudInView(const std::shared_ptr<ui::View>& view,

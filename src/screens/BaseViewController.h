@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
@@ -42,6 +43,11 @@ class BaseViewController : public ui::ViewController {
     void showHint(const std::string& hint);
     void showHint(const std::string& hint, float yOffset);
     void showAlertHudInView(const std::shared_ptr<ui::View>& view, const std::string& hint);
+    // The alert that asks a passenger signed in on another device to sign in again ("重新登录"),
+    // raised once: while `alert` holds one, another failure raises nothing. Its button comes
+    // back to alertViewClickedButtonAtIndex with `tag`.
+    void showReSignInAlert(const std::string& text, std::shared_ptr<ui::AlertView>& alert,
+                           int tag = 0);
     std::shared_ptr<ui::ProgressHUD> HUD() const { return HUD_; }
     void setHUD(std::shared_ptr<ui::ProgressHUD> hud) { HUD_ = std::move(hud); }
 

@@ -296,13 +296,7 @@ bool WaitingForReplyViewController::reCallCarSucceeded(const base::Json& answer)
 void WaitingForReplyViewController::showHintLogin(const Answer& failure) {
     if (failure.isText()) {
         const std::string& text = failure.text();
-        if (text == kSignedInElsewhere) {
-            if (alertLogin) return;
-            alertLogin = ui::AlertView::create(text, "", base::sharedFrom(this), "重新登录");
-            alertLogin->setTag(kLoginAlertTag);
-            alertLogin->show();
-            return;
-        }
+        if (text == kSignedInElsewhere) return showReSignInAlert(text, alertLogin, kLoginAlertTag);
         showHint(text);
     } else if (failure.isJson() && failure.json().is_object()) {
         // An order of the passenger is already under way.
@@ -317,9 +311,7 @@ void WaitingForReplyViewController::dismissBusyAlert() {
 }
 
 void WaitingForReplyViewController::presentLogin() {
-    auto login = std::make_shared<LoginViewController>();
-    login->VC = HomePageViewController::create();
-    presentViewController(BaseNavViewController::create(login), true);
+    LoginViewController::presentForReSignIn(*this);
 }
 
 // Disappearing -----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/AlertView.h"
+#include "src/common/ReSignInTexts.h"
 #include "src/model/MapModel.h"
 #include "src/ride/TaxiAttachInfoView.h"
 #include "src/ride/TaxiAttachInfoViewDelegate.h"
@@ -32,7 +33,7 @@ class WaitingForReplyViewController : public BaseChildViewController,
     static constexpr double kPollSeconds = 2.0;
     static constexpr int kLoginAlertTag = 19489750;
     static constexpr int kBusyAlertTag = 19489751;
-    static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
+    static constexpr const char* kSignedInElsewhere = reSignIn::kSignedInElsewhere;
     static constexpr const char* kUnreadable = "未知错误";
 
     WaitingForReplyViewController();

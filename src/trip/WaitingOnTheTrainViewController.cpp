@@ -315,8 +315,7 @@ void WaitingOnTheTrainViewController::net(const std::string& status) {
                 me->finishButton->setEnabled(true);
                 if (auto user = ZRLoginDefault::currentUser())
                     user->xiaofei = NumberValue(static_cast<double>(me->xiaofei));
-                const std::string info =
-                    answer.json().dump(-1, ' ', false, base::Json::error_handler_t::replace);
+                const std::string info = base::jsonText(answer.json(), -1);
                 base::Json orderObject = base::Json::object();
                 orderObject["orderId"] = me->orderId_;
                 orderObject["driver"] = me->hasSingleEntity

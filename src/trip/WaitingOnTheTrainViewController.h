@@ -8,6 +8,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
+#include "src/common/ReSignInTexts.h"
 #include "src/model/DriverHasSingleEntity.h"
 #include "src/model/MapModel.h"
 #include "src/model/RouteModel.h"
@@ -30,7 +31,7 @@ class WaitingOnTheTrainViewController : public BaseChildViewController,
                                         public ZRMapViewDelegate {
   public:
     static constexpr double kTickSeconds = 5.0;
-    static constexpr const char* kSignedInElsewhere = "该帐号已在其他设备登录，请重新登录";
+    static constexpr const char* kSignedInElsewhere = reSignIn::kSignedInElsewhere;
     static constexpr const char* kArrived = "司机已到达上车地点";
     static constexpr const char* kBookingFlagKey = "isYuYue";
 

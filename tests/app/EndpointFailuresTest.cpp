@@ -783,7 +783,9 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<Row, FakeFault>>&
 }
 
 TEST_P(EndpointFailuresTest, TheScreenSaysSoKeepsWorkingAndLosesNothing) {
-    const auto& [row, fault] = GetParam();
+    // Named apart (not a structured binding) so that the lambdas below can capture them.
+    const Row& row = std::get<0>(GetParam());
+    const FakeFault fault = std::get<1>(GetParam());
     row.reach(*this);
     pause(0.2);  // the answers to what the screen asked for on its own
     settle();

@@ -39,9 +39,14 @@ TEST(CryptoTest, RsaSha1SignatureVerifiesAndRejectsOtherData) {
     BIO* pub = BIO_new(BIO_s_mem());
     PEM_write_bio_PrivateKey(priv, key, nullptr, nullptr, 0, nullptr, nullptr);
     PEM_write_bio_PUBKEY(pub, key);
-    char* p = nullptr;
-    const std::string privatePem(p, BIO_get_mem_data(priv, &p));
-    const std::string publicPem(p, BIO_get_mem_data(pub, &p));
+    // The length first: the order in which a call's arguments are worked out is the compiler's.
+    const auto pemOf = [](BIO* bio) {
+        char* data = nullptr;
+        const long length = BIO_get_mem_data(bio, &data);
+        return std::string(data, static_cast<std::size_t>(length));
+    };
+    const std::string privatePem = pemOf(priv);
+    const std::string publicPem = pemOf(pub);
     BIO_free(priv);
     BIO_free(pub);
     EVP_PKEY_free(key);

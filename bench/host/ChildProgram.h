@@ -26,6 +26,54 @@ extern char** environ;
 
 namespace bench {
 
+struct ProcessEntry {
+    int parent = 0;
+    double cpuSeconds = 0;  // user and system
+};
+
+// Every process on the machine by its id, read from /proc.
+inline std::map<int, ProcessEntry> processTable() {
+    std::map<int, ProcessEntry> processes;
+    const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return processes;
+    while (dirent* entry = ::readdir(proc)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // After the command's closing parenthesis: state, ppid, ... utime (11th), stime.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string state, skip;
+        int parent = 0;
+        fields >> state >> parent;
+        for (int i = 0; i < 9; ++i) fields >> skip;
+        unsigned long long user = 0, system = 0;
+        fields >> user >> system;
+        processes[pid] = {parent, (user + system) / tick};
+    }
+    ::closedir(proc);
+    return processes;
+}
+
+// Every process of `table` under `root` (not `root` itself).
+inline std::vector<int> descendantsOf(int root, const std::map<int, ProcessEntry>& table) {
+    std::vector<int> found;
+    for (const auto& [pid, entry] : table) {
+        for (int p = entry.parent; p > 1;) {
+            if (p == root) {
+                found.push_back(pid);
+                break;
+            }
+            auto it = table.find(p);
+            if (it == table.end()) break;
+            p = it->second.parent;
+        }
+    }
+    return found;
+}
+
 class ChildProgram {
   public:
     // Starts `program` with `arguments`, the current environment and `environment` over it
@@ -100,40 +148,10 @@ class ChildProgram {
 
     // CPU seconds (user and system) used so far by the program and every process under it.
     double cpuSecondsOfTree() const {
-        std::map<int, std::pair<int, double>> processes;  // pid -> (parent, cpu seconds)
-        const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
-        if (DIR* proc = ::opendir("/proc")) {
-            while (dirent* entry = ::readdir(proc)) {
-                const int pid = std::atoi(entry->d_name);
-                if (pid <= 0) continue;
-                std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-                std::string line;
-                if (!std::getline(stat, line)) continue;
-                // After the command's closing parenthesis: state, ppid, ... utime (11th), stime.
-                std::istringstream fields(line.substr(line.rfind(')') + 2));
-                std::string state;
-                int parent = 0;
-                fields >> state >> parent;
-                std::string skip;
-                for (int i = 0; i < 9; ++i) fields >> skip;
-                unsigned long long user = 0, system = 0;
-                fields >> user >> system;
-                processes[pid] = {parent, (user + system) / tick};
-            }
-            ::closedir(proc);
-        }
-        double total = 0;
-        for (const auto& [pid, entry] : processes) {
-            for (int p = pid; p > 1;) {
-                if (p == pid_) {
-                    total += entry.second;
-                    break;
-                }
-                auto it = processes.find(p);
-                if (it == processes.end()) break;
-                p = it->second.first;
-            }
-        }
+        const auto table = processTable();
+        auto own = table.find(pid_);
+        double total = own == table.end() ? 0 : own->second.cpuSeconds;
+        for (int pid : descendantsOf(pid_, table)) total += table.at(pid).cpuSeconds;
         return total;
     }
 

@@ -43,39 +43,6 @@ std::string commandOf(int pid) {
     return name;
 }
 
-// Every process under `root` (not `root` itself).
-std::vector<int> descendantsOf(int root) {
-    std::map<int, int> parents;
-    if (DIR* proc = ::opendir("/proc")) {
-        while (dirent* entry = ::readdir(proc)) {
-            const int pid = std::atoi(entry->d_name);
-            if (pid <= 0) continue;
-            std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-            std::string line;
-            if (!std::getline(stat, line)) continue;
-            std::istringstream fields(line.substr(line.rfind(')') + 2));
-            std::string state;
-            int parent = 0;
-            fields >> state >> parent;
-            parents[pid] = parent;
-        }
-        ::closedir(proc);
-    }
-    std::vector<int> found;
-    for (const auto& [pid, parent] : parents) {
-        for (int p = parent; p > 1;) {
-            if (p == root) {
-                found.push_back(pid);
-                break;
-            }
-            auto it = parents.find(p);
-            if (it == parents.end()) break;
-            p = it->second;
-        }
-    }
-    return found;
-}
-
 struct Peaks {
     double appMiB = 0;      // the program's own resident peak
     double helpersMiB = 0;  // the web engine's helper processes, each at its own peak, summed
@@ -92,7 +59,7 @@ bool measureOnce(Peaks& peaks) {
     double ended = -1;
     while (ended < 0) {
         appPeak = std::max(appPeak, statusKiB(child.pid(), "VmHWM"));
-        for (int pid : descendantsOf(child.pid()))
+        for (int pid : descendantsOf(child.pid(), bench::processTable()))
             if (commandOf(pid) != "fake-backend")
                 helperPeaks[pid] = std::max(helperPeaks[pid], statusKiB(pid, "VmHWM"));
         ended = child.millisecondsUntil(

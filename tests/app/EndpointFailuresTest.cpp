@@ -4,6 +4,7 @@
 // answer, its timers go on) and nothing stored changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -286,9 +287,12 @@ void waitingGoesOn(EndpointFailuresTest& t) {
     t.backend.clearRequests();
     t.advance(WaitingForReplyViewController::kPollSeconds);
     EXPECT_EQ(t.waiting->headView->time(), clock + 2);
+    // A tick's poll from before may still be on its way and arrive after this one.
     EXPECT_TRUE(t.within([&] {
-        const auto poll = t.backend.lastRequestTo(Endpoints::kOrderState);
-        return poll && poll->field("oid") == t.waiting->orderId;
+        const auto polls = t.backend.requestsTo(Endpoints::kOrderState);
+        return std::any_of(polls.begin(), polls.end(), [&](const fake::FakeRequest& poll) {
+            return poll.field("oid") == t.waiting->orderId;
+        });
     }));
 }
 

@@ -72,6 +72,7 @@
 #include "src/trip/WaitingForReplyViewController.h"
 #include "src/trip/WaitingOnTheTrainViewController.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/host/ScreenDefects.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
 
@@ -531,6 +532,10 @@ class RoadInTheWindowTest : public ::testing::Test {
         hosttest::waitFor([&] { return !window_->frameClockRunning(); }, 1500);
         hosttest::settle(100);
         const QImage image = window_->grab().toImage();
+        if (auto shown = appWindow()) {
+            EXPECT_EQ(hosttest::ScreenDefects::cutTexts(*shown), std::vector<std::string>{})
+                << name;
+        }
         char number[16];
         std::snprintf(number, sizeof number, "%02d-", ++pictureCount_);
         EXPECT_TRUE(

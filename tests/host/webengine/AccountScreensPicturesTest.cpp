@@ -19,7 +19,7 @@
 #include "src/payment/RechargeViewController.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "src/ride/LeftView.h"
-#include "tests/host/HostPagesFixture.h"
+#include "tests/host/webengine/HostPagesFixture.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "src/payment/RechargeViewController.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "src/ride/LeftView.h"
-#include "tests/host/HostPagesFixture.h"
 #include "tests/host/ScreenDefects.h"
+#include "tests/host/webengine/HostPagesFixture.h"
 
 namespace {
 

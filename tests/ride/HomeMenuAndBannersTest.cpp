@@ -168,6 +168,7 @@ TEST_F(HomeMenuAndBannersTest, WithoutAStoredUserIdTheLoadRefreshIsSkipped) {
     showHome();
     ASSERT_TRUE(waitFor([&] { return backend.requestCount(kUserInfo) == 1; }));
     advance(0.5);
+    ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(backend.requestCount(kUserInfo), 1u);
 }
 

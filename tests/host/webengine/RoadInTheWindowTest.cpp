@@ -73,6 +73,7 @@
 #include "src/trip/WaitingOnTheTrainViewController.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/host/QtWarnings.h"
+#include "tests/host/ScreenDefects.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
 
@@ -443,6 +444,10 @@ class RoadInTheWindowTest : public ::testing::Test {
         hosttest::waitFor([&] { return !window_->frameClockRunning(); }, 1500);
         hosttest::runQueued();  // the window's refresh after the last change
         const QImage image = window_->grab().toImage();
+        if (auto shown = appWindow()) {
+            EXPECT_EQ(hosttest::ScreenDefects::cutTexts(*shown), std::vector<std::string>{})
+                << name;
+        }
         char number[16];
         std::snprintf(number, sizeof number, "%02d-", ++pictureCount_);
         EXPECT_TRUE(

@@ -4,8 +4,11 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -170,7 +173,8 @@ struct HttpClient::Engine {
         timerWatch = runLoop->watch(timerFd, base::RunLoop::kReadable, [this](unsigned) {
             std::uint64_t expirations = 0;
             [[maybe_unused]] const auto read = ::read(timerFd, &expirations, sizeof expirations);
-            act(CURL_SOCKET_TIMEOUT, 0);
+            armedFor.reset();
+            onDeadline();
         });
     }
 
@@ -251,18 +255,47 @@ struct HttpClient::Engine {
         return 0;
     }
 
-    // curl's one deadline: -1 none, 0 at once (the next turn), else in that many milliseconds.
+    // curl's one deadline: -1 none, 0 at once, else in that many milliseconds. It moves several
+    // times a request, so the timer is set only when the deadline comes earlier than the one it
+    // holds; one that fires early is set again for the deadline curl still wants (curl tells a
+    // deadline once). "At once" is a task on the loop, with no timer at all.
     static int onTimer(CURLM*, long timeoutMs, void* user) {
         auto* self = static_cast<Engine*>(user);
-        itimerspec spec{};
-        if (timeoutMs == 0) {
-            spec.it_value.tv_nsec = 1;
-        } else if (timeoutMs > 0) {
-            spec.it_value.tv_sec = timeoutMs / 1000;
-            spec.it_value.tv_nsec = (timeoutMs % 1000) * 1000000L;
+        if (timeoutMs < 0) {
+            self->wanted.reset();
+        } else if (timeoutMs == 0) {
+            self->wanted.reset();
+            if (!self->kickPosted)
+                if (auto runLoop = self->loop.lock()) {
+                    self->kickPosted = true;
+                    runLoop->post([self, alive = std::weak_ptr<bool>(self->alive)] {
+                        if (alive.expired()) return;
+                        self->kickPosted = false;
+                        self->onDeadline();
+                    });
+                }
+        } else {
+            self->wanted = Deadline::clock::now() + std::chrono::milliseconds(timeoutMs);
+            if (!self->armedFor || *self->wanted < *self->armedFor) self->arm(*self->wanted);
         }
-        ::timerfd_settime(self->timerFd, 0, &spec, nullptr);
         return 0;
+    }
+
+    void onDeadline() {
+        act(CURL_SOCKET_TIMEOUT, 0);
+        if (wanted && !armedFor)
+            arm(std::max(*wanted, Deadline::clock::now() + std::chrono::milliseconds(1)));
+    }
+
+    using Deadline = std::chrono::steady_clock::time_point;
+    void arm(Deadline at) {
+        const auto wait = std::max<std::chrono::nanoseconds>(at - Deadline::clock::now(),
+                                                             std::chrono::nanoseconds(1));
+        itimerspec spec{};
+        spec.it_value.tv_sec = static_cast<time_t>(wait.count() / 1000000000);
+        spec.it_value.tv_nsec = static_cast<long>(wait.count() % 1000000000);
+        ::timerfd_settime(timerFd, 0, &spec, nullptr);
+        armedFor = at;
     }
 
     std::weak_ptr<base::RunLoop> loop;
@@ -270,6 +303,10 @@ struct HttpClient::Engine {
     CURLM* multi = nullptr;
     int timerFd = -1;
     base::RunLoop::WatchId timerWatch = 0;
+    std::optional<Deadline> wanted;    // the deadline curl asked for last
+    std::optional<Deadline> armedFor;  // what the timer is set for
+    bool kickPosted = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // for the posted kick
     std::map<curl_socket_t, base::RunLoop::WatchId> sockets;
     std::vector<CURL*> idle;
     std::vector<CURL*> active;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/ViewPainter.h"
+#include "platform/ui/ImageView.h"
 
 namespace host {
 
@@ -51,6 +52,9 @@ void FrameDamage::collect(ui::View& view, const ui::View* below, const QTransfor
     shown.toPixels = placed;
     shown.opacity = opacity;
     shown.tint = view.tintColor();
+    shown.background = view.presentationBackgroundColor();
+    if (auto* image = dynamic_cast<ui::ImageView*>(&view))
+        shown.picture = image->displayedImage().get();
     shown.layer = view.layer();
     shown.contentMode = view.contentMode();
     const QRectF area = placed.mapRect(painter_.ownExtent(view)).intersected(clip);

@@ -3,6 +3,7 @@
 #include <QRegion>
 #include <QTransform>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/ui/Color.h"
@@ -14,8 +15,9 @@ namespace host {
 class ViewPainter;
 
 // What each view of the last painted frame looked like, to find the pixels a new frame must
-// paint again: those of views that changed (their stamp), moved, faded or were tinted with
-// their superviews, came, went or changed places with their siblings. Anything else in the
+// paint again: those of views that changed (their stamp), moved, turned, scaled, faded or were
+// tinted (by an animation, or with their superviews), came, went or changed places with their
+// siblings. Animations are read as they show at the moment compared. Anything else in the
 // frame is left as it is: a view taken off and put back where it was (as a map does with its
 // markers) costs nothing.
 class FrameDamage {
@@ -40,6 +42,10 @@ class FrameDamage {
         QTransform toPixels;
         double opacity = 1;
         ui::Color tint;
+        // What animations change without a stamp: the background colour as shown now, and the
+        // frame an image view's animation is at.
+        std::optional<ui::Color> background;
+        const void* picture = nullptr;
         QRect area;  // its own drawing, clipped, with a margin for smoothed edges
         ui::Layer layer;
         ui::ContentMode contentMode = ui::ContentMode::ScaleToFill;

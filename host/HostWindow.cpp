@@ -4,10 +4,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "host/WebSurface.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -158,15 +161,17 @@ bool HostWindow::refresh() {
     const bool animating = treeIsAnimating();
     if (animating && !frameTimer_.isActive()) frameTimer_.start();
     if (!animating) frameTimer_.stop();
-    if (change == paintedChange_ && !animating && !animating_) return false;
+    // Animations move views without counting a change: while something animates, and once
+    // after it ended (its final state), the tree is compared at every beat of the frame clock.
+    const bool moving = animating || animating_;
+    animating_ = animating;
+    if (change == paintedChange_ && !moving) return false;
     auto window = window_ ? window_() : nullptr;
-    // While something animates, and for one frame after it ends (its final state), the whole
-    // frame is painted again.
-    if (animating || animating_ || !window) {
-        animating_ = animating;
+    if (!window) {
         update();
         return true;
     }
+    const ui::Animation::HeldTime frameTime;
     window->layoutIfNeeded();
     const QRegion damage = toWidget(damage_.compare(*window, scale_ * devicePixelRatioF(), false));
     // Checked up to here: what the layout changed is in the comparison.
@@ -174,6 +179,20 @@ bool HostWindow::refresh() {
     if (damage.isEmpty()) return false;
     update(damage);
     return true;
+}
+
+// Qt's raster engine hands every fill taller than about a hundred lines to its pool's threads
+// and waits for them, unless it already runs on one of them. For this window's small repaints
+// the hand-offs cost far more than the fills (the waiting screen's rings: 14 ms a step on the
+// window's thread, 1 ms on the pool's), so a frame is painted on the pool's thread, one hand-off
+// a frame. The window's thread waits meanwhile: the tree is not touched by both at once.
+void HostWindow::paintOnPoolThread(const std::function<void()>& paint) {
+    QSemaphore done;
+    QThreadPool::globalInstance()->start([&] {
+        paint();
+        done.release();
+    });
+    done.acquire();
 }
 
 QRegion HostWindow::toWidget(const QRegion& pixels) const {
@@ -199,12 +218,15 @@ QImage HostWindow::renderFrame() {
 void HostWindow::paintEvent(QPaintEvent* event) {
     auto window = window_ ? window_() : nullptr;
     if (window) {
+        // The comparison and the paint see every animation at the same moment.
+        const ui::Animation::HeldTime frameTime;
         window->layoutIfNeeded();
         const double pixels = scale_ * devicePixelRatioF();
         // What changed since the last paint, and what Qt asks for (the first show, an expose).
         const QRegion changed = damage_.compare(*window, pixels, true);
-        lastRepainted_ =
-            painter_.renderRegion(frame_, *window, pixels, changed + toPixels(event->region()));
+        const QRegion wanted = changed + toPixels(event->region());
+        paintOnPoolThread(
+            [&] { lastRepainted_ = painter_.renderRegion(frame_, *window, pixels, wanted); });
         // What changed after the update was asked for may lie outside what this paint shows.
         const QRegion beyond = toWidget(changed) - event->region();
         if (!beyond.isEmpty()) update(beyond);

@@ -21,8 +21,8 @@ namespace host {
 // The desktop window over the app's window: paints the view tree (375 x 667 points at the
 // window's scale) and turns the mouse, the wheel and the keyboard into the app's touches,
 // scrolls and typing. It repaints when the tree changed, and then only where it changed (the
-// views that changed, came or went); it runs a frame clock only while something animates: a
-// still screen costs nothing.
+// views that changed, came, went or moved, animations included); it runs a frame clock only
+// while something animates: a still screen costs nothing.
 class HostWindow : public QWidget {
     Q_OBJECT
   public:
@@ -67,6 +67,9 @@ class HostWindow : public QWidget {
     // Between the frame's pixels and the widget's coordinates.
     QRegion toWidget(const QRegion& pixels) const;
     QRegion toPixels(const QRegion& widget) const;
+    // Runs `paint` (into an image, never on the widget) on the thread of Qt's pool and waits
+    // for it.
+    static void paintOnPoolThread(const std::function<void()>& paint);
     // Places the real web pages over their web views, and hides those that are not to be seen.
     void syncWebViews();
 

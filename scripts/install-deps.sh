@@ -10,7 +10,7 @@ packages=(
   libsecret-1-dev
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev qt6-svg-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-noto-cjk xvfb desktop-file-utils
+  fonts-noto-cjk xvfb xdotool desktop-file-utils
 )
 # The packages of the list that dpkg does not report as installed.
 not_installed() {

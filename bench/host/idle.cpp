@@ -1,96 +1,296 @@
-// CPU the real program uses on the home screen: started offscreen against the fake back-end, left
-// to reach the home screen and settle, then watched for a while with the nearby cars (polled every
-// 2 seconds) standing still, and again with them moving. Counts the program and its helper
-// processes.
-//   build/bench/bench_host_idle [seconds watched] [program, else this build's]
+// CPU the real program uses on a screen where the passenger only looks, counting the program and
+// its helper processes:
+// - home: started offscreen against the fake back-end, left to reach the home screen and
+//   settle, then watched for a while with the nearby cars (polled every 2 seconds) standing
+//   still, and again with them moving;
+// - waiting: started in a window of its own X server (Xvfb), walked by mouse and keyboard
+//   (xdotool) from the first start through the sign-in, the place search and the confirmation
+//   to the call, then watched on the waiting screen (its clock turning, its rings spreading, the
+//   order polled every 2 seconds) while no driver takes the order.
+//   build/bench/bench_host_idle [home|waiting] [seconds watched] [program, else this build's]
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/host/ChildProgram.h"
 #include "platform/base/Settings.h"
+#include "src/network/Endpoints.h"
 #include "tools/fake_backend/FakeBackend.h"
+#include "tools/fake_backend/RoutesAccount.h"
 #include "tools/fake_backend/RoutesHome.h"
+#include "tools/fake_backend/RoutesMapSearch.h"
+#include "tools/fake_backend/RoutesTrip.h"
 
 namespace {
 
-constexpr const char* kCars = "passenger_v_1_2/index/getdrivers";
+using Clock = std::chrono::steady_clock;
 
 struct Watch {
     double cpu = 0, wall = 0;
     std::size_t polls = 0;
 };
 
-// The CPU the program's processes use over `seconds`.
-Watch watch(const bench::ChildProgram& app, const fake::FakeBackend& backend, double seconds) {
-    const auto polls = backend.requestCount(kCars);
+// The CPU the program's processes use over `seconds`, and the requests to `polled` meanwhile.
+Watch watch(const bench::ChildProgram& app, const fake::FakeBackend& backend,
+            const std::string& polled, double seconds) {
+    const auto polls = backend.requestCount(polled);
     const double before = app.cpuSecondsOfTree();
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
     Watch w;
     w.cpu = app.cpuSecondsOfTree() - before;
-    w.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    w.polls = backend.requestCount(kCars) - polls;
+    w.wall = std::chrono::duration<double>(Clock::now() - start).count();
+    w.polls = backend.requestCount(polled) - polls;
     return w;
 }
 
-}  // namespace
+void print(const char* what, const Watch& w, const char* goal) {
+    std::printf("%s: %.3f s of CPU in %.1f s (%zu polls): %.2f%% of a core%s\n", what, w.cpu,
+                w.wall, w.polls, 100 * w.cpu / w.wall, goal);
+}
 
-int main(int argc, char** argv) {
-    const double watched = argc > 1 ? std::max(5.0, std::atof(argv[1])) : 30;
-
-    fake::FakeBackend backend;
-    if (!backend.start()) {
-        std::fprintf(stderr, "cannot start the fake back-end\n");
-        return 1;
-    }
-    // A first start: no stored user, no stored launch image.
-    const auto home =
-        std::filesystem::temp_directory_path() / ("taxi-idle-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    const std::string program = argc > 2 ? argv[2] : TAXI_HOST_PROGRAM;
-    bench::ChildProgram app(program, {},
-                            {"QT_QPA_PLATFORM=offscreen", "TAXI_SERVER_BASE=" + backend.baseUrl(),
-                             "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
-                             "XDG_CONFIG_HOME=" + (home / "config").string()});
-    // The home screen polls the nearby cars once it shows.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (backend.requestCount(kCars) == 0 && app.running() &&
-           std::chrono::steady_clock::now() < deadline)
+bool waitUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(long(seconds * 1000));
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (backend.requestCount(kCars) == 0) {
+    }
+    return true;
+}
+
+void pause(double seconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(long(seconds * 1000)));
+}
+
+// A program's full path from $PATH; empty when it is not installed.
+std::string installed(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = folder + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// A user's own first start: no stored user, no stored launch image.
+struct FirstStart {
+    std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("taxi-idle-bench-" + std::to_string(::getpid()));
+    FirstStart() { std::filesystem::create_directories(home); }
+    ~FirstStart() { std::filesystem::remove_all(home); }
+    std::vector<std::string> environment(const fake::FakeBackend& backend) const {
+        return {"TAXI_SERVER_BASE=" + backend.baseUrl(), "HOME=" + home.string(),
+                "XDG_DATA_HOME=" + (home / "data").string(),
+                "XDG_CONFIG_HOME=" + (home / "config").string()};
+    }
+};
+
+int home(fake::FakeBackend& backend, const std::string& program, double watched) {
+    constexpr const char* kCars = Endpoints::kNearbyCars;
+    FirstStart start;
+    auto environment = start.environment(backend);
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    bench::ChildProgram app(program, {}, environment);
+    // The home screen polls the nearby cars once it shows.
+    if (!waitUntil([&] { return backend.requestCount(kCars) > 0 || !app.running(); }, 30) ||
+        backend.requestCount(kCars) == 0) {
         std::printf("the home screen never polled the nearby cars\n");
         return 1;
     }
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // let start-up work finish
+    pause(3);  // let start-up work finish
 
     // Still: the same cars at every poll. Then live: the fake back-end's cars circle.
     const auto position = base::Settings::load(base::Settings::defaultPath());
     const auto stillCars = fake::RoutesHome::nearbyCars(position->number("position.latitude"),
                                                         position->number("position.longitude"), 0);
     backend.script(kCars, fake::FakeAnswer::json(stillCars));
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const Watch still = watch(app, backend, watched);
+    pause(3);
+    const Watch still = watch(app, backend, kCars, watched);
     backend.clearScripts();
-    const Watch live = watch(app, backend, watched);
+    const Watch live = watch(app, backend, kCars, watched);
 
     app.terminate();
     app.finish();
-    backend.stop();
-    std::filesystem::remove_all(home);
-    std::printf(
-        "home screen, cars still: %.3f s of CPU in %.1f s (%zu polls): %.2f%% of a core "
-        "(goal: under 0.3%%)\n",
-        still.cpu, still.wall, still.polls, 100 * still.cpu / still.wall);
-    std::printf(
-        "home screen, cars moving: %.3f s of CPU in %.1f s (%zu polls): %.2f%% of a "
-        "core\n",
-        live.cpu, live.wall, live.polls, 100 * live.cpu / live.wall);
+    print("home screen, cars still", still, " (goal: under 0.3%)");
+    print("home screen, cars moving", live, "");
     return 0;
+}
+
+// --- The waiting screen ----------------------------------------------------------------------
+
+// An X server of the bench's own on the first free display number.
+class OwnDisplay {
+  public:
+    bool start() {
+        const std::string xvfb = installed("Xvfb");
+        if (xvfb.empty()) return false;
+        for (int n = 90; n < 130; ++n) {
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (std::filesystem::exists(lock)) continue;
+            number_ = n;
+            server_ = std::make_unique<bench::ChildProgram>(
+                xvfb,
+                std::vector<std::string>{name(), "-screen", "0", "1280x1400x24", "-nolisten",
+                                         "tcp"},
+                std::vector<std::string>{});
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (waitUntil([&] { return std::filesystem::exists(socket) || !server_->running(); },
+                          10) &&
+                server_->running())
+                return true;
+        }
+        return false;
+    }
+    ~OwnDisplay() {
+        if (server_) server_->terminate();
+    }
+    std::string name() const { return ":" + std::to_string(number_); }
+
+  private:
+    int number_ = 0;
+    std::unique_ptr<bench::ChildProgram> server_;
+};
+
+// The passenger's hand on the display: clicks at points of the app's window (drawn at
+// kScale pixels a point, at the top left of a display without a window manager) and typing.
+class Hand {
+  public:
+    static constexpr int kScale = 2;
+
+    explicit Hand(std::string display) : display_(std::move(display)) {}
+    bool ready() const { return !xdotool_.empty(); }
+
+    bool click(double x, double y) const {
+        return run({"search", "--sync", "--onlyvisible", "--name", "乘客端", "mousemove",
+                    "--window", "%1", std::to_string(int(x * kScale)),
+                    std::to_string(int(y * kScale)), "click", "1"});
+    }
+    bool type(const std::string& text) const { return run({"type", "--delay", "60", text}); }
+
+  private:
+    bool run(const std::vector<std::string>& arguments) const {
+        bench::ChildProgram tool(xdotool_, arguments, {"DISPLAY=" + display_});
+        tool.finish(20);
+        return WIFEXITED(tool.exitStatus()) && WEXITSTATUS(tool.exitStatus()) == 0;
+    }
+
+    std::string display_;
+    std::string xdotool_ = installed("xdotool");
+};
+
+// One step of the walk: what the passenger does, then what the back-end must have been asked
+// (an empty path: a pause for the screen to slide in).
+struct Step {
+    const char* what;
+    std::function<bool(const Hand&)> act;
+    std::string awaited;
+};
+
+int waiting(fake::FakeBackend& backend, const std::string& program, double watched) {
+    OwnDisplay display;
+    if (!display.start()) {
+        std::printf("cannot start an X server (Xvfb, from scripts/install-deps.sh)\n");
+        return 1;
+    }
+    const Hand hand(display.name());
+    if (!hand.ready()) {
+        std::printf("xdotool is not installed (scripts/install-deps.sh)\n");
+        return 1;
+    }
+    // The order stays unanswered: no driver takes it while the screen is watched.
+    fake::TripLife::of(backend)->setAutomatic(false);
+
+    FirstStart start;
+    auto environment = start.environment(backend);
+    environment.push_back("DISPLAY=" + display.name());
+    environment.push_back("QT_QPA_PLATFORM=xcb");
+    // The sign-in's secrets go to the file store in the bench's own folder, not to a keyring.
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=");
+    bench::ChildProgram app(program, {"--scale=" + std::to_string(Hand::kScale)}, environment);
+    if (!waitUntil(
+            [&] { return backend.requestCount(Endpoints::kNearbyCars) > 0 || !app.running(); },
+            30) ||
+        backend.requestCount(Endpoints::kNearbyCars) == 0) {
+        std::printf("the home screen never polled the nearby cars\n");
+        return 1;
+    }
+    pause(3);  // the banners come over the home screen
+
+    const std::string placeSearch = std::string(fake::RoutesMapSearch::kPrefix) + "/place/text";
+    // Points of the 375 x 667 window, as the screens lay out their controls.
+    const Step walk[] = {
+        // The banners' close button lies over the sign-in button: a first click closes them
+        // (when they show), the second opens the sign-in.
+        {"close the banners", [](const Hand& h) { return h.click(333, 42); }, ""},
+        {"open the sign-in", [](const Hand& h) { return h.click(333, 42); }, ""},
+        {"type the phone number",
+         [](const Hand& h) { return h.click(200, 155) && h.type(fake::kPhoneWithNickname); }, ""},
+        {"ask for the SMS code", [](const Hand& h) { return h.click(314, 205); },
+         Endpoints::kSendCaptcha},
+        {"type the SMS code",
+         [](const Hand& h) { return h.click(100, 205) && h.type(fake::kSandboxSmsCode); }, ""},
+        {"sign in", [](const Hand& h) { return h.click(187, 269); }, Endpoints::kLogin},
+        {"open the place search (现在用车)", [](const Hand& h) { return h.click(155, 626); }, ""},
+        {"search for a station", [](const Hand& h) { return h.click(190, 42) && h.type("站"); },
+         placeSearch},
+        {"choose the first place", [](const Hand& h) { return h.click(190, 143); }, ""},
+        {"call a taxi (呼叫出租车)", [](const Hand& h) { return h.click(187, 626); },
+         Endpoints::kCallCar},
+        {"reach the waiting screen", [](const Hand&) { return true; }, Endpoints::kOrderState},
+    };
+    for (const Step& step : walk) {
+        const std::size_t before = step.awaited.empty() ? 0 : backend.requestCount(step.awaited);
+        const bool done =
+            step.act(hand) &&
+            (step.awaited.empty() ||
+             waitUntil([&] { return backend.requestCount(step.awaited) > before; }, 15));
+        if (!done || !app.running()) {
+            std::printf("the walk to the waiting screen stopped at: %s\n", step.what);
+            return 1;
+        }
+        pause(1.5);  // the next screen slides in
+    }
+    pause(3);  // the waiting screen settles
+
+    // The screen asks whether to call again after 179 seconds: the watch ends before.
+    const Watch w = watch(app, backend, Endpoints::kOrderState, std::min(watched, 150.0));
+    app.terminate();
+    app.finish();
+    print("waiting screen", w, " (goal: under 0.3%)");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string mode = "home";
+    if (!arguments.empty() && (arguments[0] == "home" || arguments[0] == "waiting")) {
+        mode = arguments[0];
+        arguments.erase(arguments.begin());
+    }
+    const double watched = !arguments.empty() ? std::max(5.0, std::atof(arguments[0].c_str())) : 30;
+    const std::string program = arguments.size() > 1 ? arguments[1] : TAXI_HOST_PROGRAM;
+
+    fake::FakeBackend backend;
+    if (!backend.start()) {
+        std::fprintf(stderr, "cannot start the fake back-end\n");
+        return 1;
+    }
+    const int status =
+        mode == "waiting" ? waiting(backend, program, watched) : home(backend, program, watched);
+    backend.stop();
+    return status;
 }

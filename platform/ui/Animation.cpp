@@ -19,6 +19,11 @@ std::vector<Transaction*>& stack() {
     return s;
 }
 std::uint64_t nextId = 1;
+// The moment held by the innermost Animation::HeldTime, if one lives.
+std::optional<double>& heldNow() {
+    static std::optional<double> held;
+    return held;
+}
 }  // namespace
 
 const ViewAnimationState::Track* ViewAnimationState::active(Property p, double now) const {
@@ -29,7 +34,16 @@ const ViewAnimationState::Track* ViewAnimationState::active(Property p, double n
 }
 
 double Animation::now() {
+    if (const auto& held = heldNow()) return *held;
     return base::RunLoop::main().now();
+}
+
+Animation::HeldTime::HeldTime() : previous_(heldNow()) {
+    heldNow() = now();
+}
+
+Animation::HeldTime::~HeldTime() {
+    heldNow() = previous_;
 }
 
 double Animation::progress(const ViewAnimationState::Track& track, double now) {

@@ -54,6 +54,19 @@ class Animation {
     // Eased progress (0..1) of a track at `now`.
     static double progress(const ViewAnimationState::Track& track, double now);
     static double now();
+
+    // While one lives, now() stays at the moment it was made: a host compares and paints a
+    // frame with every animation at one point of its course. Main thread.
+    class HeldTime {
+      public:
+        HeldTime();
+        ~HeldTime();
+        HeldTime(const HeldTime&) = delete;
+        HeldTime& operator=(const HeldTime&) = delete;
+
+      private:
+        std::optional<double> previous_;
+    };
 };
 
 }  // namespace ui

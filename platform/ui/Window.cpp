@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include <utility>
+
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -22,9 +24,16 @@ void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
     if (old == vc) return;
     const bool visible = !isHidden();
     if (old) {
-        if (visible) old->beginAppearanceTransition(false, false);
-        if (old->isViewLoaded()) old->view()->removeFromSuperview();
-        if (visible) old->endAppearanceTransition();
+        // The old root leaves with everything it presented; only the top of that flow is seen.
+        auto top = old->topPresented();
+        if (visible) top->beginAppearanceTransition(false, false);
+        for (auto c = old; c;) {
+            if (c->isViewLoaded()) c->view()->removeFromSuperview();
+            auto next = std::exchange(c->presented_, nullptr);
+            if (c != old) c->presenting_.reset();
+            c = next;
+        }
+        if (visible) top->endAppearanceTransition();
     }
     root_ = std::move(vc);
     if (!root_) return;

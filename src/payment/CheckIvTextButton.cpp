@@ -21,6 +21,8 @@ void CheckIvTextButton::initViews() {
     addSubview(iv);
     checkIv = ui::ImageView::withImage(ui::Image::named("iconfont_gou_top"));
     checkIv->setFrame({S - 40, 15, 25, 14});
+    // The tick is square: it keeps its proportions in the wider box.
+    checkIv->setContentMode(ui::ContentMode::ScaleAspectFit);
     addSubview(checkIv);
     lbl = ui::Label::create({45, 12, S - 45, 20});
     lbl->setFont(ui::Font::system(14));

@@ -30,6 +30,9 @@ void PaymentMethodCell::initViews() {
     for (int i = 0; i < 2; ++i) {
         auto button = CustomButton::create({0, 0, scaled(130), scaled(20)}, 1);
         button->setTag(kLineTag + i);
+        // A line with its amount ("使用余额支付25.50元") is wider than the title's room at 14
+        // points; it is drawn smaller rather than losing the amount behind an ellipsis.
+        button->lbl()->setAdjustsFontSizeToFitWidth(true);
         content->addSubview(button);
     }
     vsep = ui::View::create();

@@ -30,6 +30,8 @@ void LeftTableViewCell::build() {
     lbl->setText("正在获取地址...");
     content->addSubview(lbl);
     ivNext = ui::ImageView::withImage(ui::Image::named("next.png"));
+    // The arrow's box is a little shorter than the arrow: it keeps its proportions.
+    ivNext->setContentMode(ui::ContentMode::ScaleAspectFit);
     content->addSubview(ivNext);
     lineView = ui::View::create();
     lineView->setBackgroundColor(ui::Color::rgb255(34, 34, 49, 0.3));

@@ -150,9 +150,6 @@ class EndpointFailuresTest : public test::HomeScreenTest,
         window->layoutIfNeeded();
         return ok;
     }
-    void pause(double seconds) {
-        waitFor([] { return false; }, seconds);
-    }
 
     // Log lines that hold `text`.
     std::size_t logged(const std::string& text) const {
@@ -323,7 +320,7 @@ bool driverTick(EndpointFailuresTest& t) {
     const auto positions = t.backend.requestCount(Endpoints::kDriverPosition);
     t.advance(WaitingOnTheTrainViewController::kTickSeconds);
     const bool answered = t.waitForRequests(Endpoints::kDriverPosition, positions + 1);
-    t.pause(0.2);
+    EXPECT_TRUE(t.waitForAnswers());
     t.settle();
     return answered;
 }
@@ -379,7 +376,7 @@ void showPay(EndpointFailuresTest& t, int carType) {
     signInWithMoney(t);
     pushOverRoot(t, std::make_shared<BaseViewController>());
     pushPay(t, carType);
-    t.pause(0.3);  // the discounts
+    EXPECT_TRUE(t.waitForAnswers());  // the discounts
     t.pay->textF->setText("25");
 }
 
@@ -791,7 +788,7 @@ TEST_P(EndpointFailuresTest, TheScreenSaysSoKeepsWorkingAndLosesNothing) {
     const Row& row = std::get<0>(GetParam());
     const FakeFault fault = std::get<1>(GetParam());
     row.reach(*this);
-    pause(0.2);  // the answers to what the screen asked for on its own
+    EXPECT_TRUE(waitForAnswers());  // the answers to what the screen asked for on its own
     settle();
     const auto before = stored();
     const auto memoryBefore = inMemory();
@@ -810,10 +807,11 @@ TEST_P(EndpointFailuresTest, TheScreenSaysSoKeepsWorkingAndLosesNothing) {
             << text << "\"\n"
             << testing::PrintToString(logLines());
     } else if (fault == FakeFault::NoAnswer) {
-        pause(1.5);  // the time-out
+        // The time-out taken in (the back-end records the held request only once it lets go).
+        EXPECT_TRUE(waitForAnswers());
     } else {
         EXPECT_TRUE(within([&] { return backend.requestCount(row.path) > asked; }));
-        pause(0.2);
+        EXPECT_TRUE(waitForAnswers());
     }
     NetworkService::sharedService().setTimeoutSeconds(0);
     backend.setFault(row.path, FakeFault::None);

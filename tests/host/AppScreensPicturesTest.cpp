@@ -137,6 +137,8 @@ TEST_F(AppScreensPicturesTest, EveryScreenOfTheStartAndSignInRoadIsPainted) {
     home->showLeftView();
     advance(1);
     const QImage menu = picture(*window, "side-menu");
+    // The rows' arrows keep their proportions.
+    EXPECT_EQ(hosttest::ScreenDefects::squashedImages(*window), std::vector<std::string>{});
     EXPECT_GT(coloursIn(menu), 4u);
     EXPECT_LT(qGray(menu.pixel(int(40 * kScale), int(500 * kScale))), 60);  // the dark menu
     home->hideLeftView();

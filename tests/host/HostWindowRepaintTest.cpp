@@ -1,5 +1,6 @@
-// The window repaints only where the tree changed: after each change the kept frame must equal
-// a picture painted from scratch, and what did not change is neither painted nor counted.
+// The window repaints only where the tree changed: after each change, and at each beat of an
+// animation, the kept frame must equal a picture painted from scratch, and what did not change
+// is neither painted nor counted. Animations run on a virtual clock the test moves.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,11 +9,14 @@
 
 #include "host/HostTextMeasurer.h"
 #include "host/HostWindow.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "src/trip/SplashAnimateView.h"
 
 namespace {
 
@@ -37,11 +41,18 @@ std::shared_ptr<const ui::Image> templateSquare() {
         ->withRenderingMode(ui::Image::RenderingMode::AlwaysTemplate);
 }
 
+std::shared_ptr<const ui::Image> square(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 16 * 16; ++i) rgba.insert(rgba.end(), {red, green, blue, 255});
+    return std::make_shared<ui::Image>(16, 16, rgba, 2);
+}
+
 // A screen of a few parts: a card with a title and an icon beside it (outside the card's box, as
 // a badge may be), a list that scrolls, a note at the bottom, far from the rest.
 class HostWindowRepaintTest : public ::testing::Test {
   public:
     void SetUp() override {
+        base::RunLoop::setMain(std::make_shared<base::RunLoop>(clock_));
         ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
         window_ = ui::Window::create({0, 0, 375, 667});
         window_->setBackgroundColor(ui::Color::white());
@@ -78,6 +89,7 @@ class HostWindowRepaintTest : public ::testing::Test {
     void TearDown() override {
         host_.reset();
         ui::TextMeasurer::setCurrent(nullptr);
+        base::RunLoop::setMain(nullptr);
     }
 
     // Lets Qt handle what the change asked for (the refresh, then the paint), without waiting.
@@ -88,6 +100,15 @@ class HostWindowRepaintTest : public ::testing::Test {
         }
     }
 
+    // Moves the clock on, runs what fell due (the rings' steps) and paints what the frame clock
+    // would show then.
+    void advance(double seconds) {
+        base::RunLoop::main().advance(seconds);
+        host_->refresh();
+        paintNow();
+    }
+
+    std::shared_ptr<base::VirtualClock> clock_ = std::make_shared<base::VirtualClock>();
     std::shared_ptr<ui::Window> window_;
     ui::ViewPtr card_;
     std::shared_ptr<ui::Label> title_;
@@ -188,6 +209,81 @@ INSTANTIATE_TEST_SUITE_P(
                         t.paintNow();
                         *radius = 12;
                         rings->setNeedsDisplay();
+                    }},
+        // Animations: the frame shown half-way (and again later on), with nothing counted as a
+        // change in between.
+        RepaintCase{"MovingView",
+                    [](auto& t) {
+                        ui::Animation::animate(1, [&] { t.icon_->setFrame({150, 20, 16, 16}); });
+                        t.paintNow();
+                        t.advance(0.3);
+                        t.advance(0.3);
+                    }},
+        RepaintCase{"ScalingView",
+                    [](auto& t) {
+                        ui::Animation::animate(1, [&] {
+                            t.icon_->setTransform(ui::AffineTransform::scale(2.5, 2.5));
+                        });
+                        t.paintNow();
+                        t.advance(0.4);
+                    }},
+        RepaintCase{"FadingView",
+                    [](auto& t) {
+                        ui::Animation::animate(1, [&] { t.title_->setAlpha(0.1); });
+                        t.paintNow();
+                        t.advance(0.5);
+                    }},
+        RepaintCase{"AnimatedBackground",
+                    [](auto& t) {
+                        ui::Animation::animate(
+                            1, [&] { t.card_->setBackgroundColor(ui::Color::rgb(0.2, 0.4, 1)); });
+                        t.paintNow();
+                        t.advance(0.5);
+                    }},
+        // An image view cycling through its frames (the time picks the frame).
+        RepaintCase{"AnimatedImage",
+                    [](auto& t) {
+                        auto frames = ui::ImageView::create({120, 40, 16, 16});
+                        frames->setAnimationImages(
+                            {square(255, 0, 0), square(0, 160, 0), square(0, 0, 255)});
+                        frames->setAnimationDuration(0.3);
+                        t.card_->addSubview(frames);
+                        frames->startAnimating();
+                        t.paintNow();
+                        t.advance(0.15);
+                    }},
+        // A waiting clock's ring, turning for good.
+        RepaintCase{"TurningView",
+                    [](auto& t) {
+                        t.icon_->startRepeatingRotation(2.5);
+                        t.paintNow();
+                        t.advance(0.1);
+                        t.advance(0.35);
+                    }},
+        // The frame after the end shows the final state.
+        RepaintCase{"EndedAnimation",
+                    [](auto& t) {
+                        ui::Animation::animate(0.5, [&] {
+                            t.card_->setFrame({40, 100, 220, 100});
+                            t.title_->setAlpha(0.5);
+                        });
+                        t.paintNow();
+                        t.advance(0.25);
+                        t.advance(0.5);
+                    }},
+        // The waiting screen's rings spreading out, fading and jumping back.
+        RepaintCase{"SpreadingRings",
+                    [](auto& t) {
+                        auto rings = SplashAnimateView::create();
+                        rings->setFrame({40, 60, 120, 120});
+                        t.card_->addSubview(rings);
+                        rings->animate(true);
+                        t.paintNow();
+                        for (int step = 0; step < 40; ++step) {
+                            t.advance(SplashAnimateView::kRedrawSeconds);
+                            if (t.host_->shownFrame() != t.host_->renderFrame())
+                                ADD_FAILURE() << "differs at step " << step;
+                        }
                     }}),
     [](const ::testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
 

@@ -155,7 +155,7 @@ TEST_F(HostWindowTest, TheWindowRepaintsAfterAChange) {
     host_->show();
     ASSERT_TRUE(hosttest::waitFor([&] { return host_->framesPainted() > 0; }, 5000));
     const int before = host_->framesPainted();
-    hosttest::settle(100);
+    ASSERT_TRUE(hosttest::runQueued());
     EXPECT_EQ(host_->framesPainted(), before);  // nothing changed: no repaint
     window_->setBackgroundColor(ui::Color::black());
     ASSERT_TRUE(hosttest::waitFor([&] { return host_->framesPainted() > before; }, 5000));

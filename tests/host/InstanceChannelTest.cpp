@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "tests/host/HostTestSupport.h"
 
@@ -122,8 +123,14 @@ TEST_F(InstanceChannelTest, AnAddressTooLongForTheChannelIsDroppedNotStartedAgai
     std::thread second([&] { handed = host::InstanceChannel(name).sendToRunning(url, 5000); });
     second.join();
     EXPECT_EQ(handed, Handed::Refused);
-    hosttest::settle(100);
-    EXPECT_TRUE(opened.empty());
+    // The channel goes on: the next address is opened, and it is the only one.
+    const QString next = QStringLiteral("hgvakc80604://safepay/?memo=short");
+    std::thread third([&] { handed = host::InstanceChannel(name).sendToRunning(next, 5000); });
+    const bool openedNext = hosttest::waitFor([&] { return !opened.empty(); });
+    third.join();
+    ASSERT_TRUE(openedNext);
+    EXPECT_EQ(handed, Handed::Taken);
+    EXPECT_EQ(opened, std::vector<QString>{next});
 }
 
 TEST_F(InstanceChannelTest, OnlyAFolderOfThisUserThatNoOneElseMayEnterIsPrivate) {

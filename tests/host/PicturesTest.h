@@ -12,6 +12,7 @@
 #include "host/Screenshot.h"
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/View.h"
+#include "tests/host/ScreenDefects.h"
 
 namespace hosttest {
 
@@ -41,6 +42,8 @@ class PicturesTest : public Fixture {
         EXPECT_TRUE(
             host::Screenshot::save(image, std::string(TAXI_PICTURES_DIR) + "/app/" + name + ".png"))
             << name;
+        // No text of the screen is cut short.
+        EXPECT_EQ(ScreenDefects::cutTexts(view), std::vector<std::string>{}) << name;
         return image;
     }
 

@@ -3,7 +3,9 @@
 #include <QApplication>
 
 #include "host/HostEnvironment.h"
+#ifdef TAXI_TEST_WEB_ENGINE
 #include "host/WebProfile.h"
+#endif
 
 // The host's tests need a QApplication (offscreen: pictures must not depend on a display) made
 // after the web engine's schemes and switches are settled.
@@ -13,8 +15,10 @@ int main(int argc, char** argv) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     host::HostEnvironment::prepareBeforeApplication();
     QApplication app(argc, argv);
+#ifdef TAXI_TEST_WEB_ENGINE
     // As in the app, whose web part is loaded with its first page: after the application object.
     host::WebProfile::registerLinkSchemes();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

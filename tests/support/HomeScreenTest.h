@@ -37,8 +37,11 @@ class HomeScreenTest : public ScreenTest {
         return tap(home->bannerView->noBtn);
     }
 
-    // Moves to the next poll tick and waits for its answer.
+    // Moves to the next poll tick and waits for its answer. A poll still out is answered first:
+    // the tick would send nothing then (one poll at a time), and that poll's request, arriving
+    // late, must not pass for the tick's.
     bool pollOnce() {
+        if (!waitFor([&] { return !home->isUpdatingCarLocation; })) return false;
         const auto before = backend.requestCount(kCars);
         advance(HomePageViewController::kPollSeconds);
         return waitFor(

@@ -110,6 +110,34 @@ TEST_F(LifecycleTest, PresentAndDismissAModalFlow) {
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
+TEST_F(LifecycleTest, ReplacingTheRootTakesWhatItPresentedOffTheWindow) {
+    auto b = std::make_shared<Recorder>("B");
+    auto c = std::make_shared<Recorder>("C");
+    a->presentViewController(b, false);
+    b->presentViewController(c, false);
+    events.clear();
+
+    auto next = std::make_shared<Recorder>("N");
+    window->setRootViewController(next);
+    // Only the screen on top was seen, so only it disappears.
+    EXPECT_EQ(events, (Events{"C.willDisappear", "C.didDisappear", "N.load", "N.willAppear",
+                              "N.didAppear"}));
+    EXPECT_EQ(window->subviews().size(), 1u);
+    EXPECT_EQ(next->view()->superview().get(), window.get());
+    for (const auto& gone : {std::static_pointer_cast<ui::ViewController>(a),
+                             std::static_pointer_cast<ui::ViewController>(b),
+                             std::static_pointer_cast<ui::ViewController>(c)})
+        EXPECT_EQ(gone->view()->window(), nullptr);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(b->presentingViewController(), nullptr);
+    EXPECT_EQ(c->presentingViewController(), nullptr);
+
+    // The new root presents as any root does.
+    auto d = std::make_shared<Recorder>("D");
+    next->presentViewController(d, false);
+    EXPECT_EQ(next->presentedViewController(), d);
+}
+
 TEST_F(LifecycleTest, ASecondTransitionCompletesTheFirstBeforeStarting) {
     auto b = std::make_shared<Recorder>("B");
     auto c = std::make_shared<Recorder>("C");

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "host/WebProfile.h"
 #include "tests/host/HostTestSupport.h"
-#include "tests/host/LoopbackSite.h"
+#include "tests/host/webengine/LoopbackSite.h"
 
 namespace {
 
@@ -45,8 +48,12 @@ class WebPageTest : public ::testing::Test {
         view_->setPage(page_);
         view_->resize(375, 667);
         view_->show();
-        page_->load(QUrl(server_.url("/records")));
-        ASSERT_TRUE(hosttest::waitFor([&] { return client_.finished > 0; }));
+        QObject::connect(page_, &QWebEnginePage::loadingChanged, page_,
+                         [this](const QWebEngineLoadingInfo& info) {
+                             if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                                 loadedUrls_.push_back(info.url());
+                         });
+        ASSERT_TRUE(loadAndWait(server_.url("/records")));
         client_.checked.clear();
     }
     void TearDown() override {
@@ -57,12 +64,33 @@ class WebPageTest : public ::testing::Test {
     void click(const char* id) {
         page_->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
     }
+    // Whether the engine has finished loading `url` since `since` loads had finished.
+    bool loadedSince(std::size_t since, const QString& url) const {
+        return std::find(loadedUrls_.begin() + static_cast<std::ptrdiff_t>(since),
+                         loadedUrls_.end(), QUrl(url)) != loadedUrls_.end();
+    }
+    // Loads `url` and waits until that very load has finished: a navigation still on its way
+    // from before may finish meanwhile, and must not pass for it.
+    bool loadAndWait(const QString& url) {
+        const std::size_t since = loadedUrls_.size();
+        page_->load(QUrl(url));
+        return hosttest::waitFor([&] { return loadedSince(since, url); });
+    }
+    // A round trip through the page: what the page reported before (a link it caught) has reached
+    // the client by the time its answer comes.
+    bool pageAnswered() {
+        auto answered = std::make_shared<bool>(false);
+        page_->runJavaScript(QStringLiteral("1"),
+                             [answered](const QVariant&) { *answered = true; });
+        return hosttest::waitFor([&] { return *answered; });
+    }
 
     hosttest::LoopbackSite server_;
     RecordingClient client_;
     std::unique_ptr<host::WebProfile> engine_;
     std::unique_ptr<QWebEngineView> view_;
     host::WebPage* page_ = nullptr;
+    std::vector<QUrl> loadedUrls_;  // every load the engine finished, in order
 };
 
 TEST_F(WebPageTest, AppLinksReachTheCheckAsWritten) {
@@ -76,7 +104,7 @@ TEST_F(WebPageTest, AppLinksReachTheCheckAsWritten) {
         client_.checked.clear();
         click(c.id);
         ASSERT_TRUE(hosttest::waitFor([&] { return !client_.checked.empty(); })) << c.id;
-        hosttest::settle();
+        ASSERT_TRUE(pageAnswered());
         ASSERT_EQ(client_.checked.size(), 1u) << c.id;
         EXPECT_EQ(client_.checked[0], c.expected);
     }
@@ -106,7 +134,7 @@ TEST_F(WebPageTest, OrdinaryLinkIsCheckedOnceAndLoads) {
 TEST_F(WebPageTest, PageThatHandlesItsOwnLinkKeepsIt) {
     click("own");
     ASSERT_TRUE(hosttest::waitFor([&] { return client_.title == "own"; }));
-    hosttest::settle();
+    ASSERT_TRUE(pageAnswered());
     EXPECT_TRUE(client_.checked.empty());
 }
 
@@ -115,24 +143,28 @@ TEST_F(WebPageTest, OnlyThePagesOwnSiteIsToldWhichPageAsked) {
         const char* name;
         bool otherSite;
         QString script;  // asks for "/next" of the site
+        bool navigates;  // the page goes there
     };
     const Case cases[] = {
-        {"a link on the same site", false, QStringLiteral("location.href = '%1';")},
-        {"a page on another site", true, QStringLiteral("location.href = '%1';")},
+        {"a link on the same site", false, QStringLiteral("location.href = '%1';"), true},
+        {"a page on another site", true, QStringLiteral("location.href = '%1';"), true},
         {"an image from another site", true,
-         QStringLiteral("var i = new Image(); i.src = '%1'; document.body.appendChild(i);")},
+         QStringLiteral("var i = new Image(); i.src = '%1'; document.body.appendChild(i);"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         hosttest::LoopbackSite other;
         const hosttest::LoopbackSite& site = c.otherSite ? other : server_;
-        const int loaded = client_.finished;
-        page_->load(QUrl(server_.url("/records")));
-        ASSERT_TRUE(hosttest::waitFor([&] { return client_.finished > loaded; }));
+        ASSERT_TRUE(loadAndWait(server_.url("/records")));
+        const std::size_t loads = loadedUrls_.size();
         page_->runJavaScript(c.script.arg(site.url("/next")));
         ASSERT_TRUE(hosttest::waitFor([&] { return site.refererOf("/next").has_value(); }));
         EXPECT_EQ(*site.refererOf("/next"),
                   c.otherSite ? std::string() : server_.url("/records").toStdString());
+        // The page that went there has loaded before the next case loads the records again.
+        if (c.navigates) {
+            ASSERT_TRUE(hosttest::waitFor([&] { return loadedSince(loads, site.url("/next")); }));
+        }
     }
 }
 

@@ -19,7 +19,8 @@
 #include "src/payment/RechargeViewController.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "src/ride/LeftView.h"
-#include "tests/host/HostPagesFixture.h"
+#include "tests/host/ScreenDefects.h"
+#include "tests/host/webengine/HostPagesFixture.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ class AccountScreensPicturesTest : public HostPagesFixture {
         EXPECT_TRUE(host::Screenshot::save(
             frame, std::string(TAXI_PICTURES_DIR) + "/app/" + name + ".png"));
         EXPECT_GT(coloursIn(frame), 4u) << name;
+        EXPECT_EQ(hosttest::ScreenDefects::cutTexts(*window), std::vector<std::string>{}) << name;
         return frame;
     }
     template <class Screen>
@@ -158,6 +160,8 @@ TEST_F(AccountScreensPicturesTest, TheTopUpFromTheChargePageToItsResult) {
     auto topUp = top<RechargeViewController>();
     ASSERT_TRUE(test::tap(topUp->rows[1]));
     picture("top-up");
+    // The square tick stays square in its wider box.
+    EXPECT_EQ(hosttest::ScreenDefects::squashedImages(*window), std::vector<std::string>{});
     ASSERT_TRUE(test::tap(topUp->rows[0]));
     ASSERT_TRUE(test::tap(topUp->okButton));
     ASSERT_EQ(alipay->paid.size(), 1u);

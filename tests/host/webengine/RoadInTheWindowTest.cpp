@@ -72,107 +72,20 @@
 #include "src/trip/WaitingForReplyViewController.h"
 #include "src/trip/WaitingOnTheTrainViewController.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/host/QtWarnings.h"
+#include "tests/host/ScreenDefects.h"
 #include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesAccount.h"
 
 namespace {
+
+using hosttest::QtWarnings;
 
 constexpr double kScale = 2;
 // The fake back-end's orders live this many times faster than real time: a driver takes an
 // order three seconds after the call and reaches the pick-up fifteen seconds later, so that the
 // driver screen (which asks where the driver is every 5 seconds) sees the car coming first.
 constexpr const char* kTripPace = "2";
-
-// --- Qt's warnings ------------------------------------------------------------------------------
-//
-// Every warning (and worse) Qt reports while the road runs is looked at. What comes from outside
-// the app passes:
-//   - the categories "js" (a page's own console), "qt.webengine*" (the web engine's start-up and
-//     its processes), "qt.multimedia*" (the sound back-end) and "qt.qpa.*" (the platform plug-in
-//     saying what the offscreen platform cannot do);
-//   - three uncategorised lines of the same outside sources: the web engine's "No suitable
-//     graphics backend found" (it draws without a GPU here), Qt Multimedia's "PulseAudioService:"
-//     (no sound server on the machine) and "QStandardPaths: XDG_RUNTIME_DIR not set" (the
-//     machine's environment).
-// Anything else is about the app's own objects and fails the road: the uncategorised warnings of
-// QObject, QWidget, QPainter, QImage, QTimer and of the web engine's pages and profile, and the
-// qt.core, qt.gui and qt.widgets families.
-class QtWarnings {
-  public:
-    static void start() {
-        std::lock_guard lock(mutex());
-        own().clear();
-        previous() = qInstallMessageHandler(&handle);
-    }
-    static void stop() { qInstallMessageHandler(previous()); }
-    static std::vector<std::string> ownWarnings() {
-        std::lock_guard lock(mutex());
-        return own();
-    }
-    static bool isThirdParty(const char* category, const QString& text) {
-        const std::string c = category ? category : "";
-        for (const char* prefix : {"js", "qt.webengine", "qt.multimedia", "qt.qpa."})
-            if (c.rfind(prefix, 0) == 0) return true;
-        for (const char* line : {"No suitable graphics backend found",
-                                 "PulseAudioService:", "QStandardPaths: XDG_RUNTIME_DIR not set"})
-            if (text.startsWith(QString::fromUtf8(line))) return true;
-        return false;
-    }
-
-  private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type != QtDebugMsg && type != QtInfoMsg && !isThirdParty(context.category, text)) {
-            std::lock_guard lock(mutex());
-            own().push_back(std::string(context.category ? context.category : "") + ": " +
-                            text.toStdString());
-        }
-        if (previous()) previous()(type, context, text);
-    }
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<std::string>& own() {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static QtMessageHandler& previous() {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-};
-
-// The policy itself: warnings about the app's objects are caught, outside noise passes.
-TEST(QtWarningsOfTheRoad, CatchWhatIsAboutTheAppsObjectsAndLetOutsideNoisePass) {
-    struct Case {
-        const char* category;
-        const char* text;
-        bool own;
-    };
-    const Case cases[] = {
-        {"default", "QPainter::begin: Paint device returned engine == 0, type: 3", true},
-        {"default", "QObject::connect: No such signal host::HostWindow::gone()", true},
-        {"default", "Release of profile requested but WebEnginePage still not deleted.", true},
-        {"qt.widgets.painting", "QWidget::repaint: Recursive repaint detected", true},
-        {"js", "Uncaught ReferenceError: pay is not defined", false},
-        {"qt.webenginecontext", "GL Type: disabled", false},
-        {"qt.multimedia.ffmpeg", "no audio device", false},
-        {"qt.qpa.plugin", "This plugin does not support propagateSizeHints()", false},
-        {"default", "No suitable graphics backend found", false},
-        {"default", "PulseAudioService: pa_context_connect() failed", false},
-    };
-    QtWarnings::start();
-    for (const auto& c : cases) {
-        QMessageLogger logger(nullptr, 0, nullptr, c.category);
-        logger.warning("%s", c.text);
-    }
-    const auto own = QtWarnings::ownWarnings();
-    QtWarnings::stop();
-    std::vector<std::string> expected;
-    for (const auto& c : cases)
-        if (c.own) expected.push_back(std::string(c.category) + ": " + c.text);
-    EXPECT_EQ(own, expected);
-}
 
 // --- The fake back-end's process
 // ------------------------------------------------------------------
@@ -403,7 +316,7 @@ class RoadInTheWindowTest : public ::testing::Test {
         const QPointF at(points.x * kScale, points.y * kScale);
         mouse(QEvent::MouseButtonPress, at);
         mouse(QEvent::MouseButtonRelease, at);
-        hosttest::settle(50);
+        hosttest::runQueued();
     }
     void mouse(QEvent::Type type, QPointF at) {
         QMouseEvent event(type, at, window_->mapToGlobal(at), Qt::LeftButton,
@@ -429,7 +342,7 @@ class RoadInTheWindowTest : public ::testing::Test {
                 QApplication::sendEvent(window_.get(), &event);
             }
         }
-        hosttest::settle(50);
+        hosttest::runQueued();
         return ::testing::AssertionSuccess();
     }
     // Clicks an alert's button by its title.
@@ -466,7 +379,7 @@ class RoadInTheWindowTest : public ::testing::Test {
                               QPoint(0, 120 * notch), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(window_.get(), &wheel);
-            hosttest::settle(30);
+            hosttest::runQueued();
         }
         return ::testing::AssertionFailure()
                << "row " << row << " of section " << section << " never showed";
@@ -529,8 +442,12 @@ class RoadInTheWindowTest : public ::testing::Test {
             },
             3000);
         hosttest::waitFor([&] { return !window_->frameClockRunning(); }, 1500);
-        hosttest::settle(100);
+        hosttest::runQueued();  // the window's refresh after the last change
         const QImage image = window_->grab().toImage();
+        if (auto shown = appWindow()) {
+            EXPECT_EQ(hosttest::ScreenDefects::cutTexts(*shown), std::vector<std::string>{})
+                << name;
+        }
         char number[16];
         std::snprintf(number, sizeof number, "%02d-", ++pictureCount_);
         EXPECT_TRUE(

@@ -11,7 +11,7 @@
 #include "src/payment/PayViewController.h"
 #include "src/payment/RechargeViewController.h"
 #include "src/payment/RechargeWebViewController.h"
-#include "tests/host/HostPagesFixture.h"
+#include "tests/host/webengine/HostPagesFixture.h"
 #include "tools/fake_backend/RoutesWebPages.h"
 
 namespace {

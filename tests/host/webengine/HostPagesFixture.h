@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QWebEngineLoadingInfo>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "host/HostWebEngine.h"
 #include "host/HostWindow.h"
 #include "host/WebProfile.h"
+#include "platform/ui/WebView.h"
 #include "src/account/ServerWebPageViewController.h"
 #include "tests/account/AccountFixture.h"
 #include "tests/host/HostTestSupport.h"
@@ -22,7 +24,17 @@ class HostPagesFixture : public AccountFixture {
         AccountFixture::SetUp();
         ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
         profile_ = std::make_unique<host::WebProfile>();
-        host::HostWebEngine::install(profile_.get());
+        // The real engine, as the host installs it, each page counting the loads it finished.
+        ui::WebView::setEngineFactory([this](ui::WebView& view) -> std::shared_ptr<ui::WebEngine> {
+            auto engine = std::make_shared<host::HostWebEngine>(*profile_, view);
+            host::WebPage* page = engine->page();
+            QObject::connect(page, &QWebEnginePage::loadingChanged, page,
+                             [page](const QWebEngineLoadingInfo& info) {
+                                 if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                                     page->setProperty(kFinishedLoads, finishedLoads(page) + 1);
+                             });
+            return engine;
+        });
         host_ = std::make_unique<host::HostWindow>([this] { return window; }, kScale);
         host_->show();
     }
@@ -46,10 +58,13 @@ class HostPagesFixture : public AccountFixture {
             return done();
         });
     }
-    // Until the page of `page` has loaded.
+    // Until the first page of `page` has loaded: the engine said so (before it has even started,
+    // the web view is not loading either, and the engine's title may be the address).
     bool loaded(ServerWebPageViewController& page) {
-        return spin(
-            [&] { return !page.webView->isLoading() && !page.webView->pageTitle().empty(); });
+        const auto* engine = dynamic_cast<const host::HostWebEngine*>(page.webView->engine().get());
+        return engine && spin([&] {
+                   return finishedLoads(engine->page()) > 0 && !page.webView->isLoading();
+               });
     }
     // `page` pushed and its page loaded.
     bool openLoaded(const std::shared_ptr<ServerWebPageViewController>& page) {
@@ -65,4 +80,10 @@ class HostPagesFixture : public AccountFixture {
 
     std::unique_ptr<host::WebProfile> profile_;
     std::unique_ptr<host::HostWindow> host_;
+
+  private:
+    static constexpr const char* kFinishedLoads = "finishedLoads";
+    static int finishedLoads(const QObject* page) {
+        return page ? page->property(kFinishedLoads).toInt() : 0;
+    }
 };

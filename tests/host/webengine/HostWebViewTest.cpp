@@ -17,7 +17,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "tests/host/HostTestSupport.h"
-#include "tests/host/LoopbackSite.h"
+#include "tests/host/webengine/LoopbackSite.h"
 
 namespace {
 
@@ -91,6 +91,16 @@ class HostWebViewTest : public ::testing::Test {
     }
 
     host::HostWebEngine& engine() { return static_cast<host::HostWebEngine&>(*web_->engine()); }
+    // A round trip through the page: what the page reported before (a link it caught) has reached
+    // the app by the time its answer comes.
+    bool pageAnswered() { return web_->stringByEvaluatingJavaScript("'answered'") == "answered"; }
+    // The dark pixels of every other row and column (the links' text).
+    static int inkOf(const QImage& image) {
+        int ink = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) ink += qGray(image.pixel(x, y)) < 128;
+        return ink;
+    }
     void clickLink(const char* id) {
         web_->stringByEvaluatingJavaScript("document.getElementById('" + std::string(id) +
                                            "').click(); ''");
@@ -130,7 +140,7 @@ TEST_F(HostWebViewTest, LinksReachTheDelegateWithTheirExactText) {
         delegate_->checked.clear();
         clickLink(c.id);
         ASSERT_TRUE(hosttest::waitFor([&] { return !delegate_->checked.empty(); })) << c.id;
-        hosttest::settle(200);
+        ASSERT_TRUE(pageAnswered());
         EXPECT_EQ(delegate_->checked, std::vector<std::string>{c.expected}) << c.id;
     }
 }
@@ -158,17 +168,18 @@ TEST_F(HostWebViewTest, HistoryTitleAndFailuresReachTheWebView) {
 TEST_F(HostWebViewTest, ThePageSitsOverItsWebViewAndHidesUnderAnAlert) {
     ASSERT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }, 5000));
     EXPECT_EQ(engine().widget()->geometry(), QRect(0, 128, 750, 1206));
-    hosttest::settle(500);  // the page's first frame
+    // The page's first frame has come: its links' text shows (drawn by the view's own child).
+    ASSERT_TRUE(hosttest::waitFor([&] {
+        QWidget* surface = engine().widget()->focusProxy();
+        return surface && inkOf(surface->grab().toImage()) > 50;
+    }));
     auto alert = ui::AlertView::create("", "请稍候", {}, "确定");
     alert->show();
     ASSERT_TRUE(hosttest::waitFor([&] { return !engine().widget()->isVisible(); }, 5000));
     // Meanwhile the window paints the page's last picture in its place.
     const QImage& snapshot = engine().snapshot();
     ASSERT_EQ(snapshot.size(), QSize(750, 1206));
-    int ink = 0;  // the links' text
-    for (int y = 0; y < snapshot.height(); y += 2)
-        for (int x = 0; x < snapshot.width(); x += 2) ink += qGray(snapshot.pixel(x, y)) < 128;
-    EXPECT_GT(ink, 50);
+    EXPECT_GT(inkOf(snapshot), 50);
     host::Screenshot::save(host_->renderFrame(),
                            std::string(TAXI_PICTURES_DIR) + "/host/web-page-under-alert.png");
     alert->dismissWithClickedButtonIndex(0, false);
@@ -176,7 +187,7 @@ TEST_F(HostWebViewTest, ThePageSitsOverItsWebViewAndHidesUnderAnAlert) {
     // A loading overlay inside the screen covers the page too; one beside it does not.
     auto beside = ui::View::create({0, 0, 375, 64});
     window_->addSubview(beside);
-    hosttest::settle(100);
+    ASSERT_TRUE(hosttest::runQueued());  // the window's refresh after the change
     EXPECT_TRUE(engine().widget()->isVisible());
     auto overlay = ui::View::create({100, 300, 175, 100});
     window_->addSubview(overlay);

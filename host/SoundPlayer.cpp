@@ -1,24 +1,28 @@
 #include "host/SoundPlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
 #include <utility>
 
+#include "host/HostModule.h"
+#include "host/SoundModuleApi.h"
+#include "host/SoundOutput.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 
 namespace host {
 
-SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent) {}
+SoundPlayer::SoundPlayer(std::string modulePath, QObject* parent)
+    : QObject(parent), modulePath_(std::move(modulePath)) {}
 
 SoundPlayer::~SoundPlayer() = default;
 
+std::string SoundPlayer::defaultModulePath() {
+    return HostModule::pathOf("taxi-sound.so");
+}
+
 bool SoundPlayer::hasAudioOutput() {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    const SoundModuleApi* api = module();
+    return api && api->hasAudioOutput();
 }
 
 bool SoundPlayer::play(const QString& path, std::function<void()> finished) {
@@ -32,28 +36,20 @@ bool SoundPlayer::play(const QString& path, std::function<void()> finished) {
         waiting_ = path;
         return true;
     }
-    if (!player_) {
-        if (!hasAudioOutput()) {
+    if (!output_) {
+        const SoundModuleApi* api = module();
+        if (!api) return false;
+        output_ = api->createOutput();
+        if (!output_) {
             if (!toldNoOutput_)
                 base::log("sound: this machine has no audio output; sounds are not played");
             toldNoOutput_ = true;
             return false;
         }
-        output_ = new QAudioOutput(this);
-        player_ = new QMediaPlayer(this);
-        player_->setAudioOutput(output_);
-        connect(player_, &QMediaPlayer::mediaStatusChanged, this,
-                [this](QMediaPlayer::MediaStatus status) {
-                    if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-                        finish();
-                });
-        connect(player_, &QMediaPlayer::errorOccurred, this, [this] { finish(); });
     }
     finish();
     finished_ = std::move(finished);
-    player_->stop();
-    player_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    player_->play();
+    output_->play(QFileInfo(path).absoluteFilePath(), [this] { finish(); });
     return true;
 }
 
@@ -64,6 +60,15 @@ void SoundPlayer::release() {
     auto done = std::exchange(finished_, {});
     // Whoever asked was told it plays: it hears the end either way.
     if (!play(path, done) && done) base::RunLoop::main().post(std::move(done));
+}
+
+const SoundModuleApi* SoundPlayer::module() {
+    if (!module_ && !moduleFailed_) {
+        module_ = HostModule::start<SoundModuleApi>(modulePath_, "taxi_sound_module_start",
+                                                    "sound: sounds are not played");
+        moduleFailed_ = !module_;
+    }
+    return module_;
 }
 
 void SoundPlayer::finish() {

@@ -1,10 +1,7 @@
 #include "host/WebModule.h"
 
-#include <dlfcn.h>
-
+#include "host/HostModule.h"
 #include "host/WebModuleApi.h"
-#include "platform/base/AppFolders.h"
-#include "platform/base/Log.h"
 #include "platform/ui/WebView.h"
 
 namespace host {
@@ -23,23 +20,14 @@ WebModule::~WebModule() {
 }
 
 std::string WebModule::modulePath() {
-    const auto bin = base::AppFolders::executableDirectory();
-    return (bin.parent_path() / "lib" / base::AppFolders::kName / "taxi-web.so").string();
+    return HostModule::pathOf("taxi-web.so");
 }
 
 const WebModuleApi* WebModule::load() {
     if (api_ || failed_) return api_;
-    const std::string path = modulePath();
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    using Start = const WebModuleApi* (*)();
-    auto start =
-        handle ? reinterpret_cast<Start>(::dlsym(handle, "taxi_web_module_start")) : nullptr;
-    api_ = start ? start() : nullptr;
-    if (!api_) {
-        failed_ = true;
-        const char* why = ::dlerror();
-        base::log("web pages cannot be shown: ", why ? why : ("no web module at " + path));
-    }
+    api_ = HostModule::start<WebModuleApi>(modulePath(), "taxi_web_module_start",
+                                           "web pages cannot be shown");
+    failed_ = !api_;
     return api_;
 }
 

@@ -124,8 +124,14 @@ int main(int argc, char** argv) {
     // A telephone link from the app (the driver's number) is dialled only after a yes.
     host::PhoneLinkHandler phoneLinks(&window);
     phoneLinks.install();
+    // The launch sound (and the sound module with it) after the first frame is on the screen.
+    QObject::connect(
+        &window, &host::HostWindow::framePainted, &sound,
+        [&sound] { QTimer::singleShot(0, &sound, [&sound] { sound.release(); }); },
+        Qt::SingleShotConnection);
     // For the start-up benchmark and the installed program's test: say when the first frame is
-    // painted (and keep its picture when --screenshot names a file), and quit.
+    // painted (and keep its picture when --screenshot names a file), and quit once the launch
+    // sound has been asked for (connected first, it goes first).
     const QString screenshot = optionValue(arguments, QStringLiteral("--screenshot="));
     if (qEnvironmentVariableIsSet("TAXI_HOST_EXIT_AFTER_FIRST_FRAME")) {
         QObject::connect(
@@ -146,10 +152,6 @@ int main(int argc, char** argv) {
             QCoreApplication::quit();
         });
     }
-    QObject::connect(
-        &window, &host::HostWindow::framePainted, &sound,
-        [&sound] { QTimer::singleShot(0, &sound, [&sound] { sound.release(); }); },
-        Qt::SingleShotConnection);
     window.show();
     const int status = app.exec();
     application.delegate()->applicationWillTerminate(application);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "platform/base/Bind.h"
 #include "platform/base/Log.h"
 #include "platform/net/HttpClient.h"
 
@@ -41,9 +42,10 @@ void BannerImageLoader::load(const std::shared_ptr<ui::ImageView>& view,
         if (!address.empty()) base::log("banner image not fetched: ", address);
         return;
     }
-    std::weak_ptr<ui::ImageView> weak = view;
+    // The picture is kept for the next showing even when the view has gone meanwhile.
+    auto show = base::bindWeak(view, &ui::ImageView::setImage);
     net::HttpClient::shared().send(net::HttpRequest::get(address, kTimeoutSeconds, kMaxBytes),
-                                   [weak, address](net::HttpResponse response) {
+                                   [show, address](net::HttpResponse response) {
                                        if (!response.isOk()) {
                                            base::log("banner image failed: ", address);
                                            return;
@@ -54,7 +56,7 @@ void BannerImageLoader::load(const std::shared_ptr<ui::ImageView>& view,
                                        if (cache().size() >= kMaxCached)
                                            cache().erase(cache().begin());
                                        cache()[address] = image;
-                                       if (auto target = weak.lock()) target->setImage(image);
+                                       show(image);
                                    });
 }
 

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The header above the map, in points of a 375-point-wide screen.
+constexpr double kHeaderHeight = 150;
+
 double scaled(double points) {
     return points * ui::Screen::width() / 375;
 }
@@ -87,7 +90,7 @@ void WaitingForReplyViewController::initViews() {
     view()->addSubview(headView);
     headView->makeConstraints([](ui::ConstraintMaker& make) {
         make.top().left().right().equalToSuperview();
-        make.height().equalTo(scaled(150));
+        make.height().equalTo(scaled(kHeaderHeight));
     });
 }
 
@@ -120,7 +123,7 @@ void WaitingForReplyViewController::layoutMap() {
     view()->insertSubview(_mapView, 0);
     _mapView->remakeConstraints([](ui::ConstraintMaker& make) {
         make.left().right().bottom().equalToSuperview();
-        make.top().equalToSuperview().offset(scaled(150));
+        make.top().equalToSuperview().offset(scaled(kHeaderHeight));
     });
 }
 
@@ -137,8 +140,9 @@ void WaitingForReplyViewController::viewWillAppear(bool animated) {
     _mapView->delegate = base::sharedFrom(this);
     layoutMap();
     _mapView->initMapView();
+    // 160.5 above the bottom of the screen, as on the home screen (the point is the map's).
     _mapView->showCurrentUserLoctionButtonWithCenterPostion(
-        {22.5, view()->bounds().height() - 160.5});
+        {22.5, view()->bounds().height() - 160.5 - scaled(kHeaderHeight)});
     _mapView->setUserInteractionEnabled(false);
     _mapView->shouldCenterUserLocation = true;
     startPolling();

@@ -162,8 +162,9 @@ void WaitingOnTheTrainViewController::viewWillAppear(bool animated) {
     zrMapView_->delegate = base::sharedFrom(this);
     layoutMap();
     zrMapView_->initMapView();
+    // 160.5 above the bottom of the screen, as on the home screen (the point is the map's).
     zrMapView_->showCurrentUserLoctionButtonWithCenterPostion(
-        {22.5, view()->bounds().height() - 160.5});
+        {22.5, view()->bounds().height() - 160.5 - scaled(kTableHeight)});
 }
 
 void WaitingOnTheTrainViewController::viewDidAppear(bool animated) {

@@ -62,18 +62,35 @@ class InstalledProgramTest : public ::testing::Test {
         return prefix_ + QLatin1Char('/') + relative;
     }
 
+    // `env` and its arguments that start the installed program offscreen to its first frame,
+    // with a clean environment and a home in the work folder, then quit.
+    QStringList firstFrameRun(const QString& picture) const {
+        const QString home = work_->filePath(QStringLiteral("home"));
+        QDir().mkpath(home);
+        return {QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("PATH=/usr/bin:/bin"),
+                QStringLiteral("HOME=") + home,
+                QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data"),
+                QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
+                QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1"),
+                // Nothing answers there: the first frame needs no server.
+                QStringLiteral("TAXI_SERVER_BASE=http://127.0.0.1:9"),
+                installed(QStringLiteral("bin/taxi-passenger")),
+                QStringLiteral("--screenshot=") + picture};
+    }
+
     std::unique_ptr<QTemporaryDir> work_;
     QString prefix_;
 };
 
 TEST_F(InstalledProgramTest, LaysOutTheProgramItsDataTheDesktopEntryAndTheIcon) {
-    for (const char* file :
-         {"bin/taxi-passenger", "lib/taxi-passenger/taxi-web.so", "share/taxi-passenger/app.json",
-          "share/taxi-passenger/resources/gudeimage@2x.png",
-          "share/taxi-passenger/resources/loading.gif",
-          "share/taxi-passenger/resources/order72830.mp3",
-          "share/applications/taxi-passenger.desktop",
-          "share/icons/hicolor/256x256/apps/taxi-passenger.png"})
+    for (const char* file : {"bin/taxi-passenger", "lib/taxi-passenger/taxi-web.so",
+                             "lib/taxi-passenger/taxi-sound.so", "share/taxi-passenger/app.json",
+                             "share/taxi-passenger/resources/gudeimage@2x.png",
+                             "share/taxi-passenger/resources/loading.gif",
+                             "share/taxi-passenger/resources/order72830.mp3",
+                             "share/applications/taxi-passenger.desktop",
+                             "share/icons/hicolor/256x256/apps/taxi-passenger.png"})
         EXPECT_TRUE(QFileInfo(installed(QString::fromUtf8(file))).isFile()) << file;
     EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/taxi-passenger"))).isExecutable());
     // The scripts that drew the resources stay in the source tree.
@@ -86,17 +103,20 @@ TEST_F(InstalledProgramTest, LaysOutTheProgramItsDataTheDesktopEntryAndTheIcon) 
             .isNull());
 }
 
-TEST_F(InstalledProgramTest, TheWebModuleFindsAllItNeedsInTheProgram) {
-    // The program loads its web part with the first page; every symbol the part takes from the
-    // program must be there. Loaded ahead (bound at once) into a run that only prints its help.
+TEST_F(InstalledProgramTest, ItsModulesFindAllTheyNeedInTheProgram) {
+    // The program loads its web part with the first page and its sound part with the first
+    // sound; every symbol a part takes from the program must be there. Loaded ahead (bound at
+    // once) into a run that only prints its help.
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"),
-                       installed(QStringLiteral("lib/taxi-passenger/taxi-web.so")));
+                       installed(QStringLiteral("lib/taxi-passenger/taxi-web.so")) +
+                           QLatin1Char(' ') +
+                           installed(QStringLiteral("lib/taxi-passenger/taxi-sound.so")));
     environment.insert(QStringLiteral("LD_BIND_NOW"), QStringLiteral("1"));
-    // In the AddressSanitizer build the preloaded module loads before the sanitizer's runtime,
-    // which the runtime's start-up check refuses. The module replaces none of the functions the
-    // runtime does, so the check is lifted for this run only.
+    // In the AddressSanitizer build the preloaded modules load before the sanitizer's runtime,
+    // which the runtime's start-up check refuses. They replace none of the functions the runtime
+    // does, so the check is lifted for this run only.
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS")) +
                            QStringLiteral(":verify_asan_link_order=0"));
@@ -106,6 +126,29 @@ TEST_F(InstalledProgramTest, TheWebModuleFindsAllItNeedsInTheProgram) {
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_TRUE(process.readAllStandardOutput().startsWith("usage: taxi-passenger"));
+}
+
+TEST_F(InstalledProgramTest, TheProgramLeavesTheWebEngineAndQtMultimediaToItsModules) {
+    // Mapping and relocating them is what start-up would pay for pages and sounds it has not
+    // shown or played yet.
+    const Finished listed =
+        run(QStringLiteral("ldd"), {installed(QStringLiteral("bin/taxi-passenger"))});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    ASSERT_TRUE(listed.out.contains(QStringLiteral("libQt6Widgets"))) << listed.out.toStdString();
+    for (const char* library : {"libQt6WebEngine", "libQt6Multimedia", "libpulse"})
+        EXPECT_FALSE(listed.out.contains(QString::fromUtf8(library))) << library;
+}
+
+TEST_F(InstalledProgramTest, WithoutItsSoundModuleItSaysSoAndGoesOnWithoutSound) {
+    ASSERT_TRUE(QFile::remove(installed(QStringLiteral("lib/taxi-passenger/taxi-sound.so"))));
+    const QStringList arguments = firstFrameRun(work_->filePath(QStringLiteral("frame.png")));
+    // The launch sound is asked for with the first frame, before the program quits.
+    const Finished started = run(arguments.first(), arguments.mid(1));
+    ASSERT_EQ(started.exitCode, 0) << started.err.toStdString();
+    EXPECT_TRUE(started.out.contains(QStringLiteral("first frame")));
+    EXPECT_TRUE(started.err.contains(QStringLiteral("sound: sounds are not played: ") +
+                                     installed(QStringLiteral("lib/taxi-passenger/taxi-sound.so"))))
+        << started.err.toStdString();
 }
 
 TEST_F(InstalledProgramTest, TheDesktopEntryStartsTheInstalledProgramForTheAppsSchemes) {
@@ -143,8 +186,6 @@ TEST_F(InstalledProgramTest, TheDesktopEntryStartsTheInstalledProgramForTheAppsS
 
 TEST_F(InstalledProgramTest, StartsToItsFirstFrameWithTheSourceTreeOutOfReach) {
     const QString picture = work_->filePath(QStringLiteral("first-frame.png"));
-    const QString home = work_->filePath(QStringLiteral("home"));
-    ASSERT_TRUE(QDir().mkpath(home));
     // Mounts an empty file system over each folder given before "--", then runs the rest.
     const QString hide = QStringLiteral(
         "while [ \"$1\" != -- ]; do mount -t tmpfs none \"$1\" || exit 97; shift; done; shift; "
@@ -156,16 +197,7 @@ TEST_F(InstalledProgramTest, StartsToItsFirstFrameWithTheSourceTreeOutOfReach) {
                           QStringLiteral("sh"),
                           kSourceDir};
     if (!isInside(kBuildDir, kSourceDir)) arguments << kBuildDir;
-    arguments << QStringLiteral("--") << QStringLiteral("env") << QStringLiteral("-i")
-              << QStringLiteral("PATH=/usr/bin:/bin") << QStringLiteral("HOME=") + home
-              << QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data")
-              << QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config")
-              << QStringLiteral("QT_QPA_PLATFORM=offscreen")
-              << QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1")
-              // Nothing answers there: the first frame needs no server.
-              << QStringLiteral("TAXI_SERVER_BASE=http://127.0.0.1:9")
-              << installed(QStringLiteral("bin/taxi-passenger"))
-              << QStringLiteral("--screenshot=") + picture;
+    arguments << QStringLiteral("--") << firstFrameRun(picture);
     const Finished started = run(QStringLiteral("unshare"), arguments);
     if (started.exitCode != 0 &&
         (started.err.startsWith(QStringLiteral("unshare:")) || started.exitCode == 97))
@@ -174,8 +206,10 @@ TEST_F(InstalledProgramTest, StartsToItsFirstFrameWithTheSourceTreeOutOfReach) {
 
     ASSERT_EQ(started.exitCode, 0) << started.err.toStdString();
     EXPECT_TRUE(started.out.contains(QStringLiteral("first frame"))) << started.out.toStdString();
-    // Its settings and every image its first screens asked for came from the prefix.
-    for (const char* complaint : {"Settings: cannot read", "Image: no image named"})
+    // Its settings, every image its first screens asked for and the sound module came from the
+    // prefix.
+    for (const char* complaint :
+         {"Settings: cannot read", "Image: no image named", "sounds are not played:"})
         EXPECT_FALSE(started.err.contains(QString::fromUtf8(complaint)))
             << started.err.toStdString();
     EXPECT_EQ(QImage(picture).size(), QSize(750, 1334));  // offscreen: the phone's own 2x

@@ -36,11 +36,10 @@ QString silentWavIn(const QTemporaryDir& dir) {
     return path;
 }
 
-// A machine without an audio output (as CI's), a sound file and the log's lines.
-class SoundPlayerWithoutOutputTest : public ::testing::Test {
+// A sound file and the log's lines.
+class SoundPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (host::SoundPlayer::hasAudioOutput()) GTEST_SKIP() << "this machine has an audio output";
         path = silentWavIn(dir);
         ASSERT_FALSE(path.isEmpty());
         base::Log::setSink([this](const std::string& line) { lines.push_back(line); });
@@ -50,6 +49,16 @@ class SoundPlayerWithoutOutputTest : public ::testing::Test {
     QTemporaryDir dir;
     QString path;
     std::vector<std::string> lines;
+};
+
+// On a machine without an audio output (as CI's).
+class SoundPlayerWithoutOutputTest : public SoundPlayerTest {
+  protected:
+    void SetUp() override {
+        if (host::SoundPlayer().hasAudioOutput())
+            GTEST_SKIP() << "this machine has an audio output";
+        SoundPlayerTest::SetUp();
+    }
 };
 
 TEST_F(SoundPlayerWithoutOutputTest, ItSaysSoOnceAndPlaysNothing) {
@@ -78,11 +87,37 @@ TEST_F(SoundPlayerWithoutOutputTest, ASoundAskedForWhileHeldIsPlayedOnRelease) {
     EXPECT_TRUE(finished);
 }
 
-TEST(SoundPlayerTest, MissingFileIsNotPlayed) {
+// The sound module missing from the install, or not a library: said once, nothing played, and
+// whoever waits for a held sound still hears its end.
+TEST_F(SoundPlayerTest, WithoutItsModuleItSaysSoOnceAndPlaysNothing) {
+    const QString missing = dir.filePath(QStringLiteral("missing/taxi-sound.so"));
+    const QString broken = dir.filePath(QStringLiteral("taxi-sound.so"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("not a library") > 0);
+    file.close();
+    for (const QString& module : {missing, broken}) {
+        SCOPED_TRACE(module.toStdString());
+        lines.clear();
+        host::SoundPlayer player(module.toStdString());
+        player.hold();
+        bool finished = false;
+        EXPECT_TRUE(player.play(path, [&] { finished = true; }));
+        player.release();
+        EXPECT_FALSE(player.play(path));
+        EXPECT_FALSE(player.hasAudioOutput());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("sound: sounds are not played: " + module.toStdString(), 0), 0u)
+            << lines[0];
+        base::RunLoop::main().runPending();
+        EXPECT_TRUE(finished);
+    }
+}
+
+TEST_F(SoundPlayerTest, MissingFileIsNotPlayed) {
     host::SoundPlayer player;
-    base::Log::setSink([](const std::string&) {});
     EXPECT_FALSE(player.play(QStringLiteral("/nonexistent/order.wav")));
-    base::Log::setSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "sound: no file /nonexistent/order.wav");
 }
 
 }  // namespace

@@ -46,13 +46,15 @@ TEST_F(BookingRoadTest, FromTheHomeScreenToTheCallOfEachCarType) {
         ASSERT_TRUE(waitFor([&] {
             return !search->arrayShow().empty() && search->arrayShow()[0]->mName == "青澜市火车站";
         })) << c.type;
+        const auto budgets = backend.requestCount(kBudget);
         ASSERT_TRUE(test::select(search->table(), 0));
         advance(1);
         auto confirmation = top<InfoConfirmationViewController>();
         ASSERT_TRUE(confirmation) << c.type;
         if (c.estimate) {
             ASSERT_TRUE(waitFor([&] { return confirmation->dis > 0; })) << c.type;
-            ASSERT_TRUE(waitFor([&] { return backend.requestCount(kBudget) > 0; }));
+            // This screen's own estimate: the one of the car type before is in already.
+            ASSERT_TRUE(waitFor([&] { return backend.requestCount(kBudget) > budgets; }));
             EXPECT_EQ(backend.lastRequestTo(kBudget)->field("distance"),
                       std::to_string(confirmation->dis));
         }

@@ -123,6 +123,20 @@ TEST_F(HomeMenuAndBannersTest, OnlyHttpBannerAddressesAreFetchedAndTheirSizeIsCa
     EXPECT_EQ(home->bannerView->bannerImgLink, (std::vector<std::string>{"a", "", "c", ""}));
 }
 
+TEST_F(HomeMenuAndBannersTest, APictureWhoseBannerWentMeanwhileIsKeptForTheNextShowing) {
+    const std::string address = backend.baseUrl() + "/images/banner1.png";
+    auto gone = ui::ImageView::create();
+    BannerImageLoader::load(gone, address);
+    gone.reset();  // the banner went before its picture came
+    ASSERT_TRUE(waitForAnswers());
+    ASSERT_EQ(backend.requestCount("/images/banner1.png"), 1u);
+    auto next = ui::ImageView::create();
+    BannerImageLoader::load(next, address);
+    EXPECT_TRUE(next->image());  // from memory, at once
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_EQ(backend.requestCount("/images/banner1.png"), 1u);
+}
+
 TEST_F(HomeMenuAndBannersTest, OneAnswerShowsAndFetchesAtMostTheCapOfBanners) {
     const std::string base = backend.baseUrl();
     base::Json list = base::Json::array();
@@ -168,6 +182,7 @@ TEST_F(HomeMenuAndBannersTest, WithoutAStoredUserIdTheLoadRefreshIsSkipped) {
     showHome();
     ASSERT_TRUE(waitFor([&] { return backend.requestCount(kUserInfo) == 1; }));
     advance(0.5);
+    ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(backend.requestCount(kUserInfo), 1u);
 }
 

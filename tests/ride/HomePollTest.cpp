@@ -17,6 +17,7 @@ base::Json carsAnswer() {
 TEST_F(HomePollTest, PollsEveryTwoSecondsWithThePinsPlaceAndNoSignIn) {
     showHome();
     advance(1.9);
+    ASSERT_TRUE(waitForAnswers());  // a poll sent too early would be counted by now
     EXPECT_EQ(backend.requestCount(kCars), 0u);
     advance(0.1);
     ASSERT_TRUE(waitFor([&] { return backend.requestCount(kCars) == 1; }));
@@ -130,6 +131,7 @@ TEST_F(HomePollTest, ThePollStopsWhileAnotherScreenIsShownAndTheCarsComeBack) {
     EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearTaxi), 0u);
     const auto sent = backend.requestCount(kCars);
     advance(6);
+    ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(backend.requestCount(kCars), sent);
     nav->popViewController(false);
     settle();

@@ -136,6 +136,7 @@ TEST_F(DriverScreenTest, FirstPositionRequestGoesOutFiveSecondsAfterShowing) {
     scriptPosition(0, 0);
     open(0);
     advance(4.9);
+    ASSERT_TRUE(waitForAnswers());  // a request sent too early would be counted by now
     EXPECT_EQ(backend.requestCount(kPosition), 0u);
     tick();
     const auto sent = backend.lastRequestTo(kPosition);
@@ -365,6 +366,7 @@ TEST_F(DriverScreenTest, LeavingStopsTheTickAndTakesTheMarkersOff) {
     EXPECT_EQ(markersWithTag(JNCustomAnnotation::kCalledCar), 0u);
     const auto asked = backend.requestCount(kPosition);
     advance(20);
+    ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(backend.requestCount(kPosition), asked);
 }
 

@@ -166,7 +166,7 @@ TEST_F(HostWebViewTest, HistoryTitleAndFailuresReachTheWebView) {
 }
 
 TEST_F(HostWebViewTest, ThePageSitsOverItsWebViewAndHidesUnderAnAlert) {
-    ASSERT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }, 5000));
+    ASSERT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }));
     EXPECT_EQ(engine().widget()->geometry(), QRect(0, 128, 750, 1206));
     // The page's first frame has come: its links' text shows (drawn by the view's own child).
     ASSERT_TRUE(hosttest::waitFor([&] {
@@ -175,7 +175,7 @@ TEST_F(HostWebViewTest, ThePageSitsOverItsWebViewAndHidesUnderAnAlert) {
     }));
     auto alert = ui::AlertView::create("", "请稍候", {}, "确定");
     alert->show();
-    ASSERT_TRUE(hosttest::waitFor([&] { return !engine().widget()->isVisible(); }, 5000));
+    ASSERT_TRUE(hosttest::waitFor([&] { return !engine().widget()->isVisible(); }));
     // Meanwhile the window paints the page's last picture in its place.
     const QImage& snapshot = engine().snapshot();
     ASSERT_EQ(snapshot.size(), QSize(750, 1206));
@@ -183,7 +183,7 @@ TEST_F(HostWebViewTest, ThePageSitsOverItsWebViewAndHidesUnderAnAlert) {
     host::Screenshot::save(host_->renderFrame(),
                            std::string(TAXI_PICTURES_DIR) + "/host/web-page-under-alert.png");
     alert->dismissWithClickedButtonIndex(0, false);
-    ASSERT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }, 5000));
+    ASSERT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }));
     // A loading overlay inside the screen covers the page too; one beside it does not.
     auto beside = ui::View::create({0, 0, 375, 64});
     window_->addSubview(beside);
@@ -191,9 +191,9 @@ TEST_F(HostWebViewTest, ThePageSitsOverItsWebViewAndHidesUnderAnAlert) {
     EXPECT_TRUE(engine().widget()->isVisible());
     auto overlay = ui::View::create({100, 300, 175, 100});
     window_->addSubview(overlay);
-    ASSERT_TRUE(hosttest::waitFor([&] { return !engine().widget()->isVisible(); }, 5000));
+    ASSERT_TRUE(hosttest::waitFor([&] { return !engine().widget()->isVisible(); }));
     overlay->setHidden(true);
-    EXPECT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }, 5000));
+    EXPECT_TRUE(hosttest::waitFor([&] { return engine().widget()->isVisible(); }));
 }
 
 TEST_F(HostWebViewTest, AlertAndConfirmBecomeTheAppsAlertsAndConfirmGivesTheTappedAnswer) {

@@ -330,7 +330,7 @@ class RoadInTheWindowTest : public ::testing::Test {
                                     const QString& text) {
         auto clicked = click(field, "the text field");
         if (!clicked) return clicked;
-        if (!hosttest::waitFor([&] { return field->isFirstResponder(); }, 3000))
+        if (!hosttest::waitFor([&] { return field->isFirstResponder(); }))
             return ::testing::AssertionFailure() << "the field took no focus";
         for (QChar ch : text) {
             if (ch.unicode() < 0x80) {

@@ -202,10 +202,10 @@ std::string Log::redact(std::string_view text) {
 }
 
 void Log::write(std::string_view line) {
-    emit(redact(line));
+    writeRedacted(redact(line));
 }
 
-void Log::emit(const std::string& text) {
+void Log::writeRedacted(const std::string& text) {
     // One line at a time, to stderr or the sink, so a test's sink needs no lock of its own.
     std::lock_guard writing(writeMutex());
     Sink sink;
@@ -222,7 +222,7 @@ void Log::emit(const std::string& text) {
 
 // A cut of a redacted line holds no secret the whole did not: it is not redacted again.
 void Log::writeBounded(std::string_view line) {
-    emit(bounded(redact(line), kMaxBoundedBytes));
+    writeRedacted(bounded(redact(line), kMaxBoundedBytes));
 }
 
 bool Log::isSecretKey(std::string_view key) {

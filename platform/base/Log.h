@@ -48,7 +48,7 @@ class Log {
 
   private:
     // Hands an already redacted line to the sink or stderr.
-    static void emit(const std::string& text);
+    static void writeRedacted(const std::string& text);
 };
 
 // Writes one line made of the arguments, each as an ostream writes it.

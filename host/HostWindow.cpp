@@ -97,9 +97,11 @@ HostWindow::HostWindow(WindowSource window, double scale, QWidget* parent)
     frameTimer_.setInterval(kFrameMs);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { refresh(); });
     // A still window sleeps: a change to the tree asks for one refresh (many changes in a row, one
-    // refresh), and the frame clock runs only while something animates.
+    // refresh), and the frame clock runs only while something animates. While it runs, its next
+    // beat shows the change: a view redrawn between beats (the waiting screen's rings) costs no
+    // frame of its own.
     ui::View::setChangeObserver([this] {
-        if (refreshQueued_.exchange(true)) return;
+        if (frameTimer_.isActive() || refreshQueued_.exchange(true)) return;
         QMetaObject::invokeMethod(
             this,
             [this] {

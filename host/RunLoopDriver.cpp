@@ -51,6 +51,7 @@ RunLoopDriver::RunLoopDriver(std::shared_ptr<base::RunLoop> loop, QObject* paren
 }
 
 RunLoopDriver::~RunLoopDriver() {
+    for (auto* notifier : notifiers_) notifier->setEnabled(false);
     loop_->setWakeUp({});
     loop_->setNestedWait({});
     std::lock_guard lock(wake_->mutex);
@@ -63,6 +64,7 @@ void RunLoopDriver::turn() {
 }
 
 void RunLoopDriver::rearm() {
+    watchDescriptors();
     if (loop_->hasPendingPosts()) {
         if (armedFor_ != 0) {
             armedFor_ = 0;
@@ -83,6 +85,28 @@ void RunLoopDriver::rearm() {
     if (timer_.isActive() && armedFor_ >= 0 && armedFor_ <= at) return;
     armedFor_ = at;
     timer_.start(static_cast<int>(std::ceil(wait * 1000.0)));
+}
+
+void RunLoopDriver::watchDescriptors() {
+    const auto version = loop_->watchesVersion();
+    if (version == watchesVersion_) return;
+    watchesVersion_ = version;
+    // The old notifiers may be the one whose signal is being handled: they go later.
+    for (auto* notifier : notifiers_) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
+    notifiers_.clear();
+    for (const auto& watched : loop_->watched()) {
+        for (const auto& [event, type] :
+             {std::pair{base::RunLoop::kReadable, QSocketNotifier::Read},
+              std::pair{base::RunLoop::kWritable, QSocketNotifier::Write}}) {
+            if (!(watched.events & event)) continue;
+            auto* notifier = new QSocketNotifier(watched.fd, type, this);
+            connect(notifier, &QSocketNotifier::activated, this, &RunLoopDriver::turn);
+            notifiers_.push_back(notifier);
+        }
+    }
 }
 
 bool RunLoopDriver::waitUntil(const std::function<bool()>& done, double timeoutSeconds) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/base/RunLoop.h"
 
@@ -13,7 +16,9 @@ namespace host {
 // Turns our RunLoop from Qt's event loop, so the app's timers, posts and animations run in the
 // window as they run in tests. One single-shot timer is armed at the loop's next deadline; a post
 // from any thread wakes Qt through a queued call; before Qt sleeps the timer is re-armed, since
-// code run by a Qt event (a tap) may have scheduled something earlier.
+// code run by a Qt event (a tap) may have scheduled something earlier. The descriptors the loop
+// watches (the HTTP client's sockets) get socket notifiers, re-made there too when they changed;
+// a ready one turns the loop, which runs its handler.
 class RunLoopDriver : public QObject {
     Q_OBJECT
   public:
@@ -31,12 +36,15 @@ class RunLoopDriver : public QObject {
   private:
     struct Wake;
     void rearm();
+    void watchDescriptors();
 
     std::shared_ptr<base::RunLoop> loop_;
     std::shared_ptr<Wake> wake_;
     QTimer timer_;
     qint64 armedFor_ = -1;
     QMetaObject::Connection aboutToBlock_;
+    std::vector<QSocketNotifier*> notifiers_;
+    std::uint64_t watchesVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace host

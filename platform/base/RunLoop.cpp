@@ -1,7 +1,11 @@
 #include "platform/base/RunLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
-#include <limits>
+#include <cmath>
 
 namespace base {
 
@@ -16,7 +20,12 @@ std::shared_ptr<RunLoop>& mainSlot() {
 }
 }  // namespace
 
-RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
+RunLoop::RunLoop(std::shared_ptr<Clock> clock)
+    : clock_(std::move(clock)), wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+RunLoop::~RunLoop() {
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
 
 std::shared_ptr<RunLoop> RunLoop::mainShared() {
     std::lock_guard lock(mainMutex());
@@ -40,9 +49,98 @@ void RunLoop::post(Task task) {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(task));
         wake = wakeUp_;
+        // Only a loop asleep in poll needs the descriptor written: one write wakes it.
+        if (sleeping_) {
+            sleeping_ = false;
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
+        }
     }
-    posted_.notify_all();
     if (wake) wake();
+}
+
+RunLoop::WatchId RunLoop::watch(int fd, unsigned events, WatchHandler handler) {
+    std::lock_guard lock(mutex_);
+    const WatchId id = nextWatchId_++;
+    watches_[id] = WatchEntry{fd, events, std::make_shared<WatchHandler>(std::move(handler))};
+    ++watchesVersion_;
+    return id;
+}
+
+void RunLoop::unwatch(WatchId id) {
+    std::lock_guard lock(mutex_);
+    if (watches_.erase(id)) ++watchesVersion_;
+}
+
+std::vector<RunLoop::Watched> RunLoop::watched() const {
+    std::lock_guard lock(mutex_);
+    std::vector<Watched> out;
+    out.reserve(watches_.size());
+    for (const auto& [id, w] : watches_) out.push_back({w.fd, w.events});
+    return out;
+}
+
+std::uint64_t RunLoop::watchesVersion() const {
+    std::lock_guard lock(mutex_);
+    return watchesVersion_;
+}
+
+int RunLoop::waitForEvents(double timeoutSeconds) {
+    std::vector<pollfd> fds;
+    std::vector<WatchId> ids;
+    {
+        std::lock_guard lock(mutex_);
+        if (!queue_.empty()) timeoutSeconds = 0;
+        if (watches_.empty() && timeoutSeconds <= 0) return 0;
+        fds.reserve(watches_.size() + 1);
+        ids.reserve(watches_.size());
+        fds.push_back({wakeFd_, POLLIN, 0});
+        for (const auto& [id, w] : watches_) {
+            const short events = static_cast<short>(((w.events & kReadable) ? POLLIN : 0) |
+                                                    ((w.events & kWritable) ? POLLOUT : 0));
+            fds.push_back({w.fd, events, 0});
+            ids.push_back(id);
+        }
+        sleeping_ = timeoutSeconds > 0;
+    }
+    timespec wait{};
+    if (timeoutSeconds > 0) {
+        double whole = 0;
+        const double fraction = std::modf(timeoutSeconds, &whole);
+        wait.tv_sec = static_cast<time_t>(whole);
+        wait.tv_nsec = static_cast<long>(fraction * 1e9);
+    }
+    const int count = ::ppoll(fds.data(), fds.size(), &wait, nullptr);
+    {
+        std::lock_guard lock(mutex_);
+        sleeping_ = false;
+    }
+    if (count <= 0) return 0;
+    if (fds[0].revents) {
+        std::uint64_t drained = 0;
+        [[maybe_unused]] const auto read = ::read(wakeFd_, &drained, sizeof drained);
+    }
+    int ran = 0;
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+        const short revents = fds[i].revents;
+        if (!revents || (revents & POLLNVAL)) continue;
+        unsigned ready = 0;
+        if (revents & (POLLIN | POLLERR | POLLHUP)) ready |= kReadable;
+        if (revents & (POLLOUT | POLLERR | POLLHUP)) ready |= kWritable;
+        std::shared_ptr<WatchHandler> handler;
+        {
+            // A handler that ran before may have ended this watch, or put another in its place.
+            std::lock_guard lock(mutex_);
+            const auto found = watches_.find(ids[i - 1]);
+            if (found == watches_.end() || found->second.fd != fds[i].fd) continue;
+            ready &= found->second.events;
+            handler = found->second.handler;
+        }
+        if (!ready) continue;
+        (*handler)(ready);
+        ++ran;
+    }
+    return ran;
 }
 
 RunLoop::TimerId RunLoop::schedule(double delay, Task task) {
@@ -140,6 +238,7 @@ int RunLoop::runPending() {
     const double now = clock_->now();
     // Timers that come due while these run (a zero delay) wait for the next turn.
     while (runOneDueTimer(now)) ++ran;
+    ran += waitForEvents(0);
     ran += runPosted();
     return ran;
 }
@@ -176,21 +275,13 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
     for (;;) {
         runPending();
         if (done()) return true;
-        if (steady_clock::now() >= giveUp) return false;
-        std::unique_lock lock(mutex_);
-        if (!queue_.empty()) continue;
-        auto wakeAt = giveUp;
-        if (!clock_->isVirtual()) {
-            double earliest = std::numeric_limits<double>::infinity();
-            for (const auto& [id, t] : timers_) earliest = std::min(earliest, t.deadline);
-            if (earliest != std::numeric_limits<double>::infinity()) {
-                auto untilTimer = steady_clock::now() +
-                                  duration_cast<steady_clock::duration>(
-                                      duration<double>(std::max(0.0, earliest - clock_->now())));
-                wakeAt = std::min(wakeAt, untilTimer);
-            }
-        }
-        posted_.wait_until(lock, wakeAt, [this] { return !queue_.empty(); });
+        const auto now = steady_clock::now();
+        if (now >= giveUp) return false;
+        double wait = duration<double>(giveUp - now).count();
+        if (!clock_->isVirtual())
+            if (const auto earliest = nextDeadline())
+                wait = std::min(wait, std::max(0.0, *earliest - clock_->now()));
+        waitForEvents(wait);
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -8,20 +7,29 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/base/Clock.h"
 
 namespace base {
 
 // The one main run loop. Everything that touches app state runs here: posted tasks, timers,
-// delayed calls, animations. Worker threads (HTTP, downloads) hand results over with post(),
-// the only operation that is safe from any thread.
+// delayed calls, animations, and the handlers of the file descriptors it watches (the HTTP
+// client's sockets), so that network answers are taken in without a thread in between. Worker
+// threads (downloads, push) hand results over with post(), the only operation that is safe from
+// any thread.
 class RunLoop {
   public:
     using Task = std::function<void()>;
     using TimerId = std::uint64_t;
+    using WatchId = std::uint64_t;
+    enum Ready : unsigned { kReadable = 1, kWritable = 2 };
+    using WatchHandler = std::function<void(unsigned ready)>;
 
     explicit RunLoop(std::shared_ptr<Clock> clock);
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
 
     // The app-wide main loop. Created on first use over the steady clock unless a test or the
     // host installed one before.
@@ -42,7 +50,14 @@ class RunLoop {
     void cancel(TimerId id);
     bool isScheduled(TimerId id) const;
 
-    // Runs the posted tasks and the timers that are due now; returns how many ran.
+    // Main thread. While the loop waits it also watches `fd`; whenever the descriptor is ready
+    // for one of `events` (kReadable, kWritable), `handler` runs in a turn of the loop with what
+    // it is ready for, again on every turn while it stays so. The descriptor stays the caller's.
+    WatchId watch(int fd, unsigned events, WatchHandler handler);
+    void unwatch(WatchId id);
+
+    // Runs the posted tasks, the timers that are due now and the handlers of the watched
+    // descriptors that are ready now; returns how many ran.
     int runPending();
 
     // Virtual clock only: moves time forward by `seconds`, running every timer at its own
@@ -61,6 +76,16 @@ class RunLoop {
     // Called (from any thread) whenever a task is posted, so a host can wake its event loop.
     void setWakeUp(std::function<void()> wakeUp);
 
+    // For a host that sleeps in an event loop of its own: the watched descriptors, to wake it
+    // when one is ready (a turn then runs its handler), and a number that changes whenever the
+    // watches do.
+    struct Watched {
+        int fd;
+        unsigned events;
+    };
+    std::vector<Watched> watched() const;
+    std::uint64_t watchesVersion() const;
+
     // A host whose own event loop must keep turning while the app waits (the user has to be
     // able to tap the alert that answers a page's confirm()) does the waiting of runUntil itself.
     using NestedWait =
@@ -74,13 +99,26 @@ class RunLoop {
         Task task;
     };
 
+    struct WatchEntry {
+        int fd;
+        unsigned events;
+        std::shared_ptr<WatchHandler> handler;
+    };
+
     bool runOneDueTimer(double now);
     int runPosted();
+    // Sleeps until a post, a watched descriptor or `timeoutSeconds` of real time (0: only
+    // looks), then runs the handlers of the ready descriptors; returns how many ran.
+    int waitForEvents(double timeoutSeconds);
 
     std::shared_ptr<Clock> clock_;
     mutable std::mutex mutex_;
-    std::condition_variable posted_;
+    int wakeFd_ = -1;  // an eventfd that a post writes to while the loop sleeps in poll
+    bool sleeping_ = false;
     std::deque<Task> queue_;
+    std::map<WatchId, WatchEntry> watches_;
+    WatchId nextWatchId_ = 1;
+    std::uint64_t watchesVersion_ = 0;
     std::map<TimerId, TimerEntry> timers_;
     TimerId nextId_ = 1;
     std::uint64_t sequence_ = 0;

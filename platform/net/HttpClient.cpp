@@ -1,10 +1,14 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
-#include <deque>
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,10 +19,6 @@ namespace net {
 namespace {
 
 constexpr std::size_t kMaxIdleSyncHandles = 4;
-// With nothing under way the worker sleeps until a request or the end wakes it; a transfer
-// under way is also woken by curl's own deadlines (time-outs), which are never later than this.
-constexpr int kIdleWaitMs = 24 * 60 * 60 * 1000;
-constexpr int kBusyWaitMs = 1000;
 
 bool hasHttpScheme(std::string_view url) {
     auto startsWith = [&](std::string_view prefix) {
@@ -156,76 +156,31 @@ struct HttpClient::InFlight {
     std::map<std::weak_ptr<base::RunLoop>, int, std::owner_less<>> counts;
 };
 
-// One worker thread drives all asynchronous transfers through one multi handle, whose
-// connection cache keeps the connections to the server open between requests.
+// The asynchronous transfers sent from one run loop, driven by that loop on its own thread:
+// the loop watches curl's sockets and its deadline (a timerfd, since time-outs count in real
+// time whatever the loop's clock), so an answer is read and its completion run in the same turn,
+// with no thread in between. The multi handle's connection cache keeps the connections to the
+// server open between requests.
 struct HttpClient::Engine {
-    explicit Engine(std::atomic<long>& connects) : connectionsOpened(connects) {
+    Engine(const std::shared_ptr<base::RunLoop>& runLoop, std::atomic<long>& connects)
+        : loop(runLoop), connectionsOpened(connects) {
         multi = curl_multi_init();
-        worker = std::thread([this] { run(); });
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Engine::onSocket);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Engine::onTimer);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+        timerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        timerWatch = runLoop->watch(timerFd, base::RunLoop::kReadable, [this](unsigned) {
+            std::uint64_t expirations = 0;
+            [[maybe_unused]] const auto read = ::read(timerFd, &expirations, sizeof expirations);
+            armedFor.reset();
+            onDeadline();
+        });
     }
 
+    // Transfers still under way are dropped without a completion (their loop no longer turns,
+    // or the client goes).
     ~Engine() {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        curl_multi_wakeup(multi);
-        worker.join();
-        curl_multi_cleanup(multi);
-    }
-
-    void add(std::unique_ptr<Transfer> transfer) {
-        {
-            std::lock_guard lock(mutex);
-            incoming.push_back(std::move(transfer));
-        }
-        curl_multi_wakeup(multi);
-    }
-
-    void run() {
-        std::vector<CURL*> idle;
-        std::vector<CURL*> active;
-        for (;;) {
-            std::deque<std::unique_ptr<Transfer>> batch;
-            {
-                std::lock_guard lock(mutex);
-                if (stopping) break;
-                batch.swap(incoming);
-            }
-            for (auto& transfer : batch) {
-                CURL* handle = nullptr;
-                if (!idle.empty()) {
-                    handle = idle.back();
-                    idle.pop_back();
-                } else {
-                    handle = curl_easy_init();
-                }
-                transfer->configure(handle);
-                curl_easy_setopt(handle, CURLOPT_PRIVATE, transfer.get());
-                curl_multi_add_handle(multi, handle);
-                active.push_back(handle);
-                transfer.release();  // owned by the handle until done
-            }
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-                if (message->msg != CURLMSG_DONE) continue;
-                CURL* handle = message->easy_handle;
-                const CURLcode code = message->data.result;
-                Transfer* raw = nullptr;
-                curl_easy_getinfo(handle, CURLINFO_PRIVATE, &raw);
-                std::unique_ptr<Transfer> transfer(raw);
-                transfer->finish(handle, code, connectionsOpened);
-                curl_multi_remove_handle(multi, handle);
-                std::erase(active, handle);
-                curl_easy_reset(handle);
-                idle.push_back(handle);
-                Transfer::deliver(std::move(transfer));
-            }
-            curl_multi_poll(multi, nullptr, 0, active.empty() ? kIdleWaitMs : kBusyWaitMs, nullptr);
-        }
-        // Shutting down: transfers still under way are dropped without a completion.
         for (CURL* handle : active) {
             Transfer* raw = nullptr;
             curl_easy_getinfo(handle, CURLINFO_PRIVATE, &raw);
@@ -234,23 +189,135 @@ struct HttpClient::Engine {
             delete raw;
         }
         for (CURL* handle : idle) curl_easy_cleanup(handle);
+        curl_multi_cleanup(multi);
+        if (auto runLoop = loop.lock()) {
+            for (const auto& [socket, watch] : sockets) runLoop->unwatch(watch);
+            runLoop->unwatch(timerWatch);
+        }
+        ::close(timerFd);
     }
 
+    void add(std::unique_ptr<Transfer> transfer) {
+        CURL* handle = nullptr;
+        if (!idle.empty()) {
+            handle = idle.back();
+            idle.pop_back();
+        } else {
+            handle = curl_easy_init();
+        }
+        transfer->configure(handle);
+        curl_easy_setopt(handle, CURLOPT_PRIVATE, transfer.get());
+        active.push_back(handle);
+        transfer.release();  // owned by the handle until done
+        // curl asks at once, through onTimer, for the turn that starts the transfer.
+        curl_multi_add_handle(multi, handle);
+    }
+
+    // Lets curl work on `socket` (or on its deadline), then runs the completions of the
+    // transfers that ended. A completion may send again, or wait in a nested turn of the loop.
+    void act(curl_socket_t socket, int events) {
+        int running = 0;
+        curl_multi_socket_action(multi, socket, events, &running);
+        std::vector<std::unique_ptr<Transfer>> ended;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* handle = message->easy_handle;
+            const CURLcode code = message->data.result;
+            Transfer* raw = nullptr;
+            curl_easy_getinfo(handle, CURLINFO_PRIVATE, &raw);
+            std::unique_ptr<Transfer> transfer(raw);
+            transfer->finish(handle, code, connectionsOpened);
+            curl_multi_remove_handle(multi, handle);
+            std::erase(active, handle);
+            curl_easy_reset(handle);
+            idle.push_back(handle);
+            ended.push_back(std::move(transfer));
+        }
+        for (auto& transfer : ended) transfer->completion(std::move(transfer->response));
+    }
+
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+        auto* self = static_cast<Engine*>(user);
+        auto runLoop = self->loop.lock();
+        if (const auto found = self->sockets.find(socket); found != self->sockets.end()) {
+            if (runLoop) runLoop->unwatch(found->second);
+            self->sockets.erase(found);
+        }
+        if (what == CURL_POLL_REMOVE || !runLoop) return 0;
+        const unsigned events =
+            (what == CURL_POLL_IN || what == CURL_POLL_INOUT ? base::RunLoop::kReadable : 0u) |
+            (what == CURL_POLL_OUT || what == CURL_POLL_INOUT ? base::RunLoop::kWritable : 0u);
+        self->sockets[socket] = runLoop->watch(socket, events, [self, socket](unsigned ready) {
+            self->act(socket, ((ready & base::RunLoop::kReadable) ? CURL_CSELECT_IN : 0) |
+                                  ((ready & base::RunLoop::kWritable) ? CURL_CSELECT_OUT : 0));
+        });
+        return 0;
+    }
+
+    // curl's one deadline: -1 none, 0 at once, else in that many milliseconds. It moves several
+    // times a request, so the timer is set only when the deadline comes earlier than the one it
+    // holds; one that fires early is set again for the deadline curl still wants (curl tells a
+    // deadline once). "At once" is a task on the loop, with no timer at all.
+    static int onTimer(CURLM*, long timeoutMs, void* user) {
+        auto* self = static_cast<Engine*>(user);
+        if (timeoutMs < 0) {
+            self->wanted.reset();
+        } else if (timeoutMs == 0) {
+            self->wanted.reset();
+            if (!self->kickPosted)
+                if (auto runLoop = self->loop.lock()) {
+                    self->kickPosted = true;
+                    runLoop->post([self, alive = std::weak_ptr<bool>(self->alive)] {
+                        if (alive.expired()) return;
+                        self->kickPosted = false;
+                        self->onDeadline();
+                    });
+                }
+        } else {
+            self->wanted = Deadline::clock::now() + std::chrono::milliseconds(timeoutMs);
+            if (!self->armedFor || *self->wanted < *self->armedFor) self->arm(*self->wanted);
+        }
+        return 0;
+    }
+
+    void onDeadline() {
+        act(CURL_SOCKET_TIMEOUT, 0);
+        if (wanted && !armedFor)
+            arm(std::max(*wanted, Deadline::clock::now() + std::chrono::milliseconds(1)));
+    }
+
+    using Deadline = std::chrono::steady_clock::time_point;
+    void arm(Deadline at) {
+        const auto wait = std::max<std::chrono::nanoseconds>(at - Deadline::clock::now(),
+                                                             std::chrono::nanoseconds(1));
+        itimerspec spec{};
+        spec.it_value.tv_sec = static_cast<time_t>(wait.count() / 1000000000);
+        spec.it_value.tv_nsec = static_cast<long>(wait.count() % 1000000000);
+        ::timerfd_settime(timerFd, 0, &spec, nullptr);
+        armedFor = at;
+    }
+
+    std::weak_ptr<base::RunLoop> loop;
     std::atomic<long>& connectionsOpened;
     CURLM* multi = nullptr;
-    std::thread worker;
-    std::mutex mutex;
-    std::deque<std::unique_ptr<Transfer>> incoming;
-    bool stopping = false;
+    int timerFd = -1;
+    base::RunLoop::WatchId timerWatch = 0;
+    std::optional<Deadline> wanted;    // the deadline curl asked for last
+    std::optional<Deadline> armedFor;  // what the timer is set for
+    bool kickPosted = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // for the posted kick
+    std::map<curl_socket_t, base::RunLoop::WatchId> sockets;
+    std::vector<CURL*> idle;
+    std::vector<CURL*> active;
 };
 
 HttpClient::HttpClient() : inFlight_(std::make_shared<InFlight>()) {
     ensureCurlGlobal();
-    engine_ = std::make_unique<Engine>(connectionsOpened_);
 }
 
 HttpClient::~HttpClient() {
-    engine_.reset();
+    engines_.clear();
     for (void* handle : idleSyncHandles_) curl_easy_cleanup(static_cast<CURL*>(handle));
 }
 
@@ -276,7 +343,15 @@ void HttpClient::send(HttpRequest request, Completion completion) {
         Transfer::deliver(std::move(transfer));
         return;
     }
-    engine_->add(std::move(transfer));
+    engineFor(transfer->loop).add(std::move(transfer));
+}
+
+HttpClient::Engine& HttpClient::engineFor(const std::shared_ptr<base::RunLoop>& loop) {
+    // The engines of loops that are gone go with their connections and unfinished transfers.
+    std::erase_if(engines_, [](const auto& entry) { return entry.first.expired(); });
+    auto& engine = engines_[loop];
+    if (!engine) engine = std::make_unique<Engine>(loop, connectionsOpened_);
+    return *engine;
 }
 
 int HttpClient::inFlight() const {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/net/HttpRequest.h"
@@ -17,11 +16,12 @@ class RunLoop;
 
 namespace net {
 
-// The app's HTTP client on libcurl. Asynchronous requests run on one worker thread through one
-// multi handle, so connections to the server are kept alive and reused; each request's single
-// completion is posted to the main run loop. Synchronous requests run on the calling thread
-// (a background download, or the one payment request that must block).
-// No caches are consulted: every request goes to the server.
+// The app's HTTP client on libcurl. Asynchronous requests are driven by the main run loop that
+// sent them, through one multi handle per loop whose sockets the loop watches while it waits:
+// connections to the server are kept alive and reused, and each request's single completion
+// runs in the turn of that loop that reads the answer, with no worker thread in between.
+// Synchronous requests run on the calling thread (a background download, or the one payment
+// request that must block). No caches are consulted: every request goes to the server.
 class HttpClient {
   public:
     using Completion = std::function<void(HttpResponse)>;
@@ -33,8 +33,10 @@ class HttpClient {
 
     static HttpClient& shared();
 
-    // Returns at once; `completion` runs exactly once, on the main run loop that was current
-    // when the request was sent.
+    // Main thread. Returns at once; `completion` runs exactly once, on the main run loop that
+    // was current when the request was sent, in a later turn of it (the request goes out and
+    // its answer comes in while that loop turns). Dropped without a completion when that loop
+    // is gone before the answer.
     void send(HttpRequest request, Completion completion);
 
     // Blocks the calling thread until the answer, an error or the request's time-out.
@@ -61,7 +63,8 @@ class HttpClient {
     struct InFlight;
     std::shared_ptr<InFlight> inFlight_;
 
-    std::unique_ptr<Engine> engine_;
+    Engine& engineFor(const std::shared_ptr<base::RunLoop>& loop);
+    std::map<std::weak_ptr<base::RunLoop>, std::unique_ptr<Engine>, std::owner_less<>> engines_;
     std::atomic<long> connectionsOpened_{0};
 
     std::mutex idleMutex_;

@@ -118,6 +118,15 @@ void Button::stateChanged() {
     refresh();
 }
 
+void Button::tintColorDidChange() {
+    if (type_ == Type::System) refresh();
+}
+
+void Button::didMoveToSuperview() {
+    Control::didMoveToSuperview();
+    if (type_ == Type::System) refresh();
+}
+
 // Pushes the current state's values into the subviews and asks for a new layout.
 void Button::refresh() {
     const std::string title = currentTitle();

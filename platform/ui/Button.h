@@ -64,6 +64,9 @@ class Button : public Control {
 
   protected:
     void stateChanged() override;
+    // A system button's title is drawn in its tint.
+    void tintColorDidChange() override;
+    void didMoveToSuperview() override;
 
   private:
     template <typename T>

@@ -58,9 +58,14 @@ bool hasAcceptableSize(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 Image::Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale)
-    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), scale_(scale), rgba_(std::move(rgba)) {
-    rgba_.resize(static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
+    : pixelWidth_(std::max(0, pixelWidth)), pixelHeight_(std::max(0, pixelHeight)), scale_(scale) {
+    auto kept = std::make_shared<std::vector<std::uint8_t>>(std::move(rgba));
+    kept->resize(static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
+    rgba_ = Pixels(kept, kept->data());
 }
+
+Image::Image(int pixelWidth, int pixelHeight, Pixels rgba, double scale)
+    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), scale_(scale), rgba_(std::move(rgba)) {}
 
 std::string Image::resourceDirectory() {
     std::lock_guard lock(cache().mutex);
@@ -132,9 +137,8 @@ ImagePtr Image::decode(const std::vector<std::uint8_t>& bytes, double scale) {
     stbi_uc* data =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) return nullptr;
-    std::vector<std::uint8_t> px(data, data + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(data);
-    return std::make_shared<Image>(w, h, std::move(px), scale);
+    // The decoder's own buffer is kept, not copied.
+    return std::shared_ptr<Image>(new Image(w, h, Pixels(data, stbi_image_free), scale));
 }
 
 std::vector<ImagePtr> Image::decodeGifFrames(const std::vector<std::uint8_t>& bytes) {
@@ -144,14 +148,14 @@ std::vector<ImagePtr> Image::decodeGifFrames(const std::vector<std::uint8_t>& by
     int w = 0, h = 0, count = 0, n = 0;
     stbi_uc* data = stbi_load_gif_from_memory(bytes.data(), static_cast<int>(bytes.size()), &delays,
                                               &w, &h, &count, &n, 4);
-    if (!data) return frames;
-    const std::size_t frameBytes = static_cast<std::size_t>(w) * h * 4;
-    for (int i = 0; i < count; ++i) {
-        std::vector<std::uint8_t> px(data + frameBytes * i, data + frameBytes * (i + 1));
-        frames.push_back(std::make_shared<Image>(w, h, std::move(px)));
-    }
-    stbi_image_free(data);
     stbi_image_free(delays);
+    if (!data) return frames;
+    // Each frame is its part of the decoder's one buffer, which goes with the last of them.
+    const Pixels all(data, stbi_image_free);
+    const std::size_t frameBytes = static_cast<std::size_t>(w) * h * 4;
+    for (int i = 0; i < count; ++i)
+        frames.push_back(
+            std::shared_ptr<Image>(new Image(w, h, Pixels(all, data + frameBytes * i), 1)));
     return frames;
 }
 
@@ -197,7 +201,7 @@ std::vector<std::uint8_t> Image::encodePNG() const {
             auto* d = static_cast<std::uint8_t*>(data);
             o->insert(o->end(), d, d + size);
         },
-        &out, pixelWidth_, pixelHeight_, 4, rgba_.data(), pixelWidth_ * 4);
+        &out, pixelWidth_, pixelHeight_, 4, rgba_.get(), pixelWidth_ * 4);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace ui {
 // An immutable bitmap (RGBA, 8 bits a channel, not premultiplied) with the drawing hints a
 // painter needs: cap insets for stretching, template rendering (tinted with the view's tint
 // colour) and, for an animated image, its frames. Sizes are in points at the image's scale.
+// Copies share the pixels (a full-screen picture is 4 MB): only the hints are their own.
 class Image {
   public:
     enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
@@ -44,7 +46,9 @@ class Image {
     double scale() const { return scale_; }
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
-    const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    std::span<const std::uint8_t> pixels() const {
+        return {rgba_.get(), static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 4};
+    }
     Color pixelAt(int x, int y) const;
     const std::string& name() const { return name_; }
 
@@ -66,10 +70,13 @@ class Image {
     bool writePNG(const std::string& path) const;
 
   private:
+    using Pixels = std::shared_ptr<const std::uint8_t[]>;
+    Image(int pixelWidth, int pixelHeight, Pixels rgba, double scale);
+
     int pixelWidth_;
     int pixelHeight_;
     double scale_;
-    std::vector<std::uint8_t> rgba_;
+    Pixels rgba_;  // pixelWidth_ * pixelHeight_ * 4 bytes
     EdgeInsets capInsets_;
     RenderingMode renderingMode_ = RenderingMode::Automatic;
     std::string name_;

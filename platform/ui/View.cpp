@@ -132,6 +132,14 @@ void View::setTintColor(std::optional<Color> c) {
     if (c == tintColor_) return;
     tintColor_ = c;
     changed();
+    notifyTintChanged();
+}
+
+// Tells this view and the views under it that take their tint from it.
+void View::notifyTintChanged() {
+    tintColorDidChange();
+    for (const auto& sub : subviews_)
+        if (!sub->tintColor_) sub->notifyTintChanged();
 }
 
 std::shared_ptr<View> View::viewWithTag(int tag) {

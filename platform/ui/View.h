@@ -195,8 +195,11 @@ class View : public std::enable_shared_from_this<View> {
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}
     virtual void frameSizeChanged() {}
+    // The tint this view inherits or holds has changed.
+    virtual void tintColorDidChange() {}
     // Walks the subtree for didMoveToWindow.
     void notifyMovedToWindow();
+    void notifyTintChanged();
 
     bool drawsItself_ = false;
     bool userInteractionEnabled_ = true;

@@ -319,7 +319,7 @@ void showDriver(EndpointFailuresTest& t, long carType) {
 bool driverTick(EndpointFailuresTest& t) {
     const auto positions = t.backend.requestCount(Endpoints::kDriverPosition);
     t.advance(WaitingOnTheTrainViewController::kTickSeconds);
-    const bool answered = t.backend.waitForRequests(Endpoints::kDriverPosition, positions + 1);
+    const bool answered = t.waitForRequests(Endpoints::kDriverPosition, positions + 1);
     EXPECT_TRUE(t.waitForAnswers());
     t.settle();
     return answered;

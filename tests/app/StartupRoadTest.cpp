@@ -62,7 +62,7 @@ TEST_F(StartupRoadTest, FromStartUpToASignedInHomeAndBackAfterARestart) {
     ASSERT_NE(home, nullptr);  // nothing stored yet: straight on to the home screen
 
     // The launch advertisement, the home banners and the side menu's banner list all answered.
-    ASSERT_TRUE(backend.waitForRequests("passenger_v_1_2/index/advertising", 3));
+    ASSERT_TRUE(waitForRequests("passenger_v_1_2/index/advertising", 3));
     ASSERT_TRUE(waitForAnswers());
     ASSERT_TRUE(test::tap(home->bannerView->noBtn));  // the banner overlay first
     advance(1);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <thread>
 #include <vector>
@@ -69,6 +70,70 @@ TEST_F(RunLoopTest, NestedRunUntilServesTasksPostedBeforeIt) {
     bool answered = false;
     loop->post([&] { answered = true; });
     EXPECT_TRUE(loop->runUntil([&] { return answered; }, 1));
+}
+
+// A worker's post wakes a loop asleep in its wait (it may come before or during the sleep).
+TEST_F(RunLoopTest, APostWakesTheLoopWhileItWaits) {
+    bool ran = false;
+    std::thread worker([&] { loop->post([&] { ran = true; }); });
+    EXPECT_TRUE(loop->runUntil([&] { return ran; }, 5));
+    worker.join();
+}
+
+TEST_F(RunLoopTest, AWatchedDescriptorRunsItsHandlerWhileReadyUntilUnwatched) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::vector<unsigned> calls;
+    const auto id = loop->watch(ends[0], base::RunLoop::kReadable,
+                                [&](unsigned ready) { calls.push_back(ready); });
+    EXPECT_EQ(loop->watched().size(), 1u);
+    loop->runPending();
+    EXPECT_TRUE(calls.empty());  // nothing to read yet
+
+    std::thread writer([&] { EXPECT_EQ(::write(ends[1], "x", 1), 1); });
+    EXPECT_TRUE(loop->runUntil([&] { return !calls.empty(); }, 5));
+    writer.join();
+    EXPECT_EQ(calls.front(), base::RunLoop::kReadable);
+    const auto before = calls.size();
+    loop->runPending();  // still readable: the handler runs again
+    EXPECT_EQ(calls.size(), before + 1);
+    char byte;
+    EXPECT_EQ(::read(ends[0], &byte, 1), 1);
+    loop->runPending();  // read out: no more
+    EXPECT_EQ(calls.size(), before + 1);
+
+    EXPECT_EQ(::write(ends[1], "y", 1), 1);
+    const auto version = loop->watchesVersion();
+    loop->unwatch(id);
+    EXPECT_NE(loop->watchesVersion(), version);
+    EXPECT_TRUE(loop->watched().empty());
+    EXPECT_FALSE(loop->runUntil([&] { return calls.size() > before + 1; }, 0.05));
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+// A handler may end another watch that was ready in the same turn: that one's handler is not run.
+TEST_F(RunLoopTest, AWatchEndedByAnEarlierHandlerIsNotRun) {
+    int first[2], second[2];
+    ASSERT_EQ(::pipe(first), 0);
+    ASSERT_EQ(::pipe(second), 0);
+    ASSERT_EQ(::write(first[1], "x", 1), 1);
+    ASSERT_EQ(::write(second[1], "x", 1), 1);
+    int ran = 0;
+    base::RunLoop::WatchId a = 0, b = 0;
+    a = loop->watch(first[0], base::RunLoop::kReadable, [&](unsigned) {
+        ++ran;
+        loop->unwatch(a);
+        loop->unwatch(b);
+    });
+    b = loop->watch(second[0], base::RunLoop::kReadable, [&](unsigned) {
+        ++ran;
+        loop->unwatch(a);
+        loop->unwatch(b);
+    });
+    loop->runPending();
+    EXPECT_EQ(ran, 1);
+    for (int fd : {first[0], first[1], second[0], second[1]}) ::close(fd);
 }
 
 }  // namespace

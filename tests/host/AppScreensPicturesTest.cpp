@@ -268,6 +268,10 @@ TEST_F(AppScreensPicturesTest, TheBookingScreensArePainted) {
     ASSERT_TRUE(test::tap(remark->quickButtons[0]));
     ASSERT_TRUE(test::tap(remark->quickButtons[4]));
     EXPECT_GT(coloursIn(picture(*window, "remark")), 4u);
+    // The chosen ones read in white on their orange, the others in the border's grey.
+    EXPECT_EQ(remark->quickButtons[4]->titleLabel()->textColor(), ui::Color::white());
+    EXPECT_EQ(remark->quickButtons[1]->titleLabel()->textColor(),
+              ui::Color::rgb(0.792, 0.776, 0.749));
     ASSERT_TRUE(test::tap(remark->completedButton));
     advance(1);
     ASSERT_TRUE(test::tap(extras->buttonAt(TaxiAttachInfoView::kBooking)));

@@ -1,6 +1,7 @@
 #include "host/RunLoopDriver.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTimer>
 #include <atomic>
@@ -57,6 +58,27 @@ TEST_F(RunLoopDriverTest, NestedWaitKeepsQtTurning) {
         waited = loop_->runUntil([&] { return answered; }, 5.0);
     });
     ASSERT_TRUE(hosttest::waitFor([&] { return waited; }, 6000));
+}
+
+// The HTTP client's sockets are watched by the loop: under Qt, a ready one turns the loop too.
+TEST_F(RunLoopDriverTest, AWatchedDescriptorWakesQtAndRunsItsHandler) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::string got;
+    base::RunLoop::WatchId id = 0;
+    // Watched from a Qt event, as a request sent from a tap is.
+    QTimer::singleShot(0, [&] {
+        id = loop_->watch(ends[0], base::RunLoop::kReadable, [&](unsigned) {
+            char byte = 0;
+            if (::read(ends[0], &byte, 1) == 1) got.push_back(byte);
+            if (got.size() == 2) loop_->unwatch(id);
+        });
+    });
+    std::thread writer([&] { EXPECT_EQ(::write(ends[1], "ab", 2), 2); });
+    writer.join();
+    EXPECT_TRUE(hosttest::waitFor([&] { return got == "ab"; }, 5000)) << got;
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 TEST_F(RunLoopDriverTest, NestedWaitGivesUpAtItsTimeout) {

@@ -72,7 +72,7 @@ class TripScreensPicturesTest : public hosttest::PicturesTest<test::ScreenTest> 
     void tick() {
         const auto asked = backend.requestCount(Endpoints::kDriverPosition);
         advance(WaitingOnTheTrainViewController::kTickSeconds);
-        ASSERT_TRUE(backend.waitForRequests(Endpoints::kDriverPosition, asked + 1));
+        ASSERT_TRUE(waitForRequests(Endpoints::kDriverPosition, asked + 1));
         waitForAnswers();
         settle();
     }
@@ -147,7 +147,7 @@ TEST_F(TripScreensPicturesTest, DriverScreenWithTheComingTaxiAndAVIPCarsFare) {
     auto vip = driverScreen(1);
     tick();
     tick();
-    ASSERT_TRUE(backend.waitForRequests(Endpoints::kEverMoney, 1));
+    ASSERT_TRUE(waitForRequests(Endpoints::kEverMoney, 1));
     waitForAnswers();
     advance(1);
     ASSERT_TRUE(vip->vipCarAnnotation);

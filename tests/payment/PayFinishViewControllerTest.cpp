@@ -66,7 +66,7 @@ TEST_F(PayFinishViewControllerTest, ConfirmingSendsTheRatingAndGoesHomeAtOnce) {
     advance(1);
     EXPECT_EQ(topScreen(), root);  // without waiting for the answer
     advance(1);
-    ASSERT_TRUE(backend.waitForRequests(Endpoints::kEvaluate, 1));
+    ASSERT_TRUE(waitForRequests(Endpoints::kEvaluate, 1));
     const auto sent = backend.lastRequestTo(Endpoints::kEvaluate);
     EXPECT_EQ(sent->field("id"), "25");  // the passenger, not the order
     EXPECT_EQ(sent->field("level"), "5");

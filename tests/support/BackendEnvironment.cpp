@@ -74,6 +74,11 @@ bool BackendEnvironment::waitForAnswers(double seconds) {
         seconds);
 }
 
+bool BackendEnvironment::waitForRequests(const std::string& path, std::size_t count,
+                                         double seconds) {
+    return loop->runUntil([&] { return backend.requestCount(path) >= count; }, seconds);
+}
+
 void BackendEnvironment::restartApp() {
     defaults->synchronize();
     defaults = std::make_shared<base::UserDefaults>(dataDirectory / "defaults.json");

@@ -33,6 +33,10 @@ class BackendEnvironment {
     // in (the shared HTTP client has nothing in flight, nothing is posted). A check that
     // something was not sent or did not change waits for this, not for a pause.
     bool waitForAnswers(double seconds = 10);
+    // Turns the main loop until the back-end has answered `path` `count` times in all (the
+    // app's requests go out and come in only while its loop turns; the back-end's own wait is
+    // for requests that a background thread sends).
+    bool waitForRequests(const std::string& path, std::size_t count, double seconds = 10);
     // Moves the virtual clock, running the timers that come due.
     void advance(double seconds) { loop->advance(seconds); }
 

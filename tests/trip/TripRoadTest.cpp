@@ -69,7 +69,7 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
         // Searching: the polls find no driver.
         const auto polls = backend.requestCount(Endpoints::kOrderState);
         advance(2);
-        ASSERT_TRUE(backend.waitForRequests(Endpoints::kOrderState, polls + 1));
+        ASSERT_TRUE(waitForRequests(Endpoints::kOrderState, polls + 1));
         EXPECT_EQ(backend.lastRequestTo(Endpoints::kOrderState)->field("oid"), orderId);
         EXPECT_EQ(top<WaitingForReplyViewController>(), waiting);
 
@@ -95,7 +95,7 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
         // The coming car on the driver screen's tick.
         const auto positions = backend.requestCount(Endpoints::kDriverPosition);
         advance(WaitingOnTheTrainViewController::kTickSeconds);
-        ASSERT_TRUE(backend.waitForRequests(Endpoints::kDriverPosition, positions + 1));
+        ASSERT_TRUE(waitForRequests(Endpoints::kDriverPosition, positions + 1));
         ASSERT_TRUE(waitUntil([&] { return driver->carAnnotation != nullptr; }));
 
         // The finish. The passenger's balance covers the fare.
@@ -140,7 +140,7 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
         ASSERT_TRUE(test::tap(result->finishButton));
         advance(1);
         EXPECT_EQ(nav->topViewController(), home);
-        ASSERT_TRUE(backend.waitForRequests(Endpoints::kEvaluate, 1));
+        ASSERT_TRUE(waitForRequests(Endpoints::kEvaluate, 1));
         EXPECT_EQ(backend.lastRequestTo(Endpoints::kEvaluate)->field("level"), "5");
         backend.clearRequests();
     }

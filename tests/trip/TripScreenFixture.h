@@ -57,7 +57,7 @@ class TripScreenFixture : public test::ScreenTest {
     // Waits until `path` has been answered `count` times in all, then lets the app take the
     // answers in (a test that expects a change waits for the change itself instead).
     bool answered(const char* path, std::size_t count) {
-        const bool sent = backend.waitForRequests(path, count);
+        const bool sent = waitForRequests(path, count);
         waitForAnswers();
         settle();
         return sent;

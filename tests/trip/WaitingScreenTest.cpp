@@ -63,7 +63,7 @@ class WaitingScreenTest : public TripScreenFixture {
         for (int i = 0; i < seconds; ++i) {
             advance(1);
             if (++elapsed_ % 2 == 0 && waiting_ && waiting_->isPolling())
-                backend.waitForRequests(kOrderState, pollsBefore_ + elapsed_ / 2);
+                waitForRequests(kOrderState, pollsBefore_ + elapsed_ / 2);
         }
     }
     static std::string countShown(const std::shared_ptr<WaitingForReplyViewController>& w) {

@@ -60,7 +60,7 @@ TEST(ImageTest, PngRoundTripKeepsPixels) {
     auto decoded = ui::Image::decode(img.encodePNG());
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pixelWidth(), 3);
-    EXPECT_EQ(decoded->pixels(), px);
+    EXPECT_EQ(std::vector<std::uint8_t>(decoded->pixels().begin(), decoded->pixels().end()), px);
 }
 
 TEST(ImageTest, MissingOrBrokenImagesGiveNothing) {

@@ -190,6 +190,24 @@ TEST_F(ViewTest, ButtonShowsPerStateValuesWithFallbacks) {
     EXPECT_EQ(b->currentTitleColor(), ui::Color::black());
 }
 
+TEST_F(ViewTest, SystemButtonTitleFollowsItsTintUnlessGivenAColour) {
+    auto frame = ui::View::create();
+    frame->setTintColor(ui::Color::gray(0.5));
+    auto b = ui::Button::create(ui::Button::Type::System);
+    b->setTitle("路边等待");
+    frame->addSubview(b);  // takes the tint of its new superview
+    EXPECT_EQ(b->titleLabel()->textColor(), ui::Color::gray(0.5));
+    b->setTintColor(ui::Color::white());  // its own tint
+    EXPECT_EQ(b->titleLabel()->textColor(), ui::Color::white());
+    frame->setTintColor(ui::Color::black());  // its own tint still holds
+    EXPECT_EQ(b->titleLabel()->textColor(), ui::Color::white());
+    b->setTintColor(std::nullopt);  // back to the superview's
+    EXPECT_EQ(b->titleLabel()->textColor(), ui::Color::black());
+    b->setTitleColor(ui::Color::red_());
+    b->setTintColor(ui::Color::white());
+    EXPECT_EQ(b->titleLabel()->textColor(), ui::Color::red_());
+}
+
 TEST_F(ViewTest, ButtonImageInsetsShrinkAndPlaceTheImage) {
     auto b = ui::Button::create(ui::Button::Type::Custom, {0, 20, 44, 44});
     b->setImage(ui::Image::filled(ui::Color::white())->resizableWithCapInsets({}));  // 1 x 1

@@ -1,8 +1,10 @@
 #include "platform/base/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -30,8 +32,44 @@ std::set<std::string>& secrets() {
     return *s;
 }
 
+// The registered secrets as a line's redaction reads them: the longest first (so one that
+// contains another goes whole), and which bytes start one, so that most places of a line are
+// passed over at a glance. Made again whenever a secret is added; a line takes the one current
+// when it starts.
+struct SecretList {
+    std::vector<std::string> longestFirst;
+    std::array<bool, 256> starts{};
+};
+std::shared_ptr<const SecretList>& secretList() {
+    static auto* list = new std::shared_ptr<const SecretList>(std::make_shared<SecretList>());
+    return *list;
+}
+// Under logMutex().
+void remakeSecretList() {
+    auto list = std::make_shared<SecretList>();
+    list->longestFirst.assign(secrets().begin(), secrets().end());
+    std::stable_sort(list->longestFirst.begin(), list->longestFirst.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    for (const auto& secret : list->longestFirst)
+        list->starts[static_cast<unsigned char>(secret.front())] = true;
+    secretList() = std::move(list);
+}
+
 constexpr std::string_view kSecretKeys[] = {"token", "valcode", "yanzheng"};
 constexpr std::string_view kSuffixMarkers[] = {"/phone/", "/pwd/", "/ckstr/"};
+
+// Whether a secret key or a sign-in suffix's marker may start with this byte.
+bool mayStartKeyOrMarker(char c) {
+    switch (std::tolower(static_cast<unsigned char>(c))) {
+        case 't':
+        case 'v':
+        case 'y':
+        case '/':
+            return true;
+        default:
+            return false;
+    }
+}
 
 bool isWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
@@ -108,13 +146,12 @@ std::string bounded(std::string text, std::size_t maxBytes) {
 // value after it to be blanked when the pass gets there, so that the key's own text is still
 // searched for secrets. The work grows with the line's length, whatever it holds.
 std::string Log::redact(std::string_view text) {
-    std::vector<std::string> ordered;
+    std::shared_ptr<const SecretList> list;
     {
         std::lock_guard lock(logMutex());
-        ordered.assign(secrets().begin(), secrets().end());
+        list = secretList();
     }
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    const auto& ordered = list->longestFirst;
     constexpr auto npos = std::string_view::npos;
     std::size_t blankFrom = npos, blankTo = npos;  // a value ahead to blank
     std::string out;
@@ -125,6 +162,12 @@ std::string Log::redact(std::string_view text) {
             out += kBlank;
             i = blankTo;
             blankFrom = npos;
+            continue;
+        }
+        // Most bytes start nothing: copied at a glance.
+        if (!list->starts[static_cast<unsigned char>(text[i])] &&
+            (blankFrom != npos || !mayStartKeyOrMarker(text[i]))) {
+            out.push_back(text[i++]);
             continue;
         }
         const auto rest = text.substr(i);
@@ -159,7 +202,10 @@ std::string Log::redact(std::string_view text) {
 }
 
 void Log::write(std::string_view line) {
-    const auto text = redact(line);
+    writeRedacted(redact(line));
+}
+
+void Log::writeRedacted(const std::string& text) {
     // One line at a time, to stderr or the sink, so a test's sink needs no lock of its own.
     std::lock_guard writing(writeMutex());
     Sink sink;
@@ -174,8 +220,9 @@ void Log::write(std::string_view line) {
     }
 }
 
+// A cut of a redacted line holds no secret the whole did not: it is not redacted again.
 void Log::writeBounded(std::string_view line) {
-    write(bounded(redact(line), kMaxBoundedBytes));
+    writeRedacted(bounded(redact(line), kMaxBoundedBytes));
 }
 
 bool Log::isSecretKey(std::string_view key) {
@@ -216,12 +263,13 @@ void Log::setSink(Sink sink) {
 void Log::addSecret(std::string_view secret) {
     if (secret.size() < 4) return;
     std::lock_guard lock(logMutex());
-    secrets().insert(std::string(secret));
+    if (secrets().insert(std::string(secret)).second) remakeSecretList();
 }
 
 void Log::clearSecrets() {
     std::lock_guard lock(logMutex());
     secrets().clear();
+    remakeSecretList();
 }
 
 }  // namespace base

@@ -45,6 +45,10 @@ class Log {
     static void addSecretFields(const Json& answer);
 
     static constexpr std::string_view kBlank = "***";
+
+  private:
+    // Hands an already redacted line to the sink or stderr.
+    static void writeRedacted(const std::string& text);
 };
 
 // Writes one line made of the arguments, each as an ostream writes it.

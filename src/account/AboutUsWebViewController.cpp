@@ -1,5 +1,7 @@
 #include "src/account/AboutUsWebViewController.h"
 
 void AboutUsWebViewController::webViewDidFinishLoad(ui::WebView& view) {
-    setTitle(view.stringByEvaluatingJavaScript("document.title"));
+    // The page's document.title, as the engine has it at the finish: a script run from inside the
+    // engine's own report of the finish could come back empty.
+    setTitle(view.pageTitle());
 }

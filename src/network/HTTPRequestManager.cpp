@@ -41,7 +41,6 @@ std::string HTTPRequestManager::urlForPath(const std::string& path) {
 
 void HTTPRequestManager::send(const char* path, const base::Json& fields, const char* defaultText,
                               Judge judge, Builder build, Block successed, Block failed) {
-    const base::Json errorDictionary = {{"404", defaultText}};
     const bool cachesImage = judge == Judge::Advertisement && safeInteger(fields, "type", 0) == 8;
     NetworkService::sharedService().postHTTPRequestWithURLString(
         urlForPath(path), fields, std::nullopt,
@@ -50,8 +49,8 @@ void HTTPRequestManager::send(const char* path, const base::Json& fields, const 
                 case Judge::Flag:
                     if (HTTPResponseParser::isResponedSuccessWithObject(answer))
                         return successed(build(answer));
-                    return failed(Answer::text(
-                        HTTPResponseParser::responedErrorWithObject(answer, errorDictionary)));
+                    return failed(Answer::text(HTTPResponseParser::responedErrorWithObject(
+                        answer, {{"404", defaultText}})));
                 case Judge::CallCar:
                     if (HTTPResponseParser::isResponedSuccessWithObject(answer))
                         return successed(build(answer));
@@ -59,8 +58,8 @@ void HTTPRequestManager::send(const char* path, const base::Json& fields, const 
                 case Judge::OrderState:
                     if (answer.is_object() && safeInteger(answer, "status", 0) >= 3)
                         return successed(build(answer));
-                    return failed(Answer::text(
-                        HTTPResponseParser::responedErrorWithObject(answer, errorDictionary)));
+                    return failed(Answer::text(HTTPResponseParser::responedErrorWithObject(
+                        answer, {{"404", defaultText}})));
                 case Judge::Advertisement:
                     if (answer.is_null()) return failed(Answer::text("未知错误"));
                     if (cachesImage) cacheAdvertisementImage(answer);

@@ -58,8 +58,8 @@ class HostPagesFixture : public AccountFixture {
             return done();
         });
     }
-    // Until the first page of `page` has loaded: the engine said so (before it has even started,
-    // the web view is not loading either, and the engine's title may be the address).
+    // Until the first page of `page` has loaded, as the engine says: until the engine reports
+    // that the load started, the web view reads as not loading either.
     bool loaded(ServerWebPageViewController& page) {
         const auto* engine = dynamic_cast<const host::HostWebEngine*>(page.webView->engine().get());
         return engine && spin([&] {

@@ -81,6 +81,12 @@ namespace {
 
 using hosttest::QtWarnings;
 
+// The road on the real clock lets Qt, the engine and the app's answers work a moment after each
+// input, as a passenger's next move comes a moment later.
+void letQtWork(int ms) {
+    hosttest::waitFor([] { return false; }, ms);
+}
+
 constexpr double kScale = 2;
 // The fake back-end's orders live this many times faster than real time: a driver takes an
 // order three seconds after the call and reaches the pick-up fifteen seconds later, so that the
@@ -316,7 +322,7 @@ class RoadInTheWindowTest : public ::testing::Test {
         const QPointF at(points.x * kScale, points.y * kScale);
         mouse(QEvent::MouseButtonPress, at);
         mouse(QEvent::MouseButtonRelease, at);
-        hosttest::runQueued();
+        letQtWork(50);
     }
     void mouse(QEvent::Type type, QPointF at) {
         QMouseEvent event(type, at, window_->mapToGlobal(at), Qt::LeftButton,
@@ -342,7 +348,7 @@ class RoadInTheWindowTest : public ::testing::Test {
                 QApplication::sendEvent(window_.get(), &event);
             }
         }
-        hosttest::runQueued();
+        letQtWork(50);
         return ::testing::AssertionSuccess();
     }
     // Clicks an alert's button by its title.
@@ -379,7 +385,7 @@ class RoadInTheWindowTest : public ::testing::Test {
                               QPoint(0, 120 * notch), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(window_.get(), &wheel);
-            hosttest::runQueued();
+            letQtWork(30);
         }
         return ::testing::AssertionFailure()
                << "row " << row << " of section " << section << " never showed";
@@ -442,7 +448,7 @@ class RoadInTheWindowTest : public ::testing::Test {
             },
             3000);
         hosttest::waitFor([&] { return !window_->frameClockRunning(); }, 1500);
-        hosttest::runQueued();  // the window's refresh after the last change
+        letQtWork(100);
         const QImage image = window_->grab().toImage();
         if (auto shown = appWindow()) {
             EXPECT_EQ(hosttest::ScreenDefects::cutTexts(*shown), std::vector<std::string>{})

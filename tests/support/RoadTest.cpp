@@ -714,6 +714,9 @@ void RoadTest::pay(const std::shared_ptr<PayViewController>& page, const Trip& t
     const std::string orderId = page->orderId;
     // A taxi's fare is what the meter showed; a VIP car's is the server's running fare.
     if (trip.car == Car::Taxi) {
+        // Once the page's coupons have come: their answer reloads the table that holds the
+        // field, which ends editing.
+        ASSERT_TRUE(waitForAnswers());
         ASSERT_TRUE(type(page->textF, "23.50"));
     } else {
         ASSERT_TRUE(passUntil([&] { return page->textF->text() != "0.00"; }, 10));

@@ -114,8 +114,10 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
         auto pay = top<PayViewController>();
         EXPECT_EQ(pay->orderId, orderId);
         EXPECT_TRUE(OrderStateDefault::isFinishOrder());
-        // A taxi's fare is read off the meter: the passenger types it.
+        // A taxi's fare is read off the meter: the passenger types it, once the page's coupons
+        // have come (their answer reloads the table that holds the field, which ends editing).
         EXPECT_TRUE(pay->textF->isEnabled());
+        ASSERT_TRUE(waitForAnswers());
         ASSERT_TRUE(test::type(pay->textF, "32.5"));
         ASSERT_TRUE(test::select(pay->table, byPush ? 1 : 0, 2));
         ASSERT_TRUE(test::tap(pay->okButton));

@@ -287,7 +287,8 @@ class RoadInTheWindowTest : public ::testing::Test {
     }
     // Whether a click at the view's middle would reach it: it shows and nothing covers it there.
     // The touch goes to the view, to a view inside it, or (for a label, which takes no touches)
-    // to the view that holds it, such as its row.
+    // to the view that holds it, such as its row. A view that takes touches itself is not reached
+    // when the touch goes to a view around it: a row whose middle is scrolled out of its table.
     bool clickable(const std::shared_ptr<ui::View>& view) {
         auto window = appWindow();
         if (!view || !window || view->window() != window.get() || !test::isShown(view))
@@ -295,6 +296,7 @@ class RoadInTheWindowTest : public ::testing::Test {
         const auto hit = window->hitTest(middleOf(*view));
         for (auto v = hit; v; v = v->superview())
             if (v == view) return true;
+        if (view->isUserInteractionEnabled()) return false;
         for (auto v = view; v; v = v->superview())
             if (v == hit) return true;
         return false;

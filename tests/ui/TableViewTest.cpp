@@ -64,4 +64,20 @@ TEST_F(TableViewTest, TappingARowSelectsItAndTheDelegateDeselects) {
     EXPECT_EQ(table->numberOfRows(0), 2);
 }
 
+// A screen reloads the rows of a table before the layout pass gives the table its width (the
+// confirmation screen's start and destination rows): the rows stretch across that width.
+TEST_F(TableViewTest, RowsLoadedBeforeTheTableTookItsWidthStretchAcrossIt) {
+    auto table = ui::TableView::create({20, 20, 335, 300});
+    window->addSubview(table);
+    auto rows = std::make_shared<Rows>();
+    table->setDataSource(rows);
+    table->setTableDelegate(rows);
+    table->reloadData();
+    table->setFrame({0, 0, 375, 300});
+    table->layoutIfNeeded();
+    ASSERT_NE(table->cellForRow({0, 1}), nullptr);
+    EXPECT_EQ(table->cellForRow({0, 1})->frame(), (ui::Rect{0, 110, 375, 55}));
+    EXPECT_EQ(table->contentSize().width, 375);
+}
+
 }  // namespace

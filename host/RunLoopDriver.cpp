@@ -58,8 +58,9 @@ RunLoopDriver::~RunLoopDriver() {
     wake_->driver = nullptr;
 }
 
+// A turn for a timer or a post: a ready descriptor has a turn of its own, from its notifier.
 void RunLoopDriver::turn() {
-    loop_->runPending();
+    loop_->runPostedAndDue();
     rearm();
 }
 
@@ -103,7 +104,10 @@ void RunLoopDriver::watchDescriptors() {
               std::pair{base::RunLoop::kWritable, QSocketNotifier::Write}}) {
             if (!(watched.events & event)) continue;
             auto* notifier = new QSocketNotifier(watched.fd, type, this);
-            connect(notifier, &QSocketNotifier::activated, this, &RunLoopDriver::turn);
+            connect(notifier, &QSocketNotifier::activated, this, [this] {
+                loop_->runPending();
+                rearm();
+            });
             notifiers_.push_back(notifier);
         }
     }

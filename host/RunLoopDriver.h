@@ -27,7 +27,7 @@ class RunLoopDriver : public QObject {
 
     base::RunLoop& loop() const { return *loop_; }
 
-    // Runs what is due and re-arms the timer.
+    // Runs what was posted and what is due, and re-arms the timer.
     void turn();
 
     // The wait of RunLoop::runUntil while Qt keeps handling input and painting.

@@ -250,6 +250,13 @@ int RunLoop::runPending() {
     return ran;
 }
 
+int RunLoop::runPostedAndDue() {
+    int ran = runPosted();
+    ran += runDueTimers();
+    ran += runPosted();
+    return ran;
+}
+
 int RunLoop::runDueTimers() {
     int ran = 0;
     const double now = clock_->now();
@@ -291,9 +298,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
     // the wait that ends the turn (at once when something is left to run), so each turn polls
     // them once.
     for (;;) {
-        runPosted();
-        runDueTimers();
-        runPosted();
+        runPostedAndDue();
         if (done()) return true;
         const auto now = steady_clock::now();
         if (now >= giveUp) return false;

@@ -60,6 +60,9 @@ class RunLoop {
     // Runs the posted tasks, the timers that are due now and the handlers of the watched
     // descriptors that are ready now; returns how many ran.
     int runPending();
+    // The same without looking at the descriptors: for a turn that knows none is ready (a host
+    // whose own event loop watches them calls runPending when one is).
+    int runPostedAndDue();
 
     // Virtual clock only: moves time forward by `seconds`, running every timer at its own
     // deadline in deadline order, and the posted tasks between them.

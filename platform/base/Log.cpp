@@ -188,8 +188,10 @@ std::string Log::redact(std::string_view text) {
             continue;
         }
         const auto rest = text.substr(i);
-        const auto secret = std::find_if(ordered.begin(), ordered.end(),
-                                         [&](const auto& s) { return rest.starts_with(s); });
+        const auto secret = list->starts[static_cast<unsigned char>(text[i])]
+                                ? std::find_if(ordered.begin(), ordered.end(),
+                                               [&](const auto& s) { return rest.starts_with(s); })
+                                : ordered.end();
         if (secret != ordered.end()) {
             out += kBlank;
             i += secret->size();
@@ -200,16 +202,18 @@ std::string Log::redact(std::string_view text) {
             }
             continue;
         }
-        if (blankFrom == npos) {
+        if (blankFrom == npos && text[i] == '/') {
+            if (const auto marker =
+                    std::find_if(std::begin(kSuffixMarkers), std::end(kSuffixMarkers),
+                                 [&](auto m) { return rest.starts_with(m); });
+                marker != std::end(kSuffixMarkers)) {
+                blankFrom = i + marker->size();
+                blankTo = suffixPartEnd(text, blankFrom);
+            }
+        } else if (blankFrom == npos && mayStartKeyOrMarker(static_cast<unsigned char>(text[i]))) {
             if (const auto start = secretValueStart(text, i); start != npos) {
                 const auto end = valueEnd(text, start);
                 if (end > start) blankFrom = start, blankTo = end;
-            } else if (const auto marker =
-                           std::find_if(std::begin(kSuffixMarkers), std::end(kSuffixMarkers),
-                                        [&](auto m) { return rest.starts_with(m); });
-                       marker != std::end(kSuffixMarkers)) {
-                blankFrom = i + marker->size();
-                blankTo = suffixPartEnd(text, blankFrom);
             }
         }
         out.push_back(text[i++]);

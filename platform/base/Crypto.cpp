@@ -42,7 +42,9 @@ std::string Crypto::hex(const std::uint8_t* bytes, std::size_t length) {
 std::string Crypto::md5Hex(std::string_view bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    // Fetched once: EVP_md5() makes every digest look the algorithm up again.
+    static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, md5 ? md5 : EVP_md5(), nullptr);
     return hex(digest, length);
 }
 

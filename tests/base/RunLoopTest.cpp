@@ -95,6 +95,8 @@ TEST_F(RunLoopTest, AWatchedDescriptorRunsItsHandlerWhileReadyUntilUnwatched) {
     writer.join();
     EXPECT_EQ(calls.front(), base::RunLoop::kReadable);
     const auto before = calls.size();
+    loop->runPostedAndDue();  // a turn that does not look at the descriptors (a host's timer)
+    EXPECT_EQ(calls.size(), before);
     loop->runPending();  // still readable: the handler runs again
     EXPECT_EQ(calls.size(), before + 1);
     char byte;

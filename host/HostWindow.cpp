@@ -11,7 +11,6 @@
 
 #include "host/WebSurface.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -35,16 +34,6 @@ QRegion scaled(const QRegion& region, double factor) {
         out += QRectF(r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor)
                    .toAlignedRect();
     return out;
-}
-
-bool animates(ui::View& view) {
-    if (view.isHidden()) return false;
-    if (view.isAnimating() || view.hasRepeatingRotation()) return true;
-    if (auto* image = dynamic_cast<ui::ImageView*>(&view); image && image->isAnimating())
-        return true;
-    for (const auto& sub : view.subviews())
-        if (animates(*sub)) return true;
-    return false;
 }
 
 bool effectivelyVisible(const ui::View& view) {
@@ -124,11 +113,6 @@ HostWindow::~HostWindow() {
     ui::View::setChangeObserver({});
 }
 
-bool HostWindow::treeIsAnimating() {
-    auto window = window_ ? window_() : nullptr;
-    return window && animates(*window);
-}
-
 void HostWindow::syncWebViews() {
     auto window = window_ ? window_() : nullptr;
     for (WebSurface* surface : WebSurface::all()) {
@@ -159,28 +143,34 @@ void HostWindow::syncWebViews() {
 
 bool HostWindow::refresh() {
     syncWebViews();
-    const std::uint64_t change = ui::View::changeCounter();
-    const bool animating = treeIsAnimating();
-    if (animating && !frameTimer_.isActive()) frameTimer_.start();
-    if (!animating) frameTimer_.stop();
-    // Animations move views without counting a change: while something animates, and once
-    // after it ended (its final state), the tree is compared at every beat of the frame clock.
-    const bool moving = animating || animating_;
-    animating_ = animating;
-    if (change == paintedChange_ && !moving) return false;
+    // A still tree that did not change since it was compared looks the same.
+    if (ui::View::changeCounter() == comparedChange_ && !damage_.animating() && moment_)
+        return false;
     auto window = window_ ? window_() : nullptr;
     if (!window) {
         update();
         return true;
     }
-    const ui::Animation::HeldTime frameTime;
-    window->layoutIfNeeded();
-    const QRegion damage = toWidget(damage_.compare(*window, scale_ * devicePixelRatioF(), false));
-    // Checked up to here: what the layout changed is in the comparison.
-    paintedChange_ = ui::View::changeCounter();
-    if (damage.isEmpty()) return false;
-    update(damage);
+    if (!compareNow(*window)) return false;
+    update(toWidget(pending_));
     return true;
+}
+
+bool HostWindow::compareNow(ui::Window& window) {
+    const ui::Animation::HeldTime frameTime;
+    moment_ = ui::Animation::now();
+    window.layoutIfNeeded();
+    const QRegion damage = damage_.compare(window, scale_ * devicePixelRatioF());
+    // Checked up to here: what the layout changed is in the comparison.
+    comparedChange_ = ui::View::changeCounter();
+    // Animations move views without counting a change: while something animates, and once
+    // after it ended (its final state), the tree is compared at every beat of the frame clock.
+    if (!damage_.animating())
+        frameTimer_.stop();
+    else if (!frameTimer_.isActive())
+        frameTimer_.start();
+    pending_ += damage;
+    return !damage.isEmpty();
 }
 
 // Qt's raster engine hands every fill taller than about a hundred lines to its pool's threads
@@ -220,25 +210,29 @@ QImage HostWindow::renderFrame() {
 void HostWindow::paintEvent(QPaintEvent* event) {
     auto window = window_ ? window_() : nullptr;
     if (window) {
-        // The comparison and the paint see every animation at the same moment.
-        const ui::Animation::HeldTime frameTime;
         window->layoutIfNeeded();
+        // A change since the last comparison (a timer's, between two beats) is compared now;
+        // otherwise the frame shows the tree at the moment it was compared, with what differed
+        // then.
+        if (ui::View::changeCounter() != comparedChange_ || !moment_) compareNow(*window);
+        const ui::Animation::HeldTime frameTime(*moment_);
         const double pixels = scale_ * devicePixelRatioF();
-        // What changed since the last paint, and what Qt asks for (the first show, an expose).
-        const QRegion changed = damage_.compare(*window, pixels, true);
-        const QRegion wanted = changed + toPixels(event->region());
-        paintOnPoolThread(
-            [&] { lastRepainted_ = painter_.renderRegion(frame_, *window, pixels, wanted); });
+        // What changed, and what Qt asks for (the first show, an expose).
+        const QRegion wanted = pending_ + toPixels(event->region());
+        pending_ = QRegion();
+        paintOnPoolThread([&] {
+            lastRepainted_ =
+                painter_.renderRegion(frame_, *window, pixels, wanted, &damage_.subtrees());
+        });
         // What changed after the update was asked for may lie outside what this paint shows.
-        const QRegion beyond = toWidget(changed) - event->region();
+        const QRegion beyond = toWidget(lastRepainted_) - event->region();
         if (!beyond.isEmpty()) update(beyond);
     } else {
         damage_.forget();
+        moment_.reset();
         frame_ = renderFrame();
         lastRepainted_ = QRegion(frame_.rect());
     }
-    // After the render: the layout it ran is in the picture.
-    paintedChange_ = ui::View::changeCounter();
     frame_.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), frame_);

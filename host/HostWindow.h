@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "host/FrameDamage.h"
 #include "host/ViewPainter.h"
@@ -63,7 +64,9 @@ class HostWindow : public QWidget {
   private:
     std::shared_ptr<ui::TextField> focusedField() const;
     void sendTouch(int phase, const QPointF& position);
-    bool treeIsAnimating();
+    // Compares the tree as it is now with the last frame compared; what differs waits for the
+    // paint, which shows the tree as it was at this moment. True when anything differed.
+    bool compareNow(ui::Window& window);
     // Between the frame's pixels and the widget's coordinates.
     QRegion toWidget(const QRegion& pixels) const;
     QRegion toPixels(const QRegion& widget) const;
@@ -80,10 +83,13 @@ class HostWindow : public QWidget {
     QRegion lastRepainted_;
     QTimer frameTimer_;
     QImage frame_;  // the last frame painted, reused for the next
-    std::uint64_t paintedChange_ = ~std::uint64_t{0};
+    // The last comparison: the change counter and the animations' moment then, and the pixels
+    // that differed since the last paint.
+    std::uint64_t comparedChange_ = ~std::uint64_t{0};
+    std::optional<double> moment_;
+    QRegion pending_;
     bool pressed_ = false;
     int frames_ = 0;
-    bool animating_ = false;
     std::atomic<bool> refreshQueued_{false};
 };
 

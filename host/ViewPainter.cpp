@@ -199,7 +199,8 @@ QImage ViewPainter::render(ui::View& view, double scale, const QColor& backgroun
 }
 
 QRegion ViewPainter::renderRegion(QImage& image, ui::View& view, double scale,
-                                  const QRegion& region, const QColor& background) {
+                                  const QRegion& region, const std::vector<Subtree>* subtrees,
+                                  const QColor& background) {
     const ui::Rect frame = view.presentationFrame();
     const QSize pixels(std::max(1, int(std::lround(frame.width() * scale))),
                        std::max(1, int(std::lround(frame.height() * scale))));
@@ -223,10 +224,13 @@ QRegion ViewPainter::renderRegion(QImage& image, ui::View& view, double scale,
         painter.fillRect(box, background);
         painter.scale(scale, scale);
         region_ = &boxRegion;
+        subtrees_ = subtrees && !subtrees->empty() ? subtrees : nullptr;
+        nextSubtree_ = 0;
         paint(painter, view);
         painted += box;
     }
     region_ = nullptr;
+    subtrees_ = nullptr;
     painter.end();
     return painted;
 }
@@ -339,6 +343,20 @@ void ViewPainter::paintView(QPainter& painter, ui::View& view, bool atFrameOrigi
     if (view.isHidden()) return;
     const double alpha = view.presentationAlpha();
     if (alpha <= 0.001) return;
+    if (subtrees_) {
+        // The list gives the views in the order they are painted here, visible ones only.
+        const std::vector<Subtree>& list = *subtrees_;
+        if (nextSubtree_ < list.size() && list[nextSubtree_].view == &view) {
+            const Subtree& subtree = list[nextSubtree_];
+            if (!region_->intersects(subtree.box)) {
+                nextSubtree_ = subtree.end;
+                return;
+            }
+            ++nextSubtree_;
+        } else {
+            subtrees_ = nullptr;  // another tree than the one listed: every view is looked at
+        }
+    }
     const ui::Rect frame = view.presentationFrame();
     const QRectF bounds(0, 0, frame.width(), frame.height());
 

@@ -6,7 +6,10 @@
 // - waiting: started in a window of its own X server (Xvfb), walked by mouse and keyboard
 //   (xdotool) from the first start through the sign-in, the place search and the confirmation
 //   to the call, then watched on the waiting screen (its clock turning, its rings spreading, the
-//   order polled every 2 seconds) while no driver takes the order.
+//   order polled every 2 seconds) while no driver takes the order. Then, on the same X server for
+//   the same time, a bare Qt program showing the same two animations as cheaply as Qt allows
+//   (bench/host/reference/bare_qt_waiting.cpp): the floor of any program that animates so, and
+//   the app's CPU as a multiple of it. The X server's own CPU is shown beside each.
 //   build/bench/bench_host_idle [home|waiting] [seconds watched] [program, else this build's]
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,26 +42,44 @@ using Clock = std::chrono::steady_clock;
 
 struct Watch {
     double cpu = 0, wall = 0;
-    std::size_t polls = 0;
+    std::optional<std::size_t> polls;  // the requests to the polled path meanwhile, when counted
+    double serverCpu = -1;             // the X server's meanwhile, when there is one
+    double percent() const { return wall > 0 ? 100 * cpu / wall : 0; }
 };
 
-// The CPU the program's processes use over `seconds`, and the requests to `polled` meanwhile.
-Watch watch(const bench::ChildProgram& app, const fake::FakeBackend& backend,
-            const std::string& polled, double seconds) {
-    const auto polls = backend.requestCount(polled);
-    const double before = app.cpuSecondsOfTree();
+// The CPU the program's processes use over `seconds` (and the X server's meanwhile, when
+// given), and the requests to `polled` meanwhile (when given).
+Watch watch(const bench::ChildProgram& program, const bench::ChildProgram* server, double seconds,
+            const fake::FakeBackend* backend = nullptr, const std::string& polled = {}) {
+    const auto polls = backend ? backend->requestCount(polled) : 0;
+    const double before = program.cpuSecondsOfTree();
+    const double serverBefore = server ? server->cpuSecondsOfTree() : 0;
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
     Watch w;
-    w.cpu = app.cpuSecondsOfTree() - before;
+    w.cpu = program.cpuSecondsOfTree() - before;
+    if (server) w.serverCpu = server->cpuSecondsOfTree() - serverBefore;
     w.wall = std::chrono::duration<double>(Clock::now() - start).count();
-    w.polls = backend.requestCount(polled) - polls;
+    if (backend) w.polls = backend->requestCount(polled) - polls;
     return w;
 }
 
 void print(const char* what, const Watch& w, const char* goal) {
-    std::printf("%s: %.3f s of CPU in %.1f s (%zu polls): %.2f%% of a core%s\n", what, w.cpu,
-                w.wall, w.polls, 100 * w.cpu / w.wall, goal);
+    std::printf("%s: %.3f s of CPU in %.1f s", what, w.cpu, w.wall);
+    if (w.polls) std::printf(" (%zu polls)", *w.polls);
+    std::printf(": %.2f%% of a core%s", w.percent(), goal);
+    if (w.serverCpu >= 0) std::printf("; the X server %.2f%%", 100 * w.serverCpu / w.wall);
+    std::printf("\n");
+}
+
+// The machine's load (the mean number of runnable processes over the last minute).
+double machineLoad() {
+    double load = -1;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1) load = -1;
+        std::fclose(file);
+    }
+    return load;
 }
 
 bool waitUntil(const std::function<bool()>& done, double seconds) {
@@ -117,9 +139,9 @@ int home(fake::FakeBackend& backend, const std::string& program, double watched)
                                                         position->number("position.longitude"), 0);
     backend.script(kCars, fake::FakeAnswer::json(stillCars));
     pause(3);
-    const Watch still = watch(app, backend, kCars, watched);
+    const Watch still = watch(app, nullptr, watched, &backend, kCars);
     backend.clearScripts();
-    const Watch live = watch(app, backend, kCars, watched);
+    const Watch live = watch(app, nullptr, watched, &backend, kCars);
 
     app.terminate();
     app.finish();
@@ -157,6 +179,7 @@ class OwnDisplay {
         if (server_) server_->terminate();
     }
     std::string name() const { return ":" + std::to_string(number_); }
+    const bench::ChildProgram* server() const { return server_.get(); }
 
   private:
     int number_ = 0;
@@ -265,10 +288,30 @@ int waiting(fake::FakeBackend& backend, const std::string& program, double watch
     pause(3);  // the waiting screen settles
 
     // The screen asks whether to call again after 179 seconds: the watch ends before.
-    const Watch w = watch(app, backend, Endpoints::kOrderState, std::min(watched, 150.0));
+    const double seconds = std::min(watched, 150.0);
+    const double loadBefore = machineLoad();
+    const Watch w = watch(app, display.server(), seconds, &backend, Endpoints::kOrderState);
     app.terminate();
     app.finish();
+
+    // The yardstick, on the same X server for the same time.
+    bench::ChildProgram bare(TAXI_BARE_QT_WAITING_PROGRAM, {},
+                             {"DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb"});
+    pause(3);  // its window shows
+    const Watch floor = bare.running() ? watch(bare, display.server(), seconds) : Watch{};
+    bare.terminate();
+    bare.finish();
+    const double loadAfter = machineLoad();
+
     print("waiting screen", w, " (goal: under 0.3%)");
+    if (floor.cpu <= 0) {
+        std::printf("the bare Qt program did not run\n");
+        return 1;
+    }
+    print("bare Qt program, the same two animations", floor, "");
+    std::printf("the app uses %.2f times the bare program's CPU (goal: at most 1.5)\n",
+                w.percent() / floor.percent());
+    std::printf("machine load: %.2f before, %.2f after\n", loadBefore, loadAfter);
     return 0;
 }
 

@@ -2,9 +2,12 @@
 // HTTPRequestManager (form text, POST, completion on the main loop, JSON decoding, the sign-in
 // record) against the fake back-end, and the same N bodies by a bare libcurl POST with one
 // reused handle, taken in turns of 50 so that both meet the same load on a busy machine. Prints
-// both medians, their ratio and how many TCP connections each opened.
-//   build/bench/bench_request_facade [N]
+// both medians, their ratio, how many TCP connections each opened and the main thread's CPU time
+// per request (steadier than the times on a busy machine: the app's own work without the waits).
+// With "facade" or "bare" only that side runs (to profile it).
+//   build/bench/bench_request_facade [N] [facade|bare]
 #include <curl/curl.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +38,13 @@ double microsecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
+// The CPU time this thread used so far, in microseconds.
+double threadCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 std::size_t keep(char* data, std::size_t size, std::size_t count, void* body) {
     static_cast<std::string*>(body)->append(data, size * count);
     return size * count;
@@ -44,6 +54,9 @@ std::size_t keep(char* data, std::size_t size, std::size_t count, void* body) {
 
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+    const std::string only = argc > 2 ? argv[2] : "";
+    const bool runFacade = only != "bare";
+    const bool runBare = only != "facade";
     constexpr int kWarmUp = 50;
 
     fake::FakeBackend backend;
@@ -109,30 +122,38 @@ int main(int argc, char** argv) {
     };
 
     for (int i = 0; i < kWarmUp; ++i) {
-        throughFacade();
-        bareCurl();
+        if (runFacade) throughFacade();
+        if (runBare) bareCurl();
     }
     std::vector<double> facade, bare;
     facade.reserve(n);
     bare.reserve(n);
+    double facadeCpu = 0, bareCpu = 0;
     constexpr int kTurn = 50;
-    while (static_cast<int>(facade.size()) < n) {
-        const int turn = std::min(kTurn, n - static_cast<int>(facade.size()));
-        for (int i = 0; i < turn; ++i) facade.push_back(throughFacade());
-        for (int i = 0; i < turn; ++i) bare.push_back(bareCurl());
+    for (int done = 0; done < n;) {
+        const int turn = std::min(kTurn, n - done);
+        const double start = threadCpuMicroseconds();
+        for (int i = 0; runFacade && i < turn; ++i) facade.push_back(throughFacade());
+        const double between = threadCpuMicroseconds();
+        for (int i = 0; runBare && i < turn; ++i) bare.push_back(bareCurl());
+        facadeCpu += between - start;
+        bareCpu += threadCpuMicroseconds() - between;
+        done += turn;
     }
     curl_easy_cleanup(handle);
     const long facadeConnections = net::HttpClient::shared().connectionsOpened();
 
-    const double facadeMedian = median(facade);
-    const double bareMedian = median(bare);
     std::printf("requests:            %d (after %d to warm up), failures: %d\n", n, kWarmUp,
                 failures);
-    std::printf("facade median:       %.1f us  (TCP connections opened: %ld)\n", facadeMedian,
-                facadeConnections);
-    std::printf("bare libcurl median: %.1f us  (TCP connections opened: %ld)\n", bareMedian,
-                bareConnections);
-    std::printf("ratio facade/bare:   %.2fx (goal: at most 1.2x)\n", facadeMedian / bareMedian);
+    if (runFacade)
+        std::printf("facade median:       %.1f us  (TCP connections opened: %ld; CPU %.1f us)\n",
+                    median(facade), facadeConnections, facadeCpu / n);
+    if (runBare)
+        std::printf("bare libcurl median: %.1f us  (TCP connections opened: %ld; CPU %.1f us)\n",
+                    median(bare), bareConnections, bareCpu / n);
+    if (runFacade && runBare)
+        std::printf("ratio facade/bare:   %.2fx (goal: at most 1.2x); CPU %.2fx\n",
+                    median(facade) / median(bare), facadeCpu / bareCpu);
     base::Log::setSink(nullptr);
     backend.stop();
     return failures == 0 ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "host/HostWindow.h"
 
+#include <QBackingStore>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -207,8 +208,38 @@ QImage HostWindow::renderFrame() {
     return painter_.render(*window, pixels);
 }
 
+QImage* HostWindow::windowBuffer() const {
+    QBackingStore* store = isWindow() ? backingStore() : nullptr;
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QSize pixels = QSizeF(size() * devicePixelRatioF()).toSize();
+    return ViewPainter::isPaintableFormat(image->format()) && image->size() == pixels ? image
+                                                                                      : nullptr;
+}
+
+QImage HostWindow::shownFrame() const {
+    const QImage* buffer = windowBuffer();
+    if (!buffer) return frame_;
+    QImage shown = buffer->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    shown.setDevicePixelRatio(1);
+    return shown;
+}
+
 void HostWindow::paintEvent(QPaintEvent* event) {
     auto window = window_ ? window_() : nullptr;
+    // Frames go straight into Qt's buffer of the window when it is an image (X11, Wayland,
+    // offscreen): no frame of our own to fill, fault in and copy over. Else into frame_, drawn
+    // onto the window after.
+    QImage* buffer = windowBuffer();
+    QImage direct;
+    if (buffer) {
+        direct = QImage(buffer->bits(), buffer->width(), buffer->height(), buffer->bytesPerLine(),
+                        buffer->format());
+        ViewPainter::prepareTarget(direct);
+        frame_ = QImage();  // were it needed again, it starts afresh
+    }
+    QImage& target = buffer ? direct : frame_;
     if (window) {
         window->layoutIfNeeded();
         // A change since the last comparison (a timer's, between two beats) is compared now;
@@ -217,27 +248,51 @@ void HostWindow::paintEvent(QPaintEvent* event) {
         if (ui::View::changeCounter() != comparedChange_ || !moment_) compareNow(*window);
         const ui::Animation::HeldTime frameTime(*moment_);
         const double pixels = scale_ * devicePixelRatioF();
-        // What changed, and what Qt asks for (the first show, an expose).
-        const QRegion wanted = pending_ + toPixels(event->region());
-        pending_ = QRegion();
-        paintOnPoolThread([&] {
+        // What changed, and what Qt asks for (the first show, an expose). Qt's buffer gets what
+        // this paint shows (the rest of the change comes with the next); our own frame is kept
+        // up to date with all of it.
+        const QRegion asked = toPixels(event->region());
+        const QRegion wanted = buffer ? asked : asked + pending_;
+        const auto paint = [&] {
             lastRepainted_ =
-                painter_.renderRegion(frame_, *window, pixels, wanted, &damage_.subtrees());
-        });
+                painter_.renderRegion(target, *window, pixels, wanted, &damage_.subtrees());
+        };
+        // The first frame, a whole one, is painted here: Qt keeps its fonts a thread, and this
+        // thread has them from laying out the first screen's text.
+        if (frames_ == 0)
+            paint();
+        else
+            paintOnPoolThread(paint);
+        pending_ -= lastRepainted_;
         // What changed after the update was asked for may lie outside what this paint shows.
-        const QRegion beyond = toWidget(lastRepainted_) - event->region();
+        const QRegion beyond = toWidget(buffer ? pending_ : lastRepainted_) - event->region();
         if (!beyond.isEmpty()) update(beyond);
     } else {
         damage_.forget();
         moment_.reset();
-        frame_ = renderFrame();
-        lastRepainted_ = QRegion(frame_.rect());
+        pending_ = QRegion();
+        if (buffer)
+            target.fill(Qt::white);
+        else
+            frame_ = renderFrame();
+        lastRepainted_ = QRegion(target.rect());
     }
-    frame_.setDevicePixelRatio(devicePixelRatioF());
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), frame_);
+    if (!buffer) {
+        frame_.setDevicePixelRatio(devicePixelRatioF());
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), frame_);
+    }
     ++frames_;
     emit framePainted();
+    // The picture is on the screen once this paint is flushed: a root controller waiting for
+    // that appears then (at a first start, the launch screen moves on to the home screen).
+    if (window && window->isWaitingForScreen())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (auto shown = window_ ? window_() : nullptr) shown->didShowOnScreen();
+            },
+            Qt::QueuedConnection);
 }
 
 void HostWindow::sendTouch(int phase, const QPointF& position) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -32,35 +31,22 @@ std::set<std::string>& secrets() {
     return *s;
 }
 
-// The registered secrets as a line's redaction reads them: the longest first (so one that
-// contains another goes whole), and which bytes start one, so that most places of a line are
-// passed over at a glance. Made again whenever a secret is added; a line takes the one current
-// when it starts.
-struct SecretList {
-    std::vector<std::string> longestFirst;
-    std::array<bool, 256> starts{};
-};
-std::shared_ptr<const SecretList>& secretList() {
-    static auto* list = new std::shared_ptr<const SecretList>(std::make_shared<SecretList>());
-    return *list;
-}
-// Under logMutex().
-void remakeSecretList() {
-    auto list = std::make_shared<SecretList>();
-    list->longestFirst.assign(secrets().begin(), secrets().end());
-    std::stable_sort(list->longestFirst.begin(), list->longestFirst.end(),
-                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    for (const auto& secret : list->longestFirst)
-        list->starts[static_cast<unsigned char>(secret.front())] = true;
-    secretList() = std::move(list);
-}
-
 constexpr std::string_view kSecretKeys[] = {"token", "valcode", "yanzheng"};
 constexpr std::string_view kSuffixMarkers[] = {"/phone/", "/pwd/", "/ckstr/"};
 
+// ASCII only, whatever the process's locale: the keys and markers are ASCII, and a byte of a
+// longer UTF-8 character is neither a letter nor a digit.
+constexpr char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr bool isWordChar(char c) {
+    return (c >= '0' && c <= '9') || (asciiLower(c) >= 'a' && asciiLower(c) <= 'z');
+}
+
 // Whether a secret key or a sign-in suffix's marker may start with this byte.
-bool mayStartKeyOrMarker(char c) {
-    switch (std::tolower(static_cast<unsigned char>(c))) {
+constexpr bool mayStartKeyOrMarker(int byte) {
+    switch (asciiLower(static_cast<char>(byte))) {
         case 't':
         case 'v':
         case 'y':
@@ -71,14 +57,40 @@ bool mayStartKeyOrMarker(char c) {
     }
 }
 
-bool isWordChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+// The registered secrets as a line's redaction reads them: the longest first (so one that
+// contains another goes whole), and which bytes start one, so that most places of a line are
+// passed over at a glance. Made again whenever a secret is added; a line takes the one current
+// when it starts.
+struct SecretList {
+    std::vector<std::string> longestFirst;
+    std::array<bool, 256> starts{};
+    std::array<bool, 256> startsSecretKeyOrMarker{};  // `starts`, or a secret key or a marker
+};
+// Under logMutex().
+std::shared_ptr<const SecretList> makeSecretList() {
+    auto list = std::make_shared<SecretList>();
+    list->longestFirst.assign(secrets().begin(), secrets().end());
+    std::stable_sort(list->longestFirst.begin(), list->longestFirst.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    for (const auto& secret : list->longestFirst)
+        list->starts[static_cast<unsigned char>(secret.front())] = true;
+    for (int c = 0; c < 256; ++c)
+        list->startsSecretKeyOrMarker[c] = list->starts[c] || mayStartKeyOrMarker(c);
+    return list;
+}
+std::shared_ptr<const SecretList>& secretList() {
+    static auto* list = new std::shared_ptr<const SecretList>(makeSecretList());
+    return *list;
+}
+// Under logMutex().
+void remakeSecretList() {
+    secretList() = makeSecretList();
 }
 
 bool equalsNoCase(std::string_view text, std::size_t at, std::string_view key) {
     if (at + key.size() > text.size()) return false;
     for (std::size_t i = 0; i < key.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) != key[i]) return false;
+        if (asciiLower(text[at + i]) != key[i]) return false;
     return true;
 }
 
@@ -164,10 +176,15 @@ std::string Log::redact(std::string_view text) {
             blankFrom = npos;
             continue;
         }
-        // Most bytes start nothing: copied at a glance.
-        if (!list->starts[static_cast<unsigned char>(text[i])] &&
-            (blankFrom != npos || !mayStartKeyOrMarker(text[i]))) {
-            out.push_back(text[i++]);
+        // Most bytes start nothing: copied a run at a time, up to the value ahead.
+        const auto& startsSomething =
+            blankFrom == npos ? list->startsSecretKeyOrMarker : list->starts;
+        const std::size_t runEnd = blankFrom == npos ? text.size() : blankFrom;
+        std::size_t next = i;
+        while (next < runEnd && !startsSomething[static_cast<unsigned char>(text[next])]) ++next;
+        if (next > i) {
+            out.append(text.substr(i, next - i));
+            i = next;
             continue;
         }
         const auto rest = text.substr(i);
@@ -244,6 +261,27 @@ Json Log::blankSecretFields(const Json& value) {
         return out;
     }
     return value;
+}
+
+namespace {
+// Whether a secret field anywhere in `value` holds a dictionary or a list: a line's redaction
+// would blank only its start.
+bool holdsSecretContainer(const Json& value) {
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            if ((it->is_structured() && Log::isSecretKey(it.key())) || holdsSecretContainer(*it))
+                return true;
+    } else if (value.is_array()) {
+        for (const auto& item : value)
+            if (holdsSecretContainer(item)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+std::string Log::answerText(const Json& answer) {
+    if (holdsSecretContainer(answer)) return jsonText(blankSecretFields(answer));
+    return jsonText(answer);
 }
 
 void Log::addSecretFields(const Json& answer) {

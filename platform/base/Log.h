@@ -1,9 +1,11 @@
 #pragma once
 
+#include <charconv>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/base/Json.h"
 
@@ -40,6 +42,10 @@ class Log {
     // and a copy of `value` with every such field's value blanked, however deep it stands.
     static bool isSecretKey(std::string_view key);
     static Json blankSecretFields(const Json& value);
+    // The JSON text of a decoded answer, for a line of the log. A line's redaction blanks the
+    // value of a secret field that holds a text or a number; one that holds a dictionary or a
+    // list is blanked whole here (on a copy, made only then).
+    static std::string answerText(const Json& answer);
     // Registers the texts of the secret fields at the top of an answer (the sign-in answer's
     // login token and SMS code), before anything about the answer is logged.
     static void addSecretFields(const Json& answer);
@@ -51,12 +57,35 @@ class Log {
     static void writeRedacted(const std::string& text);
 };
 
+namespace detail {
+// Texts and whole numbers go straight into the line (an ostream for each line costs more than
+// the rest of the line); anything else as an ostream writes it.
+template <class T>
+void appendToLogLine(std::string& line, const T& value) {
+    if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
+        if (value) line += value;
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        line += std::string_view(value);
+    } else if constexpr (std::is_same_v<T, char>) {
+        line += value;
+    } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                         !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char>) {
+        char digits[24];
+        line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    } else {
+        std::ostringstream text;
+        text << value;
+        line += text.str();
+    }
+}
+}  // namespace detail
+
 // Writes one line made of the arguments, each as an ostream writes it.
 template <class... Args>
 void log(const Args&... args) {
-    std::ostringstream line;
-    (line << ... << args);
-    Log::write(line.str());
+    std::string line;
+    (detail::appendToLogLine(line, args), ...);
+    Log::write(line);
 }
 
 }  // namespace base

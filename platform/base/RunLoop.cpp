@@ -86,14 +86,17 @@ std::uint64_t RunLoop::watchesVersion() const {
 }
 
 int RunLoop::waitForEvents(double timeoutSeconds) {
-    std::vector<pollfd> fds;
-    std::vector<WatchId> ids;
+    // A handler may turn the loop again (a nested runUntil): each depth has a buffer of its own,
+    // kept from one wait to the next.
+    if (pollBuffers_.size() <= pollDepth_) pollBuffers_.push_back(std::make_unique<PollBuffer>());
+    auto& fds = pollBuffers_[pollDepth_]->fds;
+    auto& ids = pollBuffers_[pollDepth_]->ids;
+    fds.clear();
+    ids.clear();
     {
         std::lock_guard lock(mutex_);
         if (!queue_.empty()) timeoutSeconds = 0;
         if (watches_.empty() && timeoutSeconds <= 0) return 0;
-        fds.reserve(watches_.size() + 1);
-        ids.reserve(watches_.size());
         fds.push_back({wakeFd_, POLLIN, 0});
         for (const auto& [id, w] : watches_) {
             const short events = static_cast<short>(((w.events & kReadable) ? POLLIN : 0) |
@@ -111,7 +114,7 @@ int RunLoop::waitForEvents(double timeoutSeconds) {
         wait.tv_nsec = static_cast<long>(fraction * 1e9);
     }
     const int count = ::ppoll(fds.data(), fds.size(), &wait, nullptr);
-    {
+    if (timeoutSeconds > 0) {
         std::lock_guard lock(mutex_);
         sleeping_ = false;
     }
@@ -120,6 +123,11 @@ int RunLoop::waitForEvents(double timeoutSeconds) {
         std::uint64_t drained = 0;
         [[maybe_unused]] const auto read = ::read(wakeFd_, &drained, sizeof drained);
     }
+    struct Deeper {
+        std::size_t& depth;
+        explicit Deeper(std::size_t& d) : depth(++d) {}
+        ~Deeper() { --depth; }
+    } deeper(pollDepth_);
     int ran = 0;
     for (std::size_t i = 1; i < fds.size(); ++i) {
         const short revents = fds[i].revents;
@@ -193,9 +201,10 @@ void RunLoop::setNestedWait(NestedWait wait) {
 
 int RunLoop::runPosted() {
     // Only the tasks posted before this turn run now; what they post runs on the next turn.
-    std::deque<Task> batch;
+    std::vector<Task> batch;
     {
         std::lock_guard lock(mutex_);
+        if (queue_.empty()) return 0;
         batch.swap(queue_);
     }
     int ran = 0;
@@ -235,11 +244,17 @@ bool RunLoop::runOneDueTimer(double now) {
 
 int RunLoop::runPending() {
     int ran = runPosted();
+    ran += runDueTimers();
+    ran += waitForEvents(0);
+    ran += runPosted();
+    return ran;
+}
+
+int RunLoop::runDueTimers() {
+    int ran = 0;
     const double now = clock_->now();
     // Timers that come due while these run (a zero delay) wait for the next turn.
     while (runOneDueTimer(now)) ++ran;
-    ran += waitForEvents(0);
-    ran += runPosted();
     return ran;
 }
 
@@ -272,8 +287,13 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
     using namespace std::chrono;
     const auto giveUp = steady_clock::now() +
                         duration_cast<steady_clock::duration>(duration<double>(timeoutSeconds));
+    // A turn runs what was posted and the timers that are due; the descriptors are looked at in
+    // the wait that ends the turn (at once when something is left to run), so each turn polls
+    // them once.
     for (;;) {
-        runPending();
+        runPosted();
+        runDueTimers();
+        runPosted();
         if (done()) return true;
         const auto now = steady_clock::now();
         if (now >= giveUp) return false;

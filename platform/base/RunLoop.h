@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +9,8 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
+
+struct pollfd;
 
 namespace base {
 
@@ -106,16 +107,25 @@ class RunLoop {
     };
 
     bool runOneDueTimer(double now);
+    int runDueTimers();
     int runPosted();
     // Sleeps until a post, a watched descriptor or `timeoutSeconds` of real time (0: only
     // looks), then runs the handlers of the ready descriptors; returns how many ran.
     int waitForEvents(double timeoutSeconds);
 
+    struct PollBuffer {
+        std::vector<pollfd> fds;
+        std::vector<WatchId> ids;
+    };
+
     std::shared_ptr<Clock> clock_;
     mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<PollBuffer>>
+        pollBuffers_;  // by depth of waitForEvents; main thread
+    std::size_t pollDepth_ = 0;
     int wakeFd_ = -1;  // an eventfd that a post writes to while the loop sleeps in poll
     bool sleeping_ = false;
-    std::deque<Task> queue_;
+    std::vector<Task> queue_;
     std::map<WatchId, WatchEntry> watches_;
     WatchId nextWatchId_ = 1;
     std::uint64_t watchesVersion_ = 0;

@@ -93,12 +93,26 @@ struct HttpClient::Transfer {
         if (request.maxBodyBytes)
             curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
                              static_cast<curl_off_t>(request.maxBodyBytes));
-        // Ask every cache on the way for a fresh answer; and no "Expect: 100-continue" round trip.
-        headers = curl_slist_append(headers, "Cache-Control: no-cache");
-        headers = curl_slist_append(headers, "Expect:");
+        if (request.headers.empty()) {
+            curl_easy_setopt(handle, CURLOPT_HTTPHEADER, standardHeaders());
+            return;
+        }
+        headers = appendStandardHeaders(nullptr);
         for (const auto& [name, value] : request.headers)
             headers = curl_slist_append(headers, (name + ": " + value).c_str());
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    }
+
+    // Ask every cache on the way for a fresh answer; and no "Expect: 100-continue" round trip.
+    static curl_slist* appendStandardHeaders(curl_slist* list) {
+        list = curl_slist_append(list, "Cache-Control: no-cache");
+        return curl_slist_append(list, "Expect:");
+    }
+    // The same for every request without header fields of its own, made once (curl only reads
+    // it, from any thread).
+    static curl_slist* standardHeaders() {
+        static curl_slist* const list = appendStandardHeaders(nullptr);
+        return list;
     }
 
     void finish(CURL* handle, CURLcode code, std::atomic<long>& connectionsOpened) {
@@ -144,7 +158,7 @@ struct HttpClient::InFlight {
     void change(const std::shared_ptr<base::RunLoop>& loop, int by) {
         std::lock_guard lock(mutex);
         std::erase_if(counts, [](const auto& entry) { return entry.first.expired(); });
-        if ((counts[loop] += by) <= 0) counts.erase(loop);
+        counts[loop] += by;  // kept at 0 for the loop's next request
     }
     int of(const std::shared_ptr<base::RunLoop>& loop) {
         std::lock_guard lock(mutex);
@@ -268,10 +282,11 @@ struct HttpClient::Engine {
             if (!self->kickPosted)
                 if (auto runLoop = self->loop.lock()) {
                     self->kickPosted = true;
-                    runLoop->post([self, alive = std::weak_ptr<bool>(self->alive)] {
-                        if (alive.expired()) return;
-                        self->kickPosted = false;
-                        self->onDeadline();
+                    runLoop->post([alive = std::weak_ptr<Engine*>(self->self)] {
+                        const auto engine = alive.lock();
+                        if (!engine) return;
+                        (*engine)->kickPosted = false;
+                        (*engine)->onDeadline();
                     });
                 }
         } else {
@@ -306,7 +321,7 @@ struct HttpClient::Engine {
     std::optional<Deadline> wanted;    // the deadline curl asked for last
     std::optional<Deadline> armedFor;  // what the timer is set for
     bool kickPosted = false;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // for the posted kick
+    std::shared_ptr<Engine*> self = std::make_shared<Engine*>(this);  // for the posted kick
     std::map<curl_socket_t, base::RunLoop::WatchId> sockets;
     std::vector<CURL*> idle;
     std::vector<CURL*> active;

@@ -55,6 +55,7 @@ void TableView::computeGeometry() {
     auto ds = dataSource_.lock();
     auto d = delegate_.lock();
     const double width = frame().width();
+    placedWidth_ = width;
     double y = 0;
     if (headerView_) {
         headerView_->setFrame({0, 0, width, headerView_->frame().height()});
@@ -142,10 +143,13 @@ void TableView::reloadData() {
 void TableView::reloadRows(const std::vector<IndexPath>& rows, bool) {
     if (!loaded_) return reloadData();
     for (const auto& ip : rows) recycle(ip);
+    placeShownRows();
+}
+
+void TableView::placeShownRows() {
     std::vector<IndexPath> shown;
     for (const auto& [ip, cell] : visible_) shown.push_back(ip);
     computeGeometry();
-    // Heights may have changed: place the cells that stay again.
     for (const auto& ip : shown)
         if (ip.section < numberOfSections() && ip.row < numberOfRows(ip.section)) {
             visible_[ip]->setFrame(rectForRow(ip));
@@ -255,6 +259,10 @@ void TableView::layoutSubviews() {
     ScrollView::layoutSubviews();
     if (!loaded_) {
         reloadData();
+    } else if (frame().width() != placedWidth_) {
+        // Rows loaded before the table took its width (a reload ahead of the first layout
+        // pass) stretch across it now.
+        placeShownRows();
     } else {
         tile();
     }

@@ -136,6 +136,8 @@ class TableView : public ScrollView {
         std::shared_ptr<View> header, footer;
     };
     void computeGeometry();
+    // Places the rows again after a change of their heights or of the table's width.
+    void placeShownRows();
     void tile();
     void recycle(const IndexPath& ip);
     void cellTapped(TableViewCell& cell);
@@ -156,6 +158,8 @@ class TableView : public ScrollView {
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
     std::optional<IndexPath> selected_;
     bool loaded_ = false;
+    // The width the rows were placed across.
+    double placedWidth_ = 0;
 };
 
 using TableViewPtr = std::shared_ptr<TableView>;

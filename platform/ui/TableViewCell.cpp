@@ -1,5 +1,7 @@
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
+
 #include "platform/ui/TableView.h"
 
 namespace ui {
@@ -112,11 +114,16 @@ void TableViewCell::layoutSubviews() {
             textLabel_->setFrame({x, 0, room, h});
             detailTextLabel_->setFrame({});
             break;
-        case Style::Value1:
-            textLabel_->setFrame({x, (h - t.height) / 2, std::min(t.width, room), t.height});
+        case Style::Value1: {
+            const double titleWidth = std::min(t.width, room);
+            textLabel_->setFrame({x, (h - t.height) / 2, titleWidth, t.height});
+            // The detail gives way to the title: a long one is cut short, not drawn over it.
+            const double detailWidth =
+                std::clamp(contentWidth - 15 - (x + titleWidth + 10), 0.0, d.width);
             detailTextLabel_->setFrame(
-                {contentWidth - 15 - d.width, (h - d.height) / 2, d.width, d.height});
+                {contentWidth - 15 - detailWidth, (h - d.height) / 2, detailWidth, d.height});
             break;
+        }
         case Style::Value2:
             textLabel_->setFrame({x, (h - t.height) / 2, 91, t.height});
             detailTextLabel_->setFrame({x + 97, (h - d.height) / 2, room - 97, d.height});

@@ -166,6 +166,7 @@ bool TextField::becomeFirstResponder() {
     if (!Control::becomeFirstResponder()) return false;
     editing_ = true;
     updateAccessoryVisibility();
+    setNeedsDisplay();  // the caret shows
     if (d) d->textFieldDidBeginEditing(*this);
     sendActions(Event::EditingDidBegin);
     return true;
@@ -179,6 +180,7 @@ bool TextField::resignFirstResponder() {
     Control::resignFirstResponder();
     editing_ = false;
     updateAccessoryVisibility();
+    setNeedsDisplay();  // the caret goes
     if (d) d->textFieldDidEndEditing(*this);
     sendActions(Event::EditingDidEnd);
     return true;

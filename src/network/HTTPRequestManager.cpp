@@ -42,9 +42,14 @@ std::string HTTPRequestManager::urlForPath(const std::string& path) {
 void HTTPRequestManager::send(const char* path, const base::Json& fields, const char* defaultText,
                               Judge judge, Builder build, Block successed, Block failed) {
     const bool cachesImage = judge == Judge::Advertisement && safeInteger(fields, "type", 0) == 8;
+    auto transportFailed = [failed](const std::optional<std::string>&,
+                                    const std::optional<NetworkError>& error) {
+        failed(Answer::text(error ? "链接服务器出错" : "服务器异常，请稍候重试"));
+    };
     NetworkService::sharedService().postHTTPRequestWithURLString(
         urlForPath(path), fields, std::nullopt,
-        [=](const base::Json& answer) {
+        [judge, cachesImage, defaultText, build = std::move(build),
+         successed = std::move(successed), failed = std::move(failed)](const base::Json& answer) {
             switch (judge) {
                 case Judge::Flag:
                     if (HTTPResponseParser::isResponedSuccessWithObject(answer))
@@ -66,9 +71,7 @@ void HTTPRequestManager::send(const char* path, const base::Json& fields, const 
                     return successed(build(answer));
             }
         },
-        [failed](const std::optional<std::string>&, const std::optional<NetworkError>& error) {
-            failed(Answer::text(error ? "链接服务器出错" : "服务器异常，请稍候重试"));
-        });
+        std::move(transportFailed));
 }
 
 void HTTPRequestManager::userLoginWithParams(const base::Json& fields, Block successed,

@@ -7,28 +7,26 @@
 
 namespace {
 
-std::string formEscape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
+// Appends `text` with the four characters that would change the form's meaning percent-encoded.
+void appendFormEscaped(std::string& form, std::string_view text) {
     for (char c : text) {
         switch (c) {
             case '&':
-                out += "%26";
+                form += "%26";
                 break;
             case '=':
-                out += "%3D";
+                form += "%3D";
                 break;
             case '+':
-                out += "%2B";
+                form += "%2B";
                 break;
             case '%':
-                out += "%25";
+                form += "%25";
                 break;
             default:
-                out.push_back(c);
+                form.push_back(c);
         }
     }
-    return out;
 }
 
 // Only a dictionary or a list at the top level counts as JSON.
@@ -79,7 +77,7 @@ bool isServerFault(const net::HttpResponse& response) {
 // anything else as it came; both through the log's own redaction and cut when long.
 void logBody(const base::Json& answer, const std::string& body) {
     if (answer.is_object() || answer.is_array()) {
-        base::Log::writeBounded(base::jsonText(base::Log::blankSecretFields(answer)));
+        base::Log::writeBounded(base::Log::answerText(answer));
     } else {
         base::Log::writeBounded(body);
     }
@@ -97,9 +95,13 @@ std::string NetworkService::paramsStringWithDictionary(const base::Json& params)
     if (!params.is_object()) return form;
     for (auto it = params.begin(); it != params.end(); ++it) {
         if (!form.empty()) form.push_back('&');
-        form += formEscape(it.key());
+        appendFormEscaped(form, it.key());
         form.push_back('=');
-        form += formEscape(safeString(&it.value()));
+        if (it->is_string()) {
+            appendFormEscaped(form, it->get_ref<const std::string&>());
+        } else {
+            appendFormEscaped(form, safeString(&it.value()));
+        }
     }
     return form;
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "src/trip/SplashAnimateView.h"
 
@@ -209,6 +210,17 @@ INSTANTIATE_TEST_SUITE_P(
                         t.title_->setText("北京西站北京西站北京西站北京西站北京西站北京西站");
                         t.paintNow();
                         t.title_->setText("西站");
+                    }},
+        // Focus moving on to the next field: the caret leaves the first one.
+        RepaintCase{"FocusMovedOn",
+                    [](auto& t) {
+                        auto phone = ui::TextField::create({10, 36, 180, 20});
+                        auto code = ui::TextField::create({10, 60, 180, 20});
+                        t.card_->addSubview(phone);
+                        t.card_->addSubview(code);
+                        phone->becomeFirstResponder();
+                        t.paintNow();
+                        code->becomeFirstResponder();
                     }},
         // A drawing reaching past its view's bounds (rings spreading over a map).
         RepaintCase{"DrawingPastItsBounds",

@@ -155,6 +155,7 @@ TEST_F(NetworkServiceTest, SecretFieldsOfAnAnswerReachNoLogLineHoweverItIsWritte
         R"({"flag":1,"\u0074oken":"tok-A1b2C3d4","val\u0063ode":"80417"})",
         R"({"flag":1,"token":"tok-A1b2\u0043\u0033d4","valcode":"\u0038\u00300417"})",
         R"({"flag":1,"data":{"user":[{"Token":"tok-A1b2C3d4"}],"VALCODE":{"v":"80417"}}})",
+        R"({"flag":1,"list":[{"token":["tok-A1b2C3d4",{"x":1}]}],"valcode":[[80417]]})",
     };
     for (const auto& body : bodies) {
         base::Log::clearSecrets();

@@ -64,4 +64,39 @@ TEST_F(TableViewTest, TappingARowSelectsItAndTheDelegateDeselects) {
     EXPECT_EQ(table->numberOfRows(0), 2);
 }
 
+// A screen reloads the rows of a table before the layout pass gives the table its width (the
+// confirmation screen's start and destination rows): the rows stretch across that width.
+TEST_F(TableViewTest, RowsLoadedBeforeTheTableTookItsWidthStretchAcrossIt) {
+    auto table = ui::TableView::create({20, 20, 335, 300});
+    window->addSubview(table);
+    auto rows = std::make_shared<Rows>();
+    table->setDataSource(rows);
+    table->setTableDelegate(rows);
+    table->reloadData();
+    table->setFrame({0, 0, 375, 300});
+    table->layoutIfNeeded();
+    ASSERT_NE(table->cellForRow({0, 1}), nullptr);
+    EXPECT_EQ(table->cellForRow({0, 1})->frame(), (ui::Rect{0, 110, 375, 55}));
+    EXPECT_EQ(table->contentSize().width, 375);
+}
+
+// A value row whose detail is longer than the room beside its title (a long nickname on the
+// account page) cuts the detail short instead of drawing it over the title.
+TEST_F(TableViewTest, ALongDetailGivesWayToTheTitle) {
+    for (const std::string& detail : {std::string("张先生"), std::string(40, 'W')}) {
+        auto cell = ui::TableViewCell::create(ui::TableViewCell::Style::Value1, "value");
+        cell->setFrame({0, 0, 375, 44});
+        cell->textLabel()->setText("我的昵称");
+        cell->detailTextLabel()->setText(detail);
+        cell->layoutIfNeeded();
+        const ui::Rect title = cell->textLabel()->frame();
+        const ui::Rect shown = cell->detailTextLabel()->frame();
+        EXPECT_GE(shown.minX(), title.maxX()) << detail;
+        EXPECT_EQ(shown.maxX(), 375 - 15) << detail;
+        EXPECT_EQ(shown.width(), std::min(cell->detailTextLabel()->intrinsicContentSize().width,
+                                          375 - 15 - title.maxX() - 10))
+            << detail;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "host/HostWindow.h"
 
+#include <QBackingStore>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -217,33 +218,86 @@ QImage HostWindow::renderFrame() {
     return painter_.render(*window, pixels);
 }
 
+QImage* HostWindow::windowBuffer() const {
+    QBackingStore* store = isWindow() ? backingStore() : nullptr;
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QSize pixels = QSizeF(size() * devicePixelRatioF()).toSize();
+    return ViewPainter::isPaintableFormat(image->format()) && image->size() == pixels ? image
+                                                                                      : nullptr;
+}
+
+QImage HostWindow::shownFrame() const {
+    const QImage* buffer = windowBuffer();
+    if (!buffer) return frame_;
+    QImage shown = buffer->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    shown.setDevicePixelRatio(1);
+    return shown;
+}
+
 void HostWindow::paintEvent(QPaintEvent* event) {
     auto window = window_ ? window_() : nullptr;
+    // Frames go straight into Qt's buffer of the window when it is an image (X11, Wayland,
+    // offscreen): no frame of our own to fill, fault in and copy over. Else into frame_, drawn
+    // onto the window after.
+    QImage* buffer = windowBuffer();
+    QImage direct;
+    if (buffer) {
+        direct = QImage(buffer->bits(), buffer->width(), buffer->height(), buffer->bytesPerLine(),
+                        buffer->format());
+        ViewPainter::prepareTarget(direct);
+        frame_ = QImage();  // were it needed again, it starts afresh
+    }
+    QImage& target = buffer ? direct : frame_;
     if (window) {
         // The comparison and the paint see every animation at the same moment.
         const ui::Animation::HeldTime frameTime;
         window->layoutIfNeeded();
         const double pixels = scale_ * devicePixelRatioF();
         // What changed since the last paint, and what Qt asks for (the first show, an expose).
+        // Qt's buffer gets what this paint shows (the rest of the change comes with the next);
+        // our own frame is kept up to date with all of it.
         const QRegion changed = damage_.compare(*window, pixels, true);
-        const QRegion wanted = changed + toPixels(event->region());
-        paintOnPoolThread(
-            [&] { lastRepainted_ = painter_.renderRegion(frame_, *window, pixels, wanted); });
+        const QRegion wanted = toPixels(event->region()) + (buffer ? QRegion() : changed);
+        const auto paint = [&] {
+            lastRepainted_ = painter_.renderRegion(target, *window, pixels, wanted);
+        };
+        // The first frame, a whole one, is painted here: Qt keeps its fonts a thread, and this
+        // thread has them from laying out the first screen's text.
+        if (frames_ == 0)
+            paint();
+        else
+            paintOnPoolThread(paint);
         // What changed after the update was asked for may lie outside what this paint shows.
         const QRegion beyond = toWidget(changed) - event->region();
         if (!beyond.isEmpty()) update(beyond);
     } else {
         damage_.forget();
-        frame_ = renderFrame();
-        lastRepainted_ = QRegion(frame_.rect());
+        if (buffer)
+            target.fill(Qt::white);
+        else
+            frame_ = renderFrame();
+        lastRepainted_ = QRegion(target.rect());
     }
     // After the render: the layout it ran is in the picture.
     paintedChange_ = ui::View::changeCounter();
-    frame_.setDevicePixelRatio(devicePixelRatioF());
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), frame_);
+    if (!buffer) {
+        frame_.setDevicePixelRatio(devicePixelRatioF());
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), frame_);
+    }
     ++frames_;
     emit framePainted();
+    // The picture is on the screen once this paint is flushed: a root controller waiting for
+    // that appears then (at a first start, the launch screen moves on to the home screen).
+    if (window && window->isWaitingForScreen())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (auto shown = window_ ? window_() : nullptr) shown->didShowOnScreen();
+            },
+            Qt::QueuedConnection);
 }
 
 void HostWindow::sendTouch(int phase, const QPointF& position) {

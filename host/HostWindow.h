@@ -43,7 +43,7 @@ class HostWindow : public QWidget {
     // The pixels the last paint painted again (of the frame's picture, at the window's scale).
     const QRegion& lastRepainted() const { return lastRepainted_; }
     // The frame as painted so far, the unchanged parts kept from earlier paints.
-    const QImage& shownFrame() const { return frame_; }
+    QImage shownFrame() const;
     // Whether the frame clock runs (only while something animates).
     bool frameClockRunning() const { return frameTimer_.isActive(); }
 
@@ -67,6 +67,8 @@ class HostWindow : public QWidget {
     // Between the frame's pixels and the widget's coordinates.
     QRegion toWidget(const QRegion& pixels) const;
     QRegion toPixels(const QRegion& widget) const;
+    // Qt's image of the window's pixels, when frames can be painted straight into it.
+    QImage* windowBuffer() const;
     // Runs `paint` (into an image, never on the widget) on the thread of Qt's pool and waits
     // for it.
     static void paintOnPoolThread(const std::function<void()>& paint);
@@ -79,7 +81,7 @@ class HostWindow : public QWidget {
     FrameDamage damage_{painter_};
     QRegion lastRepainted_;
     QTimer frameTimer_;
-    QImage frame_;  // the last frame painted, reused for the next
+    QImage frame_;  // the last frame painted, where Qt's window buffer cannot be painted into
     std::uint64_t paintedChange_ = ~std::uint64_t{0};
     bool pressed_ = false;
     int frames_ = 0;

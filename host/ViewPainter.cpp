@@ -213,13 +213,13 @@ QRegion ViewPainter::renderRegion(QImage& image, ui::View& view, double scale,
     const ui::Rect frame = view.presentationFrame();
     const QSize pixels(std::max(1, int(std::lround(frame.width() * scale))),
                        std::max(1, int(std::lround(frame.height() * scale))));
-    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (image.size() != pixels || !isPaintableFormat(image.format())) {
         renderInto(image, view, scale, background);
         return QRegion(image.rect());
     }
     const QRegion clip = region.intersected(image.rect());
     if (clip.isEmpty()) return clip;
-    image.setDevicePixelRatio(1);
+    prepareTarget(image);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
@@ -246,13 +246,9 @@ void ViewPainter::renderInto(QImage& image, ui::View& view, double scale,
     const ui::Rect frame = view.presentationFrame();
     const QSize pixels(std::max(1, int(std::lround(frame.width() * scale))),
                        std::max(1, int(std::lround(frame.height() * scale))));
-    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (image.size() != pixels || !isPaintableFormat(image.format()))
         image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        // Fonts are sized for 72 dots an inch: a point is a pixel before the scale.
-        image.setDotsPerMeterX(qRound(72 / 0.0254));
-        image.setDotsPerMeterY(qRound(72 / 0.0254));
-    }
-    image.setDevicePixelRatio(1);
+    prepareTarget(image);
     image.fill(background);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
@@ -260,6 +256,18 @@ void ViewPainter::renderInto(QImage& image, ui::View& view, double scale,
     painter.scale(scale, scale);
     paint(painter, view);
     painter.end();
+}
+
+void ViewPainter::prepareTarget(QImage& image) {
+    const int dotsPerMeter = qRound(72 / 0.0254);
+    if (image.dotsPerMeterX() != dotsPerMeter) image.setDotsPerMeterX(dotsPerMeter);
+    if (image.dotsPerMeterY() != dotsPerMeter) image.setDotsPerMeterY(dotsPerMeter);
+    if (image.devicePixelRatio() != 1) image.setDevicePixelRatio(1);
+}
+
+bool ViewPainter::isPaintableFormat(QImage::Format format) {
+    // Opaque frames: Qt's window buffer is often the one without alpha.
+    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32;
 }
 
 QTransform ViewPainter::placement(const ui::View& view, bool atFrameOrigin) {

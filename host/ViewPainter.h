@@ -68,6 +68,12 @@ class ViewPainter {
     // are passed over and not counted).
     std::uint64_t viewsPainted() const { return viewsPainted_; }
 
+    // Readies an image for painting: fonts are sized for 72 dots an inch (a point is a pixel
+    // before the scale), and the painter works in the image's pixels.
+    static void prepareTarget(QImage& image);
+    // Whether frames can be painted into an image of this format as they are.
+    static bool isPaintableFormat(QImage::Format format);
+
     // A picture of `view` and its subviews at `scale` pixels a point, on `background`.
     QImage render(ui::View& view, double scale, const QColor& background = Qt::white);
     // The same into `image`, which is kept when its size fits: a window painting frame after

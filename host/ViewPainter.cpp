@@ -116,10 +116,20 @@ void drawNinePatch(QPainter& painter, const QImage& image, const QRectF& target,
     // Caps wider than the target shrink together, as the phone draws them.
     const double fitX = std::min(1.0, target.width() / std::max(1e-9, caps.left + caps.right));
     const double fitY = std::min(1.0, target.height() / std::max(1e-9, caps.top + caps.bottom));
-    const double tx[4] = {target.left(), target.left() + caps.left * fitX,
-                          target.right() - caps.right * fitX, target.right()};
-    const double ty[4] = {target.top(), target.top() + caps.top * fitY,
-                          target.bottom() - caps.bottom * fitY, target.bottom()};
+    double tx[4] = {target.left(), target.left() + caps.left * fitX,
+                    target.right() - caps.right * fitX, target.right()};
+    double ty[4] = {target.top(), target.top() + caps.top * fitY,
+                    target.bottom() - caps.bottom * fitY, target.bottom()};
+    // The pieces meet on whole pixels: two pieces meeting inside a pixel each cover only part of
+    // it, and what lies below shows through as a thin line (at the scales between whole ones).
+    const QTransform& device = painter.deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() != 0 && device.m22() != 0) {
+        const auto snap = [](double& at, double scale, double offset) {
+            at = (std::round(at * scale + offset) - offset) / scale;
+        };
+        for (double& x : tx) snap(x, device.m11(), device.dx());
+        for (double& y : ty) snap(y, device.m22(), device.dy());
+    }
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             const QRectF src(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);

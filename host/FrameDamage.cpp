@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/ViewPainter.h"
 #include "platform/ui/ImageView.h"
 
 namespace host {
@@ -12,55 +11,89 @@ namespace {
 constexpr int kEdgePixels = 2;
 }  // namespace
 
-QRegion FrameDamage::compare(ui::View& root, double scale, bool keep) {
-    Frame now;
-    now.reserve(shown_.size() + 16);
+QRegion FrameDamage::compare(ui::View& root, double scale) {
+    now_.clear();
+    nowSubtrees_.clear();
+    animating_ = false;
     const ui::Rect frame = root.presentationFrame();
     const QRectF picture(0, 0, frame.width() * scale, frame.height() * scale);
-    collect(root, nullptr, QTransform::fromScale(scale, scale), 1, picture, true, now);
+    collect(root, nullptr, QTransform::fromScale(scale, scale), 1, picture, true);
 
-    std::vector<QRect> areas;
-    for (const auto& [view, shown] : now) {
-        auto before = shown_.find(view);
-        if (before == shown_.end()) {
-            areas.push_back(shown.area);
-        } else if (!(before->second == shown)) {
-            areas.push_back(before->second.area);
-            areas.push_back(shown.area);
-        }
-    }
-    for (const auto& [view, shown] : shown_)
-        if (!now.contains(view)) areas.push_back(shown.area);
-    if (keep) shown_ = std::move(now);
+    areas_.clear();
+    changedAreas(shown_, now_);
+    std::swap(shown_, now_);
+    std::swap(subtrees_, nowSubtrees_);
     QRegion damage;
-    for (const QRect& box : ViewPainter::joinNear(std::move(areas))) damage += box;
+    for (const QRect& box : ViewPainter::joinNear(areas_)) damage += box;
     return damage;
 }
 
+void FrameDamage::changedAreas(const Frame& before, const Frame& now) {
+    // The same views in the same order (every beat of an animation): compared place by place.
+    const bool sameViews =
+        before.size() == now.size() &&
+        std::equal(before.begin(), before.end(), now.begin(),
+                   [](const Shown& a, const Shown& b) { return a.view == b.view; });
+    if (sameViews) {
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (!(before[i].look == now[i].look)) {
+                areas_.push_back(before[i].look.area);
+                areas_.push_back(now[i].look.area);
+            }
+        return;
+    }
+    byView_.clear();
+    for (std::size_t i = 0; i < before.size(); ++i) byView_.emplace_back(before[i].view, i);
+    std::sort(byView_.begin(), byView_.end());
+    matched_.assign(before.size(), false);
+    for (const Shown& shown : now) {
+        auto it = std::lower_bound(byView_.begin(), byView_.end(),
+                                   std::pair<const ui::View*, std::size_t>(shown.view, 0));
+        if (it == byView_.end() || it->first != shown.view) {
+            areas_.push_back(shown.look.area);
+            continue;
+        }
+        matched_[it->second] = true;
+        const Look& was = before[it->second].look;
+        if (!(was == shown.look)) {
+            areas_.push_back(was.area);
+            areas_.push_back(shown.look.area);
+        }
+    }
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (!matched_[i]) areas_.push_back(before[i].look.area);
+}
+
 void FrameDamage::collect(ui::View& view, const ui::View* below, const QTransform& toPixels,
-                          double opacity, const QRectF& clip, bool atFrameOrigin, Frame& into) {
+                          double opacity, const QRectF& clip, bool atFrameOrigin) {
     if (view.isHidden()) return;
     const double alpha = view.presentationAlpha();
     if (alpha <= 0.001) return;
     const QTransform placed = ViewPainter::placement(view, atFrameOrigin) * toPixels;
     opacity *= std::min(1.0, alpha);
 
-    Shown& shown = into[&view];
-    shown.stamp = view.changeStamp();
-    shown.superview = view.superview().get();
-    shown.below = below;
-    shown.toPixels = placed;
-    shown.opacity = opacity;
-    shown.tint = view.tintColor();
-    shown.background = view.presentationBackgroundColor();
-    if (auto* image = dynamic_cast<ui::ImageView*>(&view))
-        shown.picture = image->displayedImage().get();
-    shown.layer = view.layer();
-    shown.contentMode = view.contentMode();
+    const std::size_t index = now_.size();
+    now_.push_back({&view, {}});
+    Look& look = now_.back().look;
+    look.stamp = view.changeStamp();
+    look.superview = view.superview().get();
+    look.below = below;
+    look.toPixels = placed;
+    look.opacity = opacity;
+    look.tint = view.tintColor();
+    look.background = view.presentationBackgroundColor();
+    auto* image = dynamic_cast<ui::ImageView*>(&view);
+    if (image) look.picture = image->displayedImage().get();
+    look.layer = view.layer();
+    look.contentMode = view.contentMode();
     const QRectF area = placed.mapRect(painter_.ownExtent(view)).intersected(clip);
     if (!area.isEmpty())
-        shown.area =
+        look.area =
             area.toAlignedRect().adjusted(-kEdgePixels, -kEdgePixels, kEdgePixels, kEdgePixels);
+    animating_ = animating_ || view.isAnimating() || view.hasRepeatingRotation() ||
+                 (image && image->isAnimating());
+    nowSubtrees_.push_back({&view, look.area, 0});
+    const QRect own = look.area;  // `look` moves as the list grows
 
     const ui::Rect frame = view.presentationFrame();
     QRectF inner = clip;
@@ -69,12 +102,20 @@ void FrameDamage::collect(ui::View& view, const ui::View* below, const QTransfor
     // Subviews sit in the bounds' coordinates: the bounds' origin is the scroll offset.
     const ui::Rect bounds = view.bounds();
     const QTransform content = QTransform::fromTranslate(-bounds.x(), -bounds.y()) * placed;
-    const auto subviews = view.subviews();
     const ui::View* previous = nullptr;
-    for (const auto& subview : subviews) {
-        collect(*subview, previous, content, opacity, inner, false, into);
+    QRect subtree = own;
+    // By index, each subview held: safe even if a view's drawing, made while it is compared,
+    // changed the list.
+    const auto& subviews = view.subviews();
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        const auto subview = subviews[i];
+        const std::size_t first = nowSubtrees_.size();
+        collect(*subview, previous, content, opacity, inner, false);
+        if (nowSubtrees_.size() > first) subtree |= nowSubtrees_[first].box;
         previous = subview.get();
     }
+    nowSubtrees_[index].box = subtree;
+    nowSubtrees_[index].end = nowSubtrees_.size();
 }
 
 }  // namespace host

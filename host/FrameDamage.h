@@ -4,15 +4,15 @@
 #include <QTransform>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "host/ViewPainter.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
 
 namespace host {
-
-class ViewPainter;
 
 // What each view of the last painted frame looked like, to find the pixels a new frame must
 // paint again: those of views that changed (their stamp), moved, turned, scaled, faded or were
@@ -20,21 +20,32 @@ class ViewPainter;
 // siblings. Animations are read as they show at the moment compared. Anything else in the
 // frame is left as it is: a view taken off and put back where it was (as a map does with its
 // markers) costs nothing.
+//
+// A comparison runs at every beat of an animation, so it allocates nothing while the tree keeps
+// its views: the frames are lists in painting order, reused, and matched view for view.
 class FrameDamage {
   public:
     explicit FrameDamage(ViewPainter& painter) : painter_(painter) {}
 
     // The pixels (at `scale` pixels a point, `root`'s frame at the origin) where the tree now
-    // differs from what was last kept. `keep` makes the tree as it is now the one compared with
-    // next time (after it is painted).
-    QRegion compare(ui::View& root, double scale, bool keep);
+    // differs from the last comparison's; the tree as it is now is the one compared next time.
+    QRegion compare(ui::View& root, double scale);
     // Forgets the last frame: the next comparison finds everything changed.
-    void forget() { shown_.clear(); }
+    void forget() {
+        shown_.clear();
+        subtrees_.clear();
+    }
+    // Whether anything of the tree last compared animates (moves, turns, fades or cycles its
+    // pictures with the clock): it may look different at the next beat without any change.
+    bool animating() const { return animating_; }
+    // Where each view of the tree last compared draws with its subviews, for a painter to pass
+    // over what a repaint does not reach.
+    const std::vector<ViewPainter::Subtree>& subtrees() const { return subtrees_; }
 
   private:
     // A view as last shown: its own drawing's place in pixels and what it took from its
     // superviews and its layer.
-    struct Shown {
+    struct Look {
         std::uint64_t stamp = 0;
         // Where it is painted among the others: its superview, and the sibling painted before.
         const ui::View* superview = nullptr;
@@ -49,15 +60,28 @@ class FrameDamage {
         QRect area;  // its own drawing, clipped, with a margin for smoothed edges
         ui::Layer layer;
         ui::ContentMode contentMode = ui::ContentMode::ScaleToFill;
-        bool operator==(const Shown&) const = default;
+        bool operator==(const Look&) const = default;
     };
-    using Frame = std::unordered_map<const ui::View*, Shown>;
+    struct Shown {
+        const ui::View* view = nullptr;
+        Look look;
+    };
+    using Frame = std::vector<Shown>;
 
     void collect(ui::View& view, const ui::View* below, const QTransform& toPixels, double opacity,
-                 const QRectF& clip, bool atFrameOrigin, Frame& into);
+                 const QRectF& clip, bool atFrameOrigin);
+    // Adds the areas of views that changed, came or went between `before` and `now`.
+    void changedAreas(const Frame& before, const Frame& now);
 
     ViewPainter& painter_;
-    Frame shown_;
+    Frame shown_, now_;
+    std::vector<ViewPainter::Subtree> subtrees_, nowSubtrees_;
+    // Reused between comparisons: the boxes found, and the last frame's views by address (only
+    // when the tree's views changed).
+    std::vector<QRect> areas_;
+    std::vector<std::pair<const ui::View*, std::size_t>> byView_;
+    std::vector<bool> matched_;
+    bool animating_ = false;
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "host/HostWindow.h"
 
+#include <QBackingStore>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,7 +12,6 @@
 
 #include "host/WebSurface.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -35,16 +35,6 @@ QRegion scaled(const QRegion& region, double factor) {
         out += QRectF(r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor)
                    .toAlignedRect();
     return out;
-}
-
-bool animates(ui::View& view) {
-    if (view.isHidden()) return false;
-    if (view.isAnimating() || view.hasRepeatingRotation()) return true;
-    if (auto* image = dynamic_cast<ui::ImageView*>(&view); image && image->isAnimating())
-        return true;
-    for (const auto& sub : view.subviews())
-        if (animates(*sub)) return true;
-    return false;
 }
 
 bool effectivelyVisible(const ui::View& view) {
@@ -124,11 +114,6 @@ HostWindow::~HostWindow() {
     ui::View::setChangeObserver({});
 }
 
-bool HostWindow::treeIsAnimating() {
-    auto window = window_ ? window_() : nullptr;
-    return window && animates(*window);
-}
-
 void HostWindow::syncWebViews() {
     auto window = window_ ? window_() : nullptr;
     for (WebSurface* surface : WebSurface::all()) {
@@ -159,28 +144,34 @@ void HostWindow::syncWebViews() {
 
 bool HostWindow::refresh() {
     syncWebViews();
-    const std::uint64_t change = ui::View::changeCounter();
-    const bool animating = treeIsAnimating();
-    if (animating && !frameTimer_.isActive()) frameTimer_.start();
-    if (!animating) frameTimer_.stop();
-    // Animations move views without counting a change: while something animates, and once
-    // after it ended (its final state), the tree is compared at every beat of the frame clock.
-    const bool moving = animating || animating_;
-    animating_ = animating;
-    if (change == paintedChange_ && !moving) return false;
+    // A still tree that did not change since it was compared looks the same.
+    if (ui::View::changeCounter() == comparedChange_ && !damage_.animating() && moment_)
+        return false;
     auto window = window_ ? window_() : nullptr;
     if (!window) {
         update();
         return true;
     }
-    const ui::Animation::HeldTime frameTime;
-    window->layoutIfNeeded();
-    const QRegion damage = toWidget(damage_.compare(*window, scale_ * devicePixelRatioF(), false));
-    // Checked up to here: what the layout changed is in the comparison.
-    paintedChange_ = ui::View::changeCounter();
-    if (damage.isEmpty()) return false;
-    update(damage);
+    if (!compareNow(*window)) return false;
+    update(toWidget(pending_));
     return true;
+}
+
+bool HostWindow::compareNow(ui::Window& window) {
+    const ui::Animation::HeldTime frameTime;
+    moment_ = ui::Animation::now();
+    window.layoutIfNeeded();
+    const QRegion damage = damage_.compare(window, scale_ * devicePixelRatioF());
+    // Checked up to here: what the layout changed is in the comparison.
+    comparedChange_ = ui::View::changeCounter();
+    // Animations move views without counting a change: while something animates, and once
+    // after it ended (its final state), the tree is compared at every beat of the frame clock.
+    if (!damage_.animating())
+        frameTimer_.stop();
+    else if (!frameTimer_.isActive())
+        frameTimer_.start();
+    pending_ += damage;
+    return !damage.isEmpty();
 }
 
 // Qt's raster engine hands every fill taller than about a hundred lines to its pool's threads
@@ -217,33 +208,91 @@ QImage HostWindow::renderFrame() {
     return painter_.render(*window, pixels);
 }
 
+QImage* HostWindow::windowBuffer() const {
+    QBackingStore* store = isWindow() ? backingStore() : nullptr;
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QSize pixels = QSizeF(size() * devicePixelRatioF()).toSize();
+    return ViewPainter::isPaintableFormat(image->format()) && image->size() == pixels ? image
+                                                                                      : nullptr;
+}
+
+QImage HostWindow::shownFrame() const {
+    const QImage* buffer = windowBuffer();
+    if (!buffer) return frame_;
+    QImage shown = buffer->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    shown.setDevicePixelRatio(1);
+    return shown;
+}
+
 void HostWindow::paintEvent(QPaintEvent* event) {
     auto window = window_ ? window_() : nullptr;
+    // Frames go straight into Qt's buffer of the window when it is an image (X11, Wayland,
+    // offscreen): no frame of our own to fill, fault in and copy over. Else into frame_, drawn
+    // onto the window after.
+    QImage* buffer = windowBuffer();
+    QImage direct;
+    if (buffer) {
+        direct = QImage(buffer->bits(), buffer->width(), buffer->height(), buffer->bytesPerLine(),
+                        buffer->format());
+        ViewPainter::prepareTarget(direct);
+        frame_ = QImage();  // were it needed again, it starts afresh
+    }
+    QImage& target = buffer ? direct : frame_;
     if (window) {
-        // The comparison and the paint see every animation at the same moment.
-        const ui::Animation::HeldTime frameTime;
         window->layoutIfNeeded();
+        // A change since the last comparison (a timer's, between two beats) is compared now;
+        // otherwise the frame shows the tree at the moment it was compared, with what differed
+        // then.
+        if (ui::View::changeCounter() != comparedChange_ || !moment_) compareNow(*window);
+        const ui::Animation::HeldTime frameTime(*moment_);
         const double pixels = scale_ * devicePixelRatioF();
-        // What changed since the last paint, and what Qt asks for (the first show, an expose).
-        const QRegion changed = damage_.compare(*window, pixels, true);
-        const QRegion wanted = changed + toPixels(event->region());
-        paintOnPoolThread(
-            [&] { lastRepainted_ = painter_.renderRegion(frame_, *window, pixels, wanted); });
+        // What changed, and what Qt asks for (the first show, an expose). Qt's buffer gets what
+        // this paint shows (the rest of the change comes with the next); our own frame is kept
+        // up to date with all of it.
+        const QRegion asked = toPixels(event->region());
+        const QRegion wanted = buffer ? asked : asked + pending_;
+        const auto paint = [&] {
+            lastRepainted_ =
+                painter_.renderRegion(target, *window, pixels, wanted, &damage_.subtrees());
+        };
+        // The first frame, a whole one, is painted here: Qt keeps its fonts a thread, and this
+        // thread has them from laying out the first screen's text.
+        if (frames_ == 0)
+            paint();
+        else
+            paintOnPoolThread(paint);
+        pending_ -= lastRepainted_;
         // What changed after the update was asked for may lie outside what this paint shows.
-        const QRegion beyond = toWidget(changed) - event->region();
+        const QRegion beyond = toWidget(buffer ? pending_ : lastRepainted_) - event->region();
         if (!beyond.isEmpty()) update(beyond);
     } else {
         damage_.forget();
-        frame_ = renderFrame();
-        lastRepainted_ = QRegion(frame_.rect());
+        moment_.reset();
+        pending_ = QRegion();
+        if (buffer)
+            target.fill(Qt::white);
+        else
+            frame_ = renderFrame();
+        lastRepainted_ = QRegion(target.rect());
     }
-    // After the render: the layout it ran is in the picture.
-    paintedChange_ = ui::View::changeCounter();
-    frame_.setDevicePixelRatio(devicePixelRatioF());
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), frame_);
+    if (!buffer) {
+        frame_.setDevicePixelRatio(devicePixelRatioF());
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), frame_);
+    }
     ++frames_;
     emit framePainted();
+    // The picture is on the screen once this paint is flushed: a root controller waiting for
+    // that appears then (at a first start, the launch screen moves on to the home screen).
+    if (window && window->isWaitingForScreen())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (auto shown = window_ ? window_() : nullptr) shown->didShowOnScreen();
+            },
+            Qt::QueuedConnection);
 }
 
 void HostWindow::sendTouch(int phase, const QPointF& position) {

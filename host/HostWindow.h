@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "host/FrameDamage.h"
 #include "host/ViewPainter.h"
@@ -43,7 +44,7 @@ class HostWindow : public QWidget {
     // The pixels the last paint painted again (of the frame's picture, at the window's scale).
     const QRegion& lastRepainted() const { return lastRepainted_; }
     // The frame as painted so far, the unchanged parts kept from earlier paints.
-    const QImage& shownFrame() const { return frame_; }
+    QImage shownFrame() const;
     // Whether the frame clock runs (only while something animates).
     bool frameClockRunning() const { return frameTimer_.isActive(); }
 
@@ -63,10 +64,14 @@ class HostWindow : public QWidget {
   private:
     std::shared_ptr<ui::TextField> focusedField() const;
     void sendTouch(int phase, const QPointF& position);
-    bool treeIsAnimating();
+    // Compares the tree as it is now with the last frame compared; what differs waits for the
+    // paint, which shows the tree as it was at this moment. True when anything differed.
+    bool compareNow(ui::Window& window);
     // Between the frame's pixels and the widget's coordinates.
     QRegion toWidget(const QRegion& pixels) const;
     QRegion toPixels(const QRegion& widget) const;
+    // Qt's image of the window's pixels, when frames can be painted straight into it.
+    QImage* windowBuffer() const;
     // Runs `paint` (into an image, never on the widget) on the thread of Qt's pool and waits
     // for it.
     static void paintOnPoolThread(const std::function<void()>& paint);
@@ -79,11 +84,14 @@ class HostWindow : public QWidget {
     FrameDamage damage_{painter_};
     QRegion lastRepainted_;
     QTimer frameTimer_;
-    QImage frame_;  // the last frame painted, reused for the next
-    std::uint64_t paintedChange_ = ~std::uint64_t{0};
+    QImage frame_;  // the last frame painted, where Qt's window buffer cannot be painted into
+    // The last comparison: the change counter and the animations' moment then, and the pixels
+    // that differed and are not painted yet.
+    std::uint64_t comparedChange_ = ~std::uint64_t{0};
+    std::optional<double> moment_;
+    QRegion pending_;
     bool pressed_ = false;
     int frames_ = 0;
-    bool animating_ = false;
     std::atomic<bool> refreshQueued_{false};
 };
 

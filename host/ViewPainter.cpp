@@ -116,10 +116,20 @@ void drawNinePatch(QPainter& painter, const QImage& image, const QRectF& target,
     // Caps wider than the target shrink together, as the phone draws them.
     const double fitX = std::min(1.0, target.width() / std::max(1e-9, caps.left + caps.right));
     const double fitY = std::min(1.0, target.height() / std::max(1e-9, caps.top + caps.bottom));
-    const double tx[4] = {target.left(), target.left() + caps.left * fitX,
-                          target.right() - caps.right * fitX, target.right()};
-    const double ty[4] = {target.top(), target.top() + caps.top * fitY,
-                          target.bottom() - caps.bottom * fitY, target.bottom()};
+    double tx[4] = {target.left(), target.left() + caps.left * fitX,
+                    target.right() - caps.right * fitX, target.right()};
+    double ty[4] = {target.top(), target.top() + caps.top * fitY,
+                    target.bottom() - caps.bottom * fitY, target.bottom()};
+    // The pieces meet on whole pixels: two pieces meeting inside a pixel each cover only part of
+    // it, and what lies below shows through as a thin line (at the scales between whole ones).
+    const QTransform& device = painter.deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() != 0 && device.m22() != 0) {
+        const auto snap = [](double& at, double scale, double offset) {
+            at = (std::round(at * scale + offset) - offset) / scale;
+        };
+        for (double& x : tx) snap(x, device.m11(), device.dx());
+        for (double& y : ty) snap(y, device.m22(), device.dy());
+    }
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             const QRectF src(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
@@ -199,17 +209,18 @@ QImage ViewPainter::render(ui::View& view, double scale, const QColor& backgroun
 }
 
 QRegion ViewPainter::renderRegion(QImage& image, ui::View& view, double scale,
-                                  const QRegion& region, const QColor& background) {
+                                  const QRegion& region, const std::vector<Subtree>* subtrees,
+                                  const QColor& background) {
     const ui::Rect frame = view.presentationFrame();
     const QSize pixels(std::max(1, int(std::lround(frame.width() * scale))),
                        std::max(1, int(std::lround(frame.height() * scale))));
-    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (image.size() != pixels || !isPaintableFormat(image.format())) {
         renderInto(image, view, scale, background);
         return QRegion(image.rect());
     }
     const QRegion clip = region.intersected(image.rect());
     if (clip.isEmpty()) return clip;
-    image.setDevicePixelRatio(1);
+    prepareTarget(image);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
@@ -223,10 +234,13 @@ QRegion ViewPainter::renderRegion(QImage& image, ui::View& view, double scale,
         painter.fillRect(box, background);
         painter.scale(scale, scale);
         region_ = &boxRegion;
+        subtrees_ = subtrees && !subtrees->empty() ? subtrees : nullptr;
+        nextSubtree_ = 0;
         paint(painter, view);
         painted += box;
     }
     region_ = nullptr;
+    subtrees_ = nullptr;
     painter.end();
     return painted;
 }
@@ -236,13 +250,9 @@ void ViewPainter::renderInto(QImage& image, ui::View& view, double scale,
     const ui::Rect frame = view.presentationFrame();
     const QSize pixels(std::max(1, int(std::lround(frame.width() * scale))),
                        std::max(1, int(std::lround(frame.height() * scale))));
-    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (image.size() != pixels || !isPaintableFormat(image.format()))
         image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        // Fonts are sized for 72 dots an inch: a point is a pixel before the scale.
-        image.setDotsPerMeterX(qRound(72 / 0.0254));
-        image.setDotsPerMeterY(qRound(72 / 0.0254));
-    }
-    image.setDevicePixelRatio(1);
+    prepareTarget(image);
     image.fill(background);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
@@ -250,6 +260,18 @@ void ViewPainter::renderInto(QImage& image, ui::View& view, double scale,
     painter.scale(scale, scale);
     paint(painter, view);
     painter.end();
+}
+
+void ViewPainter::prepareTarget(QImage& image) {
+    const int dotsPerMeter = qRound(72 / 0.0254);
+    if (image.dotsPerMeterX() != dotsPerMeter) image.setDotsPerMeterX(dotsPerMeter);
+    if (image.dotsPerMeterY() != dotsPerMeter) image.setDotsPerMeterY(dotsPerMeter);
+    if (image.devicePixelRatio() != 1) image.setDevicePixelRatio(1);
+}
+
+bool ViewPainter::isPaintableFormat(QImage::Format format) {
+    // Opaque frames: Qt's window buffer is often the one without alpha.
+    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32;
 }
 
 QTransform ViewPainter::placement(const ui::View& view, bool atFrameOrigin) {
@@ -339,6 +361,20 @@ void ViewPainter::paintView(QPainter& painter, ui::View& view, bool atFrameOrigi
     if (view.isHidden()) return;
     const double alpha = view.presentationAlpha();
     if (alpha <= 0.001) return;
+    if (subtrees_) {
+        // The list gives the views in the order they are painted here, visible ones only.
+        const std::vector<Subtree>& list = *subtrees_;
+        if (nextSubtree_ < list.size() && list[nextSubtree_].view == &view) {
+            const Subtree& subtree = list[nextSubtree_];
+            if (!region_->intersects(subtree.box)) {
+                nextSubtree_ = subtree.end;
+                return;
+            }
+            ++nextSubtree_;
+        } else {
+            subtrees_ = nullptr;  // another tree than the one listed: every view is looked at
+        }
+    }
     const ui::Rect frame = view.presentationFrame();
     const QRectF bounds(0, 0, frame.width(), frame.height());
 

@@ -48,10 +48,21 @@ class ViewPainter {
     // Paints `view` at its frame's place in the painter's coordinates (as a subview is drawn).
     void paintInPlace(QPainter& painter, ui::View& view);
 
+    // Where a view draws with its subviews (pixels of the picture), listed in painting order
+    // (visible views only): `end` is the place in the list after its last subview.
+    struct Subtree {
+        const ui::View* view = nullptr;
+        QRect box;
+        std::size_t end = 0;
+    };
+
     // Paints again only the views whose own drawing meets `region` (pixels of `image`), clipped
     // to it: `image` keeps the rest of the last frame. A window repaints what changed this way.
-    // Gives the pixels painted: all of them when `image` had to be made anew.
+    // With `subtrees` (of the tree as it is now), views whose whole subtree lies outside are
+    // passed over without a look. Gives the pixels painted: all of them when `image` had to be
+    // made anew.
     QRegion renderRegion(QImage& image, ui::View& view, double scale, const QRegion& region,
+                         const std::vector<Subtree>* subtrees = nullptr,
                          const QColor& background = Qt::white);
 
     // How a view sits in its superview's content (in points): moved to its frame's place unless
@@ -67,6 +78,12 @@ class ViewPainter {
     // How many views had their own drawing painted so far (views outside a repainted region
     // are passed over and not counted).
     std::uint64_t viewsPainted() const { return viewsPainted_; }
+
+    // Readies an image for painting: fonts are sized for 72 dots an inch (a point is a pixel
+    // before the scale), and the painter works in the image's pixels.
+    static void prepareTarget(QImage& image);
+    // Whether frames can be painted into an image of this format as they are.
+    static bool isPaintableFormat(QImage::Format format);
 
     // A picture of `view` and its subviews at `scale` pixels a point, on `background`.
     QImage render(ui::View& view, double scale, const QColor& background = Qt::white);
@@ -125,6 +142,10 @@ class ViewPainter {
     };
     std::unordered_map<const ui::View*, CachedExtent> drawingExtents_;
     const QRegion* region_ = nullptr;  // while renderRegion paints
+    // While renderRegion paints with the tree's subtrees: the next view's place in them (none
+    // once the tree painted differs from the list).
+    const std::vector<Subtree>* subtrees_ = nullptr;
+    std::size_t nextSubtree_ = 0;
     std::uint64_t viewsPainted_ = 0;
 };
 

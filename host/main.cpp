@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
     // The app's start-up class: the one AppDelegate the screens reach through
     // AppDelegate::shared().
     std::shared_ptr<ui::ApplicationDelegate> delegate = AppDelegate::shared();
+    // The window's screens appear once the host window has painted them (the first frame needs
+    // the launch screen only).
+    ui::Window::setAppearanceWaitsForScreen(true);
     application.launch(delegate);
     std::shared_ptr<ui::Window> emptyWindow;
     if (!application.mainWindow()) {

@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
-  libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libssl-dev libstb-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libssl-dev libstb-dev libpng-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsecret-1-dev
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev qt6-svg-dev

@@ -42,6 +42,10 @@ Animation::HeldTime::HeldTime() : previous_(heldNow()) {
     heldNow() = now();
 }
 
+Animation::HeldTime::HeldTime(double moment) : previous_(heldNow()) {
+    heldNow() = moment;
+}
+
 Animation::HeldTime::~HeldTime() {
     heldNow() = previous_;
 }

@@ -60,6 +60,8 @@ class Animation {
     class HeldTime {
       public:
         HeldTime();
+        // Holds `moment` instead (a frame painted at the moment it was compared).
+        explicit HeldTime(double moment);
         ~HeldTime();
         HeldTime(const HeldTime&) = delete;
         HeldTime& operator=(const HeldTime&) = delete;

@@ -1,7 +1,11 @@
 #include "platform/ui/Image.h"
 
+#include <png.h>
+
 #include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -55,6 +59,84 @@ bool hasAcceptableSize(const std::vector<std::uint8_t>& bytes) {
     return w > 0 && h > 0 && w <= kMaxPixelSide && h <= kMaxPixelSide &&
            static_cast<long long>(w) * h <= kMaxPixels;
 }
+// PNG files are read with libpng, a row at a time straight into the picture's buffer: stb
+// unpacks the whole stream into a buffer of its own first, and a full-screen picture then costs
+// two buffers to fill (at start-up, the launch picture). The pixels are what stb gives: 8-bit
+// RGBA, no gamma or colour-profile correction, checksums not enforced.
+struct PngInput {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at;
+};
+
+void readPngInput(png_structp png, png_bytep out, std::size_t length) {
+    auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (length > input->size - input->at) png_error(png, "truncated");
+    std::memcpy(out, input->data + input->at, length);
+    input->at += length;
+}
+
+[[noreturn]] void quitPngRead(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void ignorePngWarning(png_structp, png_const_charp) {}
+
+bool isPng(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+// The decoded pixels (to be let go with std::free), or null when libpng refuses the file. Only
+// plain C values live across the decoder's error jump.
+std::uint8_t* decodePngRows(const std::vector<std::uint8_t>& bytes, int& width, int& height) {
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quitPngRead, ignorePngWarning);
+    if (!png) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    PngInput input{bytes.data(), bytes.size(), 0};
+    std::uint8_t* volatile pixels = nullptr;
+    png_bytep* volatile rows = nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        std::free(rows);
+        std::free(pixels);
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return nullptr;
+    }
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_set_user_limits(png, kMaxPixelSide, kMaxPixelSide);
+    png_set_read_fn(png, &input, readPngInput);
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colour = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+    const bool keyed = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (keyed) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (!(colour & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+    if (!(colour & PNG_COLOR_MASK_ALPHA) && !keyed) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(w) * 4;
+    if (w == 0 || h == 0 || static_cast<long long>(w) * h > kMaxPixels ||
+        png_get_rowbytes(png, info) != stride)
+        png_error(png, "unexpected size");
+    pixels = static_cast<std::uint8_t*>(std::malloc(stride * h));
+    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+    if (!pixels || !rows) png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels + stride * y;
+    png_read_image(png, rows);
+    std::free(rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return pixels;
+}
+
 }  // namespace
 
 Image::Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale)
@@ -134,6 +216,10 @@ ImagePtr Image::filled(const Color& color) {
 ImagePtr Image::decode(const std::vector<std::uint8_t>& bytes, double scale) {
     if (bytes.empty() || !hasAcceptableSize(bytes)) return nullptr;
     int w = 0, h = 0, n = 0;
+    if (isPng(bytes))
+        if (std::uint8_t* rows = decodePngRows(bytes, w, h))
+            return std::shared_ptr<Image>(new Image(w, h, Pixels(rows, std::free), scale));
+    // What libpng refused, stb may still read (as it did every picture before).
     stbi_uc* data =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) return nullptr;

@@ -10,6 +10,10 @@
 
 namespace ui {
 
+namespace {
+bool appearanceWaitsForScreen = false;
+}  // namespace
+
 Window::Window(Rect frame) : View(frame) {
     setHidden(true);
 }
@@ -42,7 +46,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
     insertSubview(v, 0);
     if (visible) {
         root_->beginAppearanceTransition(true, false);
-        root_->endAppearanceTransition();
+        if (!appearancePending_) root_->endAppearanceTransition();
     }
 }
 
@@ -53,9 +57,22 @@ void Window::makeKeyAndVisible() {
         setHidden(false);
         if (root_) {
             root_->beginAppearanceTransition(true, false);
-            root_->endAppearanceTransition();
+            if (appearanceWaitsForScreen)
+                appearancePending_ = true;
+            else
+                root_->endAppearanceTransition();
         }
     }
+}
+
+void Window::setAppearanceWaitsForScreen(bool wait) {
+    appearanceWaitsForScreen = wait;
+}
+
+void Window::didShowOnScreen() {
+    if (!appearancePending_) return;
+    appearancePending_ = false;
+    if (root_ && !isHidden()) root_->endAppearanceTransition();
 }
 
 bool Window::isKeyWindow() const {

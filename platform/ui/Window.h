@@ -27,6 +27,16 @@ class Window : public View {
     void makeKeyAndVisible();
     bool isKeyWindow() const;
 
+    // Where a window is painted on a real screen, its root controller has appeared
+    // (viewDidAppear) only once the window's first picture is there: with this on (the desktop
+    // host turns it on before the app launches), a window made visible tells its root so when
+    // the host calls didShowOnScreen(). A first start then paints the launch screen before the
+    // screen it moves on to is built. Off (tests, runs without a screen): at once, as before.
+    static void setAppearanceWaitsForScreen(bool wait);
+    // The host painted the window: a root still waiting for its appearance gets it now.
+    void didShowOnScreen();
+    bool isWaitingForScreen() const { return appearancePending_; }
+
     // A screen's view (root or presented), kept below the overlays.
     void addScreenView(const std::shared_ptr<View>& view);
     void insertScreenViewBelow(const std::shared_ptr<View>& view, const View& above);
@@ -73,6 +83,7 @@ class Window : public View {
     };
     std::optional<TouchState> touch_;
     bool layoutScheduled_ = false;
+    bool appearancePending_ = false;  // visible, its root's viewDidAppear waits for the screen
     std::function<void()> pendingTransition_;
     std::uint64_t transitionId_ = 0;
 };

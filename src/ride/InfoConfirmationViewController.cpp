@@ -194,7 +194,7 @@ void InfoConfirmationViewController::initActingDriverPriceView() {
     panel->addSubview(driverPriceLabel);
     driverPriceLabel->makeConstraints([](ui::ConstraintMaker& make) {
         make.centerX().equalToSuperview();
-        make.centerY().equalTo(nullptr, Attr::Top).offset(30);
+        make.centerY().equalToSuperview(Attr::Top).offset(30);
     });
 
     daijiaRuleButton = ui::Button::create(ui::Button::Type::Custom);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -40,6 +41,23 @@ std::shared_ptr<const ui::Image> templateSquare() {
     std::vector<std::uint8_t> rgba(16 * 16 * 4, 255);
     return std::make_shared<ui::Image>(16, 16, rgba, 2)
         ->withRenderingMode(ui::Image::RenderingMode::AlwaysTemplate);
+}
+
+// A green disc on a transparent square, as a waiting clock's ring is drawn: turned, it stays in
+// its circle.
+std::shared_ptr<const ui::Image> disc() {
+    constexpr int kSide = 32;
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const double dx = x + 0.5 - kSide / 2.0, dy = y + 0.5 - kSide / 2.0;
+            const bool inside = dx * dx + dy * dy <= (kSide / 2.0) * (kSide / 2.0);
+            // A mark at the top shows the turn.
+            const bool mark = inside && y < 8 && std::abs(dx) < 3;
+            rgba.insert(rgba.end(),
+                        {std::uint8_t(mark ? 200 : 40), 160, 60, std::uint8_t(inside ? 255 : 0)});
+        }
+    return std::make_shared<ui::Image>(kSide, kSide, rgba, 2);
 }
 
 std::shared_ptr<const ui::Image> square(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
@@ -272,6 +290,23 @@ INSTANTIATE_TEST_SUITE_P(
                         t.advance(0.1);
                         t.advance(0.35);
                     }},
+        // A ring picture (transparent outside its circle) turning under the title. A turned
+        // picture is repainted with its whole turned square: Qt's smoothed drawing of it differs
+        // by a shade where a clip cuts it.
+        RepaintCase{"TurningRing",
+                    [](auto& t) {
+                        auto ring = ui::ImageView::withImage(disc());
+                        ring->setFrame({150, 2, 30, 30});
+                        ring->setContentMode(ui::ContentMode::ScaleAspectFit);
+                        t.card_->insertSubview(ring, 0);
+                        ring->startRepeatingRotation(2.5);
+                        t.paintNow();
+                        for (int beat = 0; beat < 12; ++beat) {
+                            t.advance(0.016 * (beat + 1));
+                            if (t.host_->shownFrame() != t.host_->renderFrame())
+                                ADD_FAILURE() << "differs at beat " << beat;
+                        }
+                    }},
         // The frame after the end shows the final state.
         RepaintCase{"EndedAnimation",
                     [](auto& t) {
@@ -335,5 +370,19 @@ TEST_F(HostWindowRepaintTest, AChangedViewIsPaintedWithWhatLiesUnderIt) {
     EXPECT_LE(host_->lastRepainted().boundingRect().width(), place.width() + 8);
     // The icon and the window under it; the card beside it and the rest are left alone.
     EXPECT_EQ(host_->painter().viewsPainted() - views, 2u);
+    EXPECT_TRUE(host_->shownFrame() == host_->renderFrame());
+}
+
+TEST_F(HostWindowRepaintTest, APaintLaterThanItsComparisonShowsTheMomentCompared) {
+    // The icon slides; the paint comes after the clock moved on (a busy event loop), yet it
+    // shows the icon where the comparison saw it, with no trace left of other places.
+    ui::Animation::animate(1, [&] { icon_->setFrame({150, 20, 16, 16}); });
+    paintNow();
+    base::RunLoop::main().advance(0.3);
+    ASSERT_TRUE(host_->refresh());
+    const double compared = base::RunLoop::main().now();
+    base::RunLoop::main().advance(0.2);
+    paintNow();
+    const ui::Animation::HeldTime then(compared);
     EXPECT_TRUE(host_->shownFrame() == host_->renderFrame());
 }

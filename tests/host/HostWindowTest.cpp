@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/host/HostTestSupport.h"
 
@@ -177,6 +178,32 @@ TEST_F(HostWindowTest, TheFrameClockRunsOnlyWhileSomethingAnimates) {
 
     spinner->stopRepeatingRotation();
     EXPECT_TRUE(hosttest::waitFor([&] { return !host_->frameClockRunning(); }, 5000));
+}
+
+// At a first start the launch screen moves on as soon as it appeared: its appearance waits for
+// the window's first frame, so that frame shows it alone, and the next screen comes after it.
+TEST_F(HostWindowTest, AWindowWaitingForTheScreenAppearsAfterItsFirstFrame) {
+    struct Launch : ui::ViewController {
+        int appeared = 0;
+        void viewDidAppear(bool) override { ++appeared; }
+    };
+    ui::Window::setAppearanceWaitsForScreen(true);
+    auto launch = std::make_shared<Launch>();
+    window_ = ui::Window::create({0, 0, 375, 667});
+    window_->setRootViewController(launch);
+    window_->makeKeyAndVisible();
+    ui::Window::setAppearanceWaitsForScreen(false);
+    int appearedAtFirstFrame = -1;
+    QObject::connect(
+        host_.get(), &host::HostWindow::framePainted, host_.get(),
+        [&] { appearedAtFirstFrame = launch->appeared; }, Qt::SingleShotConnection);
+    host_->show();
+    ASSERT_TRUE(hosttest::waitFor([&] { return launch->appeared > 0; }, 5000));
+    EXPECT_EQ(appearedAtFirstFrame, 0);
+    EXPECT_FALSE(window_->isWaitingForScreen());
+    ASSERT_TRUE(hosttest::runQueued());
+    EXPECT_EQ(launch->appeared, 1);
+    window_->setRootViewController(nullptr);
 }
 
 }  // namespace

@@ -196,6 +196,30 @@ TEST_F(ViewPainterTest, TemplateImageTakesTheTintAndCapInsetsKeepCorners) {
     EXPECT_TRUE(near(at(painted, 100.25, 620), kRed)) << describe(at(painted, 100.25, 620));
 }
 
+// At a scale between whole ones (the window takes the largest scale that fits the screen) the
+// stretched pieces of an image meet on whole pixels: a white tag stretched from its left cap
+// over a dark map shows no line of the map through it.
+TEST_F(ViewPainterTest, StretchedPiecesMeetWithoutASeamBetweenThem) {
+    window_->setBackgroundColor(ui::Color::black());
+    std::vector<std::uint8_t> white(80 * 69 * 4, 255);
+    auto image = std::make_shared<ui::Image>(80, 69, white, 2);
+    auto tag = ui::ImageView::withImage(image->resizableWithCapInsets({0, 20, 0, 19}));
+    tag->setFrame({127.5, 237.5, 120, 34.5});
+    window_->addSubview(tag);
+    window_->layoutIfNeeded();
+    for (const double scale : {2.0, 2.02, 1.37}) {
+        host::ViewPainter painter;
+        const QImage painted = painter.render(*window_, scale);
+        const QRect inside = QRectF(127.5 * scale, 237.5 * scale, 120 * scale, 34.5 * scale)
+                                 .toAlignedRect()
+                                 .adjusted(1, 1, -1, -1);
+        int seams = 0;
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(painted.pixel(x, inside.center().y())) < 250) ++seams;
+        EXPECT_EQ(seams, 0) << "at scale " << scale;
+    }
+}
+
 TEST_F(ViewPainterTest, RecordedDrawingIsReplayed) {
     auto drawn = ui::View::create({250, 600, 40, 40});
     drawn->setBackgroundColor(std::nullopt);

@@ -7,6 +7,7 @@
 #include "tests/support/BackendTest.h"
 #include "tools/fake_backend/FormDecoder.h"
 #include "tools/fake_backend/RoutesHome.h"
+#include "tools/fake_backend/RoutesWebPages.h"
 
 namespace {
 
@@ -175,6 +176,27 @@ TEST_F(FakeBackendTest, DefaultAnswersCarryWhatTheAppReads) {
             postSync(path, "uid=" + uid + "&token=t&or_id=1001&" + fields), nullptr, false);
         EXPECT_EQ(answer.value("flag", 0), 1) << path;
     }
+}
+
+// The travel records' unpaid trip is an order of its own: once it is paid, the first order a
+// passenger calls can still be paid.
+TEST_F(FakeBackendTest, TheRecordsUnpaidTripAndANewOrderArePaidApart) {
+    const auto login = base::Json::parse(
+        postSync("passenger_v_1_2/user/login", "phone=13800000000&valcode=1234&decode=x"));
+    const auto uid = std::to_string(login["uid"].get<long long>());
+    const auto pay = [&](const std::string& order) {
+        return base::Json::parse(
+                   postSync("passenger_v_1_3/Balance/balancepay_v3",
+                            "uid=" + uid + "&orid=" + order +
+                                "&token=t&couponsVer=1&kid=0&amount=25.60&total=25.60"),
+                   nullptr, false)
+            .value("flag", 0);
+    };
+    EXPECT_EQ(pay(fake::kUnpaidOrderId), 1);
+    const auto call =
+        base::Json::parse(postSync("passenger_v_1_3/order/callCar", "uid=" + uid + "&type=0"));
+    ASSERT_TRUE(call["or_id"].is_string());
+    EXPECT_EQ(pay(call["or_id"].get<std::string>()), 1);
 }
 
 TEST_F(FakeBackendTest, AFaultOnAPathIsWhatTheClientGetsUntilItIsSwitchedOff) {

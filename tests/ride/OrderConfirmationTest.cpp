@@ -85,6 +85,24 @@ TEST_F(OrderConfirmationTest, EachCarTypeShowsItsPanelAndButton) {
     }
 }
 
+// The designated driver's panel: the estimate line 30 points below the panel's top, the rules
+// 20 below it and the agreement 24 below those, all in the middle of the screen.
+TEST_F(OrderConfirmationTest, TheDesignatedDriverLinesStandInTheirPanel) {
+    signIn();
+    open(InfoConfirmationViewController::kDesignatedDriver);
+    screen->view()->layoutIfNeeded();
+    const double panelTop = screen->view()->bounds().height() - 150;
+    const auto centre = [&](const std::shared_ptr<ui::View>& v) {
+        return v->superview()->convertPoint(v->center(), screen->view().get());
+    };
+    const auto agreement = test::findByText(screen->view(), "呼叫代驾即代表同意代驾服务三方协议");
+    ASSERT_TRUE(agreement);
+    const double middle = screen->view()->bounds().width() / 2;
+    EXPECT_EQ(centre(screen->driverPriceLabel), (ui::Point{middle, panelTop + 30}));
+    EXPECT_EQ(centre(screen->daijiaRuleButton), (ui::Point{middle, panelTop + 50}));
+    EXPECT_EQ(centre(agreement), (ui::Point{middle, panelTop + 74}));
+}
+
 TEST_F(OrderConfirmationTest, ATaxiCallSendsTheFieldsInOrderWithTheExtrasWhole) {
     signIn();
     open(InfoConfirmationViewController::kTaxi);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "tests/support/UiTest.h"
 
 namespace {
@@ -156,6 +159,33 @@ TEST_F(LifecycleTest, PresentingTwiceIsRefusedLikeThePlatform) {
     a->presentViewController(c, false);
     EXPECT_EQ(nav->presentedViewController(), b);
     EXPECT_FALSE(c->isViewLoaded());
+}
+
+// On a real screen a window's root appears once the host has painted the window; a root
+// replaced before that never appeared, and one set while waiting waits too.
+TEST_F(LifecycleTest, WhereTheScreenPaintsTheRootAppearsOnceTheWindowIsShown) {
+    ui::Window::setAppearanceWaitsForScreen(true);
+    struct Reset {
+        ~Reset() { ui::Window::setAppearanceWaitsForScreen(false); }
+    } reset;
+    auto onScreen = ui::Window::create(ui::Screen::bounds());
+    auto first = std::make_shared<Recorder>("F");
+    onScreen->setRootViewController(first);
+    onScreen->makeKeyAndVisible();
+    EXPECT_EQ(events, (Events{"F.load", "F.willAppear"}));
+    EXPECT_TRUE(onScreen->isWaitingForScreen());
+
+    auto second = std::make_shared<Recorder>("S");
+    onScreen->setRootViewController(second);
+    EXPECT_EQ(events, (Events{"F.load", "F.willAppear", "F.willDisappear", "F.didDisappear",
+                              "S.load", "S.willAppear"}));
+    onScreen->didShowOnScreen();
+    onScreen->didShowOnScreen();  // later paints change nothing
+    EXPECT_EQ(events.back(), "S.didAppear");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "S.didAppear"), 1);
+    EXPECT_FALSE(onScreen->isWaitingForScreen());
+    onScreen->setRootViewController(nullptr);
+    window->makeKeyAndVisible();
 }
 
 TEST_F(LifecycleTest, ThePortraitAppNeverRotates) {

@@ -16,8 +16,9 @@ inline constexpr const char* kHelpPage = "/xxx/about/about_help.html";
 inline constexpr const char* kContactPage = "/xxx/about/about_contact.html";
 inline constexpr const char* kFeedbackPage = "/xxx/aindex.php/passenger_v_1_2/index/feedback";
 
-// The travel records' unpaid trip and the driver's telephone number on them.
-inline constexpr const char* kUnpaidOrderId = "1001";
+// The travel records' unpaid trip and the driver's telephone number on them. The trip is older
+// than the orders called on this back-end, which are numbered from 1001 on.
+inline constexpr const char* kUnpaidOrderId = "1000";
 inline constexpr const char* kDriverPhone = "13800138000";
 
 }  // namespace fake

@@ -214,8 +214,14 @@ QImage* HostWindow::windowBuffer() const {
     if (!device || device->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(device);
     const QSize pixels = QSizeF(size() * devicePixelRatioF()).toSize();
-    return ViewPainter::isPaintableFormat(image->format()) && image->size() == pixels ? image
-                                                                                      : nullptr;
+    if (!ViewPainter::isPaintableFormat(image->format()) || image->size() != pixels) return nullptr;
+    // The frame's picture may be a pixel larger or smaller than the buffer (the window's size is
+    // rounded to whole points before the pixel ratio, the picture's after): painted into its own
+    // image then, and drawn onto the window.
+    auto window = window_ ? window_() : nullptr;
+    if (window && ViewPainter::pictureSize(*window, scale_ * devicePixelRatioF()) != pixels)
+        return nullptr;
+    return image;
 }
 
 QImage HostWindow::shownFrame() const {

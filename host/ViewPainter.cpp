@@ -211,9 +211,7 @@ QImage ViewPainter::render(ui::View& view, double scale, const QColor& backgroun
 QRegion ViewPainter::renderRegion(QImage& image, ui::View& view, double scale,
                                   const QRegion& region, const std::vector<Subtree>* subtrees,
                                   const QColor& background) {
-    const ui::Rect frame = view.presentationFrame();
-    const QSize pixels(std::max(1, int(std::lround(frame.width() * scale))),
-                       std::max(1, int(std::lround(frame.height() * scale))));
+    const QSize pixels = pictureSize(view, scale);
     if (image.size() != pixels || !isPaintableFormat(image.format())) {
         renderInto(image, view, scale, background);
         return QRegion(image.rect());
@@ -247,9 +245,7 @@ QRegion ViewPainter::renderRegion(QImage& image, ui::View& view, double scale,
 
 void ViewPainter::renderInto(QImage& image, ui::View& view, double scale,
                              const QColor& background) {
-    const ui::Rect frame = view.presentationFrame();
-    const QSize pixels(std::max(1, int(std::lround(frame.width() * scale))),
-                       std::max(1, int(std::lround(frame.height() * scale))));
+    const QSize pixels = pictureSize(view, scale);
     if (image.size() != pixels || !isPaintableFormat(image.format()))
         image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     prepareTarget(image);
@@ -260,6 +256,12 @@ void ViewPainter::renderInto(QImage& image, ui::View& view, double scale,
     painter.scale(scale, scale);
     paint(painter, view);
     painter.end();
+}
+
+QSize ViewPainter::pictureSize(const ui::View& view, double scale) {
+    const ui::Rect frame = view.presentationFrame();
+    return {std::max(1, int(std::lround(frame.width() * scale))),
+            std::max(1, int(std::lround(frame.height() * scale)))};
 }
 
 void ViewPainter::prepareTarget(QImage& image) {

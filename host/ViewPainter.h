@@ -79,6 +79,8 @@ class ViewPainter {
     // are passed over and not counted).
     std::uint64_t viewsPainted() const { return viewsPainted_; }
 
+    // The size in pixels of a picture of `view` at `scale` pixels a point.
+    static QSize pictureSize(const ui::View& view, double scale);
     // Readies an image for painting: fonts are sized for 72 dots an inch (a point is a pixel
     // before the scale), and the painter works in the image's pixels.
     static void prepareTarget(QImage& image);

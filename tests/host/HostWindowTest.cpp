@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QWheelEvent>
 
 #include "host/HostTextMeasurer.h"
@@ -204,6 +205,40 @@ TEST_F(HostWindowTest, AWindowWaitingForTheScreenAppearsAfterItsFirstFrame) {
     ASSERT_TRUE(hosttest::runQueued());
     EXPECT_EQ(launch->appeared, 1);
     window_->setRootViewController(nullptr);
+}
+
+// At two pixels a point, a window whose size in points is not whole (375 x 1.31 = 491.25 wide)
+// has a frame a pixel wider than Qt's buffer of it; the frame shown is still the tree's. Qt takes
+// its pixel ratio once, at start: the scales are tried in a run of this program of its own.
+TEST(HostWindowPixelRatioTest, TheFrameShownIsTheTreesAtEveryScale) {
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") != QStringLiteral("2")) {
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=HostWindowPixelRatioTest.*")});
+        ASSERT_TRUE(run.waitForFinished(hosttest::kWaitCeilingMs));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+        return;
+    }
+    ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
+    auto window = ui::Window::create({0, 0, 375, 667});
+    window->setBackgroundColor(ui::Color::white());
+    window->setHidden(false);
+    auto card = ui::View::create({20, 80, 200, 90});
+    card->setBackgroundColor(ui::Color::rgb(0.2, 0.4, 1));
+    window->addSubview(card);
+    for (const double scale : {2.0, 1.31, 1.35, 1.37, 1.5}) {
+        SCOPED_TRACE(scale);
+        host::HostWindow host([&] { return window; }, scale);
+        host.show();
+        ASSERT_EQ(host.devicePixelRatioF(), 2);
+        ASSERT_TRUE(hosttest::waitFor([&] { return host.framesPainted() > 0; }));
+        EXPECT_TRUE(host.shownFrame() == host.renderFrame());
+    }
+    ui::TextMeasurer::setCurrent(nullptr);
 }
 
 }  // namespace

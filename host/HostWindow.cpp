@@ -233,6 +233,17 @@ QImage HostWindow::shownFrame() const {
 }
 
 void HostWindow::paintEvent(QPaintEvent* event) {
+    // A picture of the widget asked for (grab, render) goes where Qt redirects this paint, not
+    // into the window's buffer: a whole frame, drawn there, and the window's own frames (with
+    // what they still owe the screen) are left as they are.
+    if (QPaintDevice* device = redirected(nullptr);
+        sharedPainter() ||
+        (device && !(backingStore() && device == backingStore()->paintDevice()))) {
+        QImage picture = renderFrame();
+        picture.setDevicePixelRatio(devicePixelRatioF());
+        QPainter(this).drawImage(QPointF(0, 0), picture);
+        return;
+    }
     auto window = window_ ? window_() : nullptr;
     // Frames go straight into Qt's buffer of the window when it is an image (X11, Wayland,
     // offscreen): no frame of our own to fill, fault in and copy over. Else into frame_, drawn

@@ -386,3 +386,15 @@ TEST_F(HostWindowRepaintTest, APaintLaterThanItsComparisonShowsTheMomentCompared
     const ui::Animation::HeldTime then(compared);
     EXPECT_TRUE(host_->shownFrame() == host_->renderFrame());
 }
+
+// A picture taken of the window (as a test's screenshots are) shows the tree, and a change the
+// window had not painted yet still reaches its frame afterwards.
+TEST_F(HostWindowRepaintTest, APictureTakenOfTheWindowShowsTheTreeAndLeavesItsFrameToItsPaints) {
+    title_->setText("首都机场 T3 航站楼");
+    const QImage picture =
+        host_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage fresh = host_->renderFrame();
+    EXPECT_TRUE(picture == fresh);
+    paintNow();
+    EXPECT_TRUE(host_->shownFrame() == fresh);
+}

@@ -72,7 +72,10 @@ void Window::setAppearanceWaitsForScreen(bool wait) {
 void Window::didShowOnScreen() {
     if (!appearancePending_) return;
     appearancePending_ = false;
-    if (root_ && !isHidden()) root_->endAppearanceTransition();
+    // Only an appearance still under way ends here: a root leaving meanwhile (a screen sliding
+    // up over it) leaves when that slide ends.
+    if (root_ && !isHidden() && root_->appearance() == ViewController::Appearance::Appearing)
+        root_->endAppearanceTransition();
 }
 
 bool Window::isKeyWindow() const {

@@ -188,6 +188,29 @@ TEST_F(LifecycleTest, WhereTheScreenPaintsTheRootAppearsOnceTheWindowIsShown) {
     window->makeKeyAndVisible();
 }
 
+// A screen presented (sliding up) over a root still waiting for the window's first paint, as the
+// launch screen moves on when the advertisement's answer comes first: the paint does not end
+// the root's leaving before the slide ends.
+TEST_F(LifecycleTest, APaintDuringASlideBeforeTheFirstFrameKeepsTheOrderOfTheCalls) {
+    ui::Window::setAppearanceWaitsForScreen(true);
+    struct Reset {
+        ~Reset() { ui::Window::setAppearanceWaitsForScreen(false); }
+    } reset;
+    auto onScreen = ui::Window::create(ui::Screen::bounds());
+    auto first = std::make_shared<Recorder>("F");
+    onScreen->setRootViewController(first);
+    onScreen->makeKeyAndVisible();
+    auto next = std::make_shared<Recorder>("N");
+    first->presentViewController(next, true);
+    onScreen->didShowOnScreen();
+    advance(ui::Window::kTransitionDuration);
+    EXPECT_EQ(events, (Events{"F.load", "F.willAppear", "N.load", "F.willDisappear", "N.willAppear",
+                              "N.didAppear", "F.didDisappear"}));
+    EXPECT_FALSE(onScreen->isWaitingForScreen());
+    onScreen->setRootViewController(nullptr);
+    window->makeKeyAndVisible();
+}
+
 TEST_F(LifecycleTest, ThePortraitAppNeverRotates) {
     EXPECT_FALSE(window->rotateDevice(ui::ViewController::LandscapeLeft));
     EXPECT_FALSE(window->rotateDevice(ui::ViewController::PortraitUpsideDown));

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextCharFormat>
+#include <QThreadStorage>
 #include <algorithm>
 
 namespace host {
@@ -32,9 +33,20 @@ QFont TextLayout::font(double size, bool bold) {
     return f;
 }
 
+namespace {
+// Lives as long as the thread that asks for it: expired once the thread has ended. Kept in Qt's
+// storage of the thread, which Qt clears in the same step as the thread's font faces, before a
+// wait for the thread returns (a thread_local would be let go only after).
+std::weak_ptr<const void> currentThread() {
+    static QThreadStorage<std::shared_ptr<const int>> alive;
+    if (!alive.hasLocalData()) alive.setLocalData(std::make_shared<const int>(0));
+    return alive.localData();
+}
+}  // namespace
+
 TextLayout::TextLayout(const QString& text, double size, bool bold, double maxWidth, int maxLines,
                        const std::vector<Run>& runs, bool ellipsis)
-    : size_(size), font_(font(size, bold)), text_(text) {
+    : thread_(currentThread()), size_(size), font_(font(size, bold)), text_(text) {
     const bool unbounded = maxWidth >= kUnbounded / 2;
     // One layout for the whole text, hard breaks as line separators: run positions stay valid.
     QString laid = text;

@@ -26,8 +26,9 @@ struct Loading {
     std::atomic<bool> loaded{false};
 };
 
+// Never destroyed: a loading thread, detached, may still lock it while the program exits.
 Loading& loading() {
-    static Loading state;
+    static Loading& state = *new Loading;
     return state;
 }
 

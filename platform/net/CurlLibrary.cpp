@@ -24,11 +24,15 @@ struct Loading {
     CurlLibrary library;
     std::vector<std::pair<std::weak_ptr<base::RunLoop>, std::function<void()>>> waiting;
     std::atomic<bool> loaded{false};
+    // curl's own set-up (TLS's with it) is made by the first thread that uses curl, not by the
+    // loading one: a program that ends meanwhile would otherwise tear TLS down under it.
+    std::once_flag setUp;
 };
 
+// Never destroyed: a loading thread may still be at work while the program ends.
 Loading& loading() {
-    static Loading state;
-    return state;
+    static Loading* const state = new Loading;
+    return *state;
 }
 
 template <typename Function>
@@ -65,8 +69,6 @@ CurlLibrary open() {
     resolve(handle, "curl_multi_remove_handle", l.multi_remove_handle);
     resolve(handle, "curl_multi_socket_action", l.multi_socket_action);
     resolve(handle, "curl_multi_info_read", l.multi_info_read);
-    // Before any other curl call, and on no other thread at the same time.
-    l.global_init(CURL_GLOBAL_DEFAULT);
     return l;
 }
 
@@ -91,15 +93,17 @@ void loadHere() {
 
 const CurlLibrary& CurlLibrary::get() {
     Loading& state = loading();
-    if (state.loaded) return state.library;
-    std::unique_lock lock(state.mutex);
-    if (state.state == Loading::State::NotStarted) {
-        state.state = Loading::State::Loading;
-        lock.unlock();
-        loadHere();
-        return state.library;
+    if (!state.loaded) {
+        std::unique_lock lock(state.mutex);
+        if (state.state == Loading::State::NotStarted) {
+            state.state = Loading::State::Loading;
+            lock.unlock();
+            loadHere();
+        } else {
+            state.done.wait(lock, [&state] { return state.state == Loading::State::Loaded; });
+        }
     }
-    state.done.wait(lock, [&state] { return state.state == Loading::State::Loaded; });
+    std::call_once(state.setUp, [&state] { state.library.global_init(CURL_GLOBAL_DEFAULT); });
     return state.library;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/net/HttpClient.h"
 
-#include <curl/curl.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/RunLoop.h"
+#include "platform/net/CurlLibrary.h"
 
 namespace net {
 
@@ -30,14 +30,6 @@ bool hasHttpScheme(std::string_view url) {
     return startsWith("http://") || startsWith("https://");
 }
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
-void ensureCurlGlobal() {
-    static CurlGlobal once;
-}
-
 }  // namespace
 
 struct HttpClient::Transfer {
@@ -49,7 +41,9 @@ struct HttpClient::Transfer {
     curl_slist* headers = nullptr;
     bool overCap = false;
 
-    ~Transfer() { curl_slist_free_all(headers); }
+    ~Transfer() {
+        if (headers) curl_slist_free_all(headers);
+    }
 
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
@@ -370,9 +364,7 @@ struct HttpClient::Engine {
     std::vector<CURL*> active;
 };
 
-HttpClient::HttpClient() : inFlight_(std::make_shared<InFlight>()) {
-    ensureCurlGlobal();
-}
+HttpClient::HttpClient() : inFlight_(std::make_shared<InFlight>()) {}
 
 HttpClient::~HttpClient() {
     engines_.clear();
@@ -399,6 +391,19 @@ void HttpClient::send(HttpRequest request, Completion completion) {
     if (!hasHttpScheme(transfer->request.url)) {
         transfer->response = Transfer::unsupportedScheme();
         Transfer::deliver(std::move(transfer));
+        return;
+    }
+    // Until curl is loaded (on a thread of its own: at start-up the first requests are sent
+    // before the first frame is painted), transfers wait on their loop, in the order sent.
+    if (!CurlLibrary::isLoaded() || waitingForCurl_ > 0) {
+        ++waitingForCurl_;
+        auto waiting = std::make_shared<std::unique_ptr<Transfer>>(std::move(transfer));
+        const auto loop = (*waiting)->loop;
+        CurlLibrary::whenLoaded(loop, [this, alive = std::weak_ptr<bool>(alive_), waiting] {
+            if (!alive.lock()) return;  // the client went, and its transfers with it
+            --waitingForCurl_;
+            engineFor((*waiting)->loop).add(std::move(*waiting));
+        });
         return;
     }
     engineFor(transfer->loop).add(std::move(transfer));
@@ -442,7 +447,6 @@ HttpResponse HttpClient::sendSync(const HttpRequest& request) {
 
 HttpResponse HttpClient::fetch(const HttpRequest& request) {
     if (!hasHttpScheme(request.url)) return Transfer::unsupportedScheme();
-    ensureCurlGlobal();
     CURL* handle = curl_easy_init();
     std::atomic<long> connects{0};
     auto response = perform(handle, request, connects);

@@ -1,7 +1,5 @@
 #include "platform/sdk/PushSandboxClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -12,8 +10,17 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
+#include "platform/net/CurlLibrary.h"
 
 namespace sdk {
+
+using net::curl_easy_cleanup;
+using net::curl_easy_getinfo;
+using net::curl_easy_init;
+using net::curl_easy_perform;
+using net::curl_easy_reset;
+using net::curl_easy_setopt;
+using net::curl_easy_strerror;
 
 namespace {
 
@@ -145,7 +152,8 @@ std::string PushSandboxClient::registrationID() const {
 
 void PushSandboxClient::run() {
     // One handle for every exchange: the connection to the service is kept between polls.
-    const std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), curl_easy_cleanup);
+    const std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(),
+                                                        [](CURL* h) { curl_easy_cleanup(h); });
     handle_ = handle.get();
     double retry = kFirstRetrySeconds;
     std::string lastFailure;

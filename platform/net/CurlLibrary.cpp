@@ -26,9 +26,11 @@ struct Loading {
     std::atomic<bool> loaded{false};
 };
 
+// Never destroyed: the thread that loads the library may still be at it while the process
+// exits (a short test), and must not find its lock gone.
 Loading& loading() {
-    static Loading state;
-    return state;
+    static auto* state = new Loading;
+    return *state;
 }
 
 template <typename Function>

@@ -83,6 +83,8 @@ HostWindow::HostWindow(WindowSource window, double scale, QWidget* parent)
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
+    // Frames are painted on the pool's thread (paintOnPoolThread): it is kept for good.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     frameTimer_.setInterval(kFrameMs);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { refresh(); });
@@ -179,6 +181,10 @@ bool HostWindow::compareNow(ui::Window& window) {
 // the hand-offs cost far more than the fills (the waiting screen's rings: 14 ms a step on the
 // window's thread, 1 ms on the pool's), so a frame is painted on the pool's thread, one hand-off
 // a frame. The window's thread waits meanwhile: the tree is not touched by both at once.
+//
+// The pool's thread is kept for good (by default it ends after 30 idle seconds): the text it laid
+// out draws with font faces that Qt closes when the thread ends, and a new thread would make every
+// text of the screen anew.
 void HostWindow::paintOnPoolThread(const std::function<void()>& paint) {
     QSemaphore done;
     QThreadPool::globalInstance()->start([&] {

@@ -32,9 +32,17 @@ QFont TextLayout::font(double size, bool bold) {
     return f;
 }
 
+namespace {
+// Lives as long as the thread that asks for it: expired once the thread has ended.
+std::weak_ptr<const void> currentThread() {
+    thread_local const auto alive = std::make_shared<const int>(0);
+    return alive;
+}
+}  // namespace
+
 TextLayout::TextLayout(const QString& text, double size, bool bold, double maxWidth, int maxLines,
                        const std::vector<Run>& runs, bool ellipsis)
-    : size_(size), font_(font(size, bold)), text_(text) {
+    : thread_(currentThread()), size_(size), font_(font(size, bold)), text_(text) {
     const bool unbounded = maxWidth >= kUnbounded / 2;
     // One layout for the whole text, hard breaks as line separators: run positions stay valid.
     QString laid = text;

@@ -45,6 +45,11 @@ class TextLayout {
     TextLayout(const QString& text, double size, bool bold, double maxWidth = kUnbounded,
                int maxLines = 0, const std::vector<Run>& runs = {}, bool ellipsis = true);
 
+    // Whether the thread that laid the text out has ended. Qt keeps a thread's font files open for
+    // that thread only: when the thread ends, the faces that its layouts drew with are closed,
+    // and drawing or measuring such a layout again reads a closed face (a crash).
+    bool threadEnded() const { return thread_.expired(); }
+
     int lineCount() const { return static_cast<int>(lines_.size()); }
     double width() const { return width_; }
     double height() const { return lineCount() * lineHeight(size_); }
@@ -55,6 +60,7 @@ class TextLayout {
               const QColor& color) const;
 
   private:
+    std::weak_ptr<const void> thread_;
     struct Line {
         int index;       // the QTextLine
         QString elided;  // the last line of cut text, drawn as a whole in the base font

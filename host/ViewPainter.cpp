@@ -182,9 +182,10 @@ const TextLayout& ViewPainter::layoutFor(const ui::View& view, int slot, const s
     // apart.
     CachedText& cached = texts_[reinterpret_cast<const char*>(&view) + slot];
     cached.usedInFrame = frame_;
-    if (!cached.layout || cached.text != text || cached.size != size || cached.bold != bold ||
-        cached.width != width || cached.lines != lines || cached.ellipsis != ellipsis ||
-        cached.runs != runs) {
+    // A layout made on a thread that has ended draws with closed font faces: it is made again.
+    if (!cached.layout || cached.layout->threadEnded() || cached.text != text ||
+        cached.size != size || cached.bold != bold || cached.width != width ||
+        cached.lines != lines || cached.ellipsis != ellipsis || cached.runs != runs) {
         cached.layout = std::make_unique<TextLayout>(QString::fromStdString(text), size, bold,
                                                      width, lines, runs, ellipsis);
         cached.text = text;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -384,5 +385,26 @@ TEST_F(HostWindowRepaintTest, APaintLaterThanItsComparisonShowsTheMomentCompared
     base::RunLoop::main().advance(0.2);
     paintNow();
     const ui::Animation::HeldTime then(compared);
+    EXPECT_TRUE(host_->shownFrame() == host_->renderFrame());
+}
+
+TEST_F(HostWindowRepaintTest, TextLaidOutOnAThreadThatEndedIsLaidOutAgain) {
+    // A clipped label and a field are laid out where they are painted: on the pool's thread.
+    title_->setClipsToBounds(true);
+    title_->setText("首都机场 T3 航站楼");
+    auto field = ui::TextField::create({10, 36, 180, 20});
+    field->setText("小李");
+    card_->addSubview(field);
+    paintNow();
+    ASSERT_GE(host_->framesPainted(), 2);  // the first frame is painted on the window's thread
+    // The pool's thread ends (Qt closes the font faces it opened), as an idle pool's thread
+    // used to after 30 seconds; the next frames are painted on a new one, with the same texts.
+    QThreadPool::globalInstance()->waitForDone();
+    card_->setFrame({60, 120, 200, 90});
+    paintNow();
+    EXPECT_TRUE(host_->shownFrame() == host_->renderFrame());
+    QThreadPool::globalInstance()->waitForDone();
+    card_->setFrame({20, 80, 200, 90});
+    paintNow();
     EXPECT_TRUE(host_->shownFrame() == host_->renderFrame());
 }

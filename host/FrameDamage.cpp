@@ -68,7 +68,12 @@ void FrameDamage::collect(ui::View& view, const ui::View* below, const QTransfor
                           double opacity, const QRectF& clip, bool atFrameOrigin) {
     if (view.isHidden()) return;
     const double alpha = view.presentationAlpha();
-    if (alpha <= 0.001) return;
+    if (alpha <= 0.001) {
+        // Not seen yet, but it may be fading in (a toast): the tree is compared again at the
+        // next beat, when it shows.
+        animating_ = animating_ || view.isAnimating();
+        return;
+    }
     const QTransform placed = ViewPainter::placement(view, atFrameOrigin) * toPixels;
     opacity *= std::min(1.0, alpha);
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextCharFormat>
+#include <QThreadStorage>
 #include <algorithm>
 
 namespace host {
@@ -33,10 +34,13 @@ QFont TextLayout::font(double size, bool bold) {
 }
 
 namespace {
-// Lives as long as the thread that asks for it: expired once the thread has ended.
+// Lives as long as the thread that asks for it: expired once the thread has ended. Kept in Qt's
+// storage of the thread, which Qt clears in the same step as the thread's font faces, before a
+// wait for the thread returns (a thread_local would be let go only after).
 std::weak_ptr<const void> currentThread() {
-    thread_local const auto alive = std::make_shared<const int>(0);
-    return alive;
+    static QThreadStorage<std::shared_ptr<const int>> alive;
+    if (!alive.hasLocalData()) alive.setLocalData(std::make_shared<const int>(0));
+    return alive.localData();
 }
 }  // namespace
 

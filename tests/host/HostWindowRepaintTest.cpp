@@ -264,6 +264,17 @@ INSTANTIATE_TEST_SUITE_P(
                         t.paintNow();
                         t.advance(0.5);
                     }},
+        // A toast fading in from nothing: unseen when the fade starts, it shows as it comes.
+        RepaintCase{"FadingInFromNothing",
+                    [](auto& t) {
+                        auto toast = box({120, 20, 60, 30}, ui::Color::black());
+                        toast->setAlpha(0);
+                        t.card_->addSubview(toast);
+                        t.paintNow();
+                        ui::Animation::animate(1, [&] { toast->setAlpha(1); });
+                        t.paintNow();
+                        t.advance(0.5);
+                    }},
         RepaintCase{"AnimatedBackground",
                     [](auto& t) {
                         ui::Animation::animate(

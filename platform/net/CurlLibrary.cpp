@@ -24,12 +24,14 @@ struct Loading {
     CurlLibrary library;
     std::vector<std::pair<std::weak_ptr<base::RunLoop>, std::function<void()>>> waiting;
     std::atomic<bool> loaded{false};
+    // curl's own set-up (TLS's with it) is made by the first thread that uses curl, not by the
+    // loading one: a program that ends meanwhile would otherwise tear TLS down under it.
+    std::once_flag setUp;
 };
 
-// Never destroyed: the thread that loads the library may still be at it while the process
-// exits (a short test), and must not find its lock gone.
+// Never destroyed: a loading thread may still be at work while the program ends.
 Loading& loading() {
-    static auto* state = new Loading;
+    static Loading* const state = new Loading;
     return *state;
 }
 
@@ -67,8 +69,6 @@ CurlLibrary open() {
     resolve(handle, "curl_multi_remove_handle", l.multi_remove_handle);
     resolve(handle, "curl_multi_socket_action", l.multi_socket_action);
     resolve(handle, "curl_multi_info_read", l.multi_info_read);
-    // Before any other curl call, and on no other thread at the same time.
-    l.global_init(CURL_GLOBAL_DEFAULT);
     return l;
 }
 
@@ -93,15 +93,17 @@ void loadHere() {
 
 const CurlLibrary& CurlLibrary::get() {
     Loading& state = loading();
-    if (state.loaded) return state.library;
-    std::unique_lock lock(state.mutex);
-    if (state.state == Loading::State::NotStarted) {
-        state.state = Loading::State::Loading;
-        lock.unlock();
-        loadHere();
-        return state.library;
+    if (!state.loaded) {
+        std::unique_lock lock(state.mutex);
+        if (state.state == Loading::State::NotStarted) {
+            state.state = Loading::State::Loading;
+            lock.unlock();
+            loadHere();
+        } else {
+            state.done.wait(lock, [&state] { return state.state == Loading::State::Loaded; });
+        }
     }
-    state.done.wait(lock, [&state] { return state.state == Loading::State::Loaded; });
+    std::call_once(state.setUp, [&state] { state.library.global_init(CURL_GLOBAL_DEFAULT); });
     return state.library;
 }
 

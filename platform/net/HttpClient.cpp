@@ -394,14 +394,14 @@ void HttpClient::send(HttpRequest request, Completion completion) {
         return;
     }
     // Until curl is loaded (on a thread of its own: at start-up the first requests are sent
-    // before the first frame is painted), transfers wait on their loop, in the order sent.
-    if (!CurlLibrary::isLoaded() || waitingForCurl_ > 0) {
-        ++waitingForCurl_;
+    // before the first frame is painted), transfers wait on their loop. They start in the order
+    // sent all the same: one sent once curl is there starts with curl's kick, a task posted after
+    // theirs.
+    if (!CurlLibrary::isLoaded()) {
         auto waiting = std::make_shared<std::unique_ptr<Transfer>>(std::move(transfer));
         const auto loop = (*waiting)->loop;
         CurlLibrary::whenLoaded(loop, [this, alive = std::weak_ptr<bool>(alive_), waiting] {
             if (!alive.lock()) return;  // the client went, and its transfers with it
-            --waitingForCurl_;
             engineFor((*waiting)->loop).add(std::move(*waiting));
         });
         return;

@@ -66,8 +66,7 @@ class HttpClient {
     Engine& engineFor(const std::shared_ptr<base::RunLoop>& loop);
     std::map<std::weak_ptr<base::RunLoop>, std::unique_ptr<Engine>, std::owner_less<>> engines_;
     std::atomic<long> connectionsOpened_{0};
-    // Transfers sent before curl was loaded that are not handed to their engine yet.
-    int waitingForCurl_ = 0;
+    // Held by the transfers that wait for curl to be loaded: they go with the client.
     const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     std::mutex idleMutex_;

@@ -4,6 +4,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "host/TextLayout.h"
 #include "platform/ui/Button.h"
@@ -73,6 +74,42 @@ Qt::Alignment alignmentOf(ui::TextAlignment a) {
         default:
             return Qt::AlignLeft;
     }
+}
+
+// Fills `rect` (the painter's points) with `color` as whole pixels when it lands on whole
+// pixels, and says whether it did. Smoothing changes nothing on such a box, while a smoothed fill
+// is rasterized scanline by scanline over the whole box, however little of it the clip lets
+// through: a screen's or a map's background cost every line of the window at every frame of an
+// animation elsewhere on it. As pixels, only the clipped part is touched.
+bool fillWholePixels(QPainter& painter, const QRectF& rect, const QColor& color) {
+    const QTransform& device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale) return false;
+    const QRectF mapped = device.mapRect(rect).normalized();
+    const QRect pixels(
+        QPoint(int(std::lround(mapped.left())), int(std::lround(mapped.top()))),
+        QPoint(int(std::lround(mapped.right())) - 1, int(std::lround(mapped.bottom())) - 1));
+    constexpr double kOnPixel = 1e-6;
+    if (std::abs(mapped.left() - pixels.left()) > kOnPixel ||
+        std::abs(mapped.top() - pixels.top()) > kOnPixel ||
+        std::abs(mapped.right() - (pixels.right() + 1)) > kOnPixel ||
+        std::abs(mapped.bottom() - (pixels.bottom() + 1)) > kOnPixel)
+        return false;
+    if (pixels.isEmpty()) return true;
+    const QTransform world = painter.worldTransform();
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(pixels, color);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+    painter.setWorldTransform(world);
+    return true;
+}
+
+// A path that is one rectangle, as a rectangle.
+std::optional<QRectF> soleRect(const ui::Path& path) {
+    if (path.elements.size() != 1 || path.elements.front().kind != ui::Path::Kind::Rect)
+        return std::nullopt;
+    return toQRect(path.elements.front().rect);
 }
 
 // Where an image of `size` goes in `bounds` for a content mode.
@@ -470,7 +507,9 @@ void ViewPainter::paintBackground(QPainter& painter, ui::View& view, const QRect
                          QColor(0, 0, 0, 76));
     }
     if (!background || background->isClear()) return;
-    painter.fillPath(shape, toQColor(*background));
+    const QColor color = toQColor(*background);
+    if (view.layer().cornerRadius <= 0 && fillWholePixels(painter, bounds, color)) return;
+    painter.fillPath(shape, color);
 }
 
 void ViewPainter::paintLabel(QPainter& painter, const ui::Label& label, const QRectF& bounds) {
@@ -647,7 +686,9 @@ void ViewPainter::paintDisplayList(QPainter& painter, ui::View& view, const QRec
                 p.setClipPath(toQPath(op.path), Qt::IntersectClip);
                 break;
             case ui::DrawOp::Kind::Fill:
-                p.fillPath(toQPath(op.path), toQColor(op.color));
+                if (const auto rect = soleRect(op.path);
+                    !rect || !fillWholePixels(p, *rect, toQColor(op.color)))
+                    p.fillPath(toQPath(op.path), toQColor(op.color));
                 break;
             case ui::DrawOp::Kind::Stroke: {
                 QPen pen(toQColor(op.color), op.lineWidth);

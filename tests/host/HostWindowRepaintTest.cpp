@@ -394,7 +394,9 @@ TEST_F(HostWindowRepaintTest, APaintLaterThanItsComparisonShowsTheMomentCompared
     ASSERT_TRUE(host_->refresh());
     const double compared = base::RunLoop::main().now();
     base::RunLoop::main().advance(0.2);
-    paintNow();
+    // Only the paint Qt was asked for: a beat of the frame clock (real time, which a loaded
+    // machine lets pass) would compare again, at the later time.
+    for (int turn = 0; turn < 10; ++turn) QCoreApplication::sendPostedEvents();
     const ui::Animation::HeldTime then(compared);
     EXPECT_TRUE(host_->shownFrame() == host_->renderFrame());
 }

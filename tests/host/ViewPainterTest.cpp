@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "host/HostTextMeasurer.h"
 #include "host/Screenshot.h"
@@ -218,6 +220,49 @@ TEST_F(ViewPainterTest, StretchedPiecesMeetWithoutASeamBetweenThem) {
             if (qGray(painted.pixel(x, inside.center().y())) < 250) ++seams;
         EXPECT_EQ(seams, 0) << "at scale " << scale;
     }
+}
+
+// Boxes on whole pixels, and between them, each filled as a background and as a recorded
+// drawing: the pixels are those of the box's smoothed shape, whichever way it is filled.
+TEST_F(ViewPainterTest, BoxesAreFilledAsTheirSmoothedShape) {
+    struct Case {
+        ui::Rect frame;
+        double alpha;
+    };
+    const Case cases[] = {{{10, 10, 100, 50}, 1},        {{10.5, 70.5, 99.5, 20}, 1},
+                          {{10.25, 100, 60.3, 20.7}, 1}, {{10, 130, 100, 50}, 0.45},
+                          {{0, 190, 375, 40}, 1},        {{-20, 240, 60, 30}, 1}};
+    const ui::Color color = ui::Color::rgb(0.2, 0.5, 0.3, 0.8);
+    QImage expected(int(375 * kScale), int(667 * kScale), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    QPainter direct(&expected);
+    direct.setRenderHints(QPainter::Antialiasing);
+    direct.scale(kScale, kScale);
+    for (const Case& c : cases)
+        for (double across : {0.0, 180.0}) {
+            const ui::Rect frame{c.frame.x() + across, c.frame.y(), c.frame.width(),
+                                 c.frame.height()};
+            if (across == 0) {
+                auto v = box(frame, color);
+                v->setAlpha(c.alpha);
+                window_->addSubview(v);
+            } else {
+                auto drawn = ui::View::create(frame);
+                drawn->setBackgroundColor(std::nullopt);
+                drawn->setAlpha(c.alpha);
+                drawn->setDrawHandler([](ui::DrawContext& context, const ui::Rect& bounds) {
+                    context.setFillColor(ui::Color::rgb(0.2, 0.5, 0.3, 0.8));
+                    context.fillRect(bounds);
+                });
+                window_->addSubview(drawn);
+            }
+            QPainterPath shape;
+            shape.addRect(QRectF(frame.x(), frame.y(), frame.width(), frame.height()));
+            direct.setOpacity(c.alpha);
+            direct.fillPath(shape, QColor::fromRgbF(0.2f, 0.5f, 0.3f, 0.8f));
+        }
+    direct.end();
+    EXPECT_TRUE(paint() == expected);
 }
 
 TEST_F(ViewPainterTest, RecordedDrawingIsReplayed) {

@@ -57,22 +57,35 @@ struct HttpClient::Transfer {
         return length;
     }
 
+    // What a handle keeps set from one request to the next when they share it: every option
+    // but the address, the body and the transfer's own buffers. None for a request with header
+    // fields of its own (its list goes with the transfer): the next request on that handle
+    // starts afresh.
+    struct Shape {
+        bool post = true;
+        double timeoutSeconds = 0;
+        std::size_t maxBodyBytes = 0;
+        bool followRedirects = false;
+        std::string caFile;
+        bool operator==(const Shape&) const = default;
+    };
+    std::optional<Shape> shape() const {
+        if (!request.headers.empty()) return std::nullopt;
+        return Shape{request.method == "POST", request.timeoutSeconds, request.maxBodyBytes,
+                     request.followRedirects, request.caFile};
+    }
+
+    // Every option, on a new or reset handle.
     void configure(CURL* handle) {
-        curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
         curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(request.timeoutSeconds * 1000));
-        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
         if (request.method == "POST") {
             curl_easy_setopt(handle, CURLOPT_POST, 1L);
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
         } else {
             curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
         }
@@ -89,12 +102,26 @@ struct HttpClient::Transfer {
                              static_cast<curl_off_t>(request.maxBodyBytes));
         if (request.headers.empty()) {
             curl_easy_setopt(handle, CURLOPT_HTTPHEADER, standardHeaders());
-            return;
+        } else {
+            headers = appendStandardHeaders(nullptr);
+            for (const auto& [name, value] : request.headers)
+                headers = curl_slist_append(headers, (name + ": " + value).c_str());
+            curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
         }
-        headers = appendStandardHeaders(nullptr);
-        for (const auto& [name, value] : request.headers)
-            headers = curl_slist_append(headers, (name + ": " + value).c_str());
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+        configureOwn(handle);
+    }
+
+    // The options of this request alone, on a handle that has the rest set already (by
+    // configure() for a request of the same shape).
+    void configureOwn(CURL* handle) {
+        curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+        if (request.method == "POST") {
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+        }
     }
 
     // Ask every cache on the way for a fresh answer; and no "Expect: 100-continue" round trip.
@@ -196,7 +223,7 @@ struct HttpClient::Engine {
             curl_easy_cleanup(handle);
             delete raw;
         }
-        for (CURL* handle : idle) curl_easy_cleanup(handle);
+        for (const auto& kept : idle) curl_easy_cleanup(kept.handle);
         curl_multi_cleanup(multi);
         if (auto runLoop = loop.lock()) {
             for (const auto& [socket, watch] : sockets) runLoop->unwatch(watch);
@@ -207,13 +234,23 @@ struct HttpClient::Engine {
 
     void add(std::unique_ptr<Transfer> transfer) {
         CURL* handle = nullptr;
+        const auto shape = transfer->shape();
         if (!idle.empty()) {
-            handle = idle.back();
+            handle = idle.back().handle;
+            // A handle whose last request had the same shape keeps its options, as a bare
+            // handle used again does; any other starts afresh.
+            const bool sameShape = shape && idle.back().shape == shape;
             idle.pop_back();
+            if (sameShape) {
+                transfer->configureOwn(handle);
+            } else {
+                curl_easy_reset(handle);
+                transfer->configure(handle);
+            }
         } else {
             handle = curl_easy_init();
+            transfer->configure(handle);
         }
-        transfer->configure(handle);
         curl_easy_setopt(handle, CURLOPT_PRIVATE, transfer.get());
         active.push_back(handle);
         transfer.release();  // owned by the handle until done
@@ -238,8 +275,10 @@ struct HttpClient::Engine {
             transfer->finish(handle, code, connectionsOpened);
             curl_multi_remove_handle(multi, handle);
             std::erase(active, handle);
-            curl_easy_reset(handle);
-            idle.push_back(handle);
+            // The transfer's buffers go with it; the handle keeps its other options.
+            curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+            curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+            idle.push_back({handle, transfer->shape()});
             ended.push_back(std::move(transfer));
         }
         for (auto& transfer : ended) transfer->completion(std::move(transfer->response));
@@ -317,7 +356,11 @@ struct HttpClient::Engine {
     bool kickPosted = false;
     std::shared_ptr<Engine*> self = std::make_shared<Engine*>(this);  // for the posted kick
     std::map<curl_socket_t, base::RunLoop::WatchId> sockets;
-    std::vector<CURL*> idle;
+    struct IdleHandle {
+        CURL* handle;
+        std::optional<Transfer::Shape> shape;  // of the request it served last
+    };
+    std::vector<IdleHandle> idle;
     std::vector<CURL*> active;
 };
 

@@ -89,6 +89,59 @@ TEST_F(HttpClientTest, SequentialRequestsReuseOneConnection) {
     EXPECT_EQ(client.connectionsOpened(), 1);
 }
 
+// One handle serves these one after another: what one request set (a header field, a size cap,
+// following redirects, a method, a short time-out) must not stay for the next.
+TEST_F(HttpClientTest, ARequestKeepsNothingOfThePreviousOneOnTheSameHandle) {
+    backend.script("e", FakeAnswer::raw(std::string(300, 'x'), "text/plain"));
+    backend.script("slow", FakeAnswer::raw("late", "text/plain").after(0.5));
+    backend.script("/moved", FakeAnswer::redirect(backend.urlFor("e")));
+    auto withHeader = HttpRequest::post(backend.urlFor("e"), "a=1");
+    withHeader.headers = {{"X-Probe", "1"}};
+    struct Step {
+        const char* what;
+        HttpRequest request;
+        HttpResponse::Error error;
+        long status;
+        const char* path;  // the request the back-end saw, or none
+        bool probe;        // whether it carried X-Probe
+    };
+    const Step steps[] = {
+        {"own header field", withHeader, HttpResponse::Error::None, 200, "e", true},
+        {"none after it", HttpRequest::post(backend.urlFor("e"), "a=2"), HttpResponse::Error::None,
+         200, "e", false},
+        {"capped GET", HttpRequest::get(backend.urlFor("e"), 5, 100), HttpResponse::Error::TooLarge,
+         0, nullptr, false},
+        {"no cap after it", HttpRequest::post(backend.urlFor("e"), "a=3"),
+         HttpResponse::Error::None, 200, "e", false},
+        {"GET following a redirect", HttpRequest::get(backend.urlFor("/moved"), 5, 1000),
+         HttpResponse::Error::None, 200, "e", false},
+        {"POST not following it", HttpRequest::post(backend.urlFor("/moved"), "a=4"),
+         HttpResponse::Error::None, 302, "/moved", false},
+        {"short time-out", HttpRequest::post(backend.urlFor("slow"), "a=5", 0.2),
+         HttpResponse::Error::Timeout, 0, nullptr, false},
+        {"long one after it", HttpRequest::post(backend.urlFor("slow"), "a=6", 5),
+         HttpResponse::Error::None, 200, "slow", false},
+    };
+    for (const auto& step : steps) {
+        std::optional<HttpResponse> answer;
+        client.send(step.request, [&](HttpResponse r) { answer = std::move(r); });
+        ASSERT_TRUE(waitFor([&] { return answer.has_value(); })) << step.what;
+        EXPECT_EQ(answer->error, step.error) << step.what;
+        EXPECT_EQ(answer->status, step.status) << step.what;
+        if (step.status == 200) {
+            EXPECT_EQ(answer->body.size(), std::string(step.path) == "slow" ? 4u : 300u)
+                << step.what;
+        }
+        if (!step.path) continue;
+        const auto seen = backend.lastRequestTo(step.path);
+        ASSERT_TRUE(seen) << step.what;
+        EXPECT_EQ(seen->method, step.request.method) << step.what;
+        EXPECT_EQ(seen->body, step.request.body) << step.what;
+        EXPECT_EQ(seen->headers.count("x-probe"), step.probe ? 1u : 0u) << step.what;
+        EXPECT_EQ(seen->headers.at("cache-control"), "no-cache") << step.what;
+    }
+}
+
 TEST_F(HttpClientTest, RequestsSentTogetherEachGetTheirOwnSingleCompletion) {
     backend.script("slow", FakeAnswer::json({{"which", "slow"}}).heldUntil(clock->now() + 1));
     backend.script("fast", FakeAnswer::json({{"which", "fast"}}));

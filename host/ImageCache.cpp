@@ -19,13 +19,21 @@ ImageCache::Entry& ImageCache::entry(const ui::ImagePtr& image) {
         if (image->pixelWidth() > 0 && image->pixelHeight() > 0 &&
             pixels.size() >=
                 static_cast<std::size_t>(image->pixelWidth()) * image->pixelHeight() * 4) {
+            // Read only: the app's images never change, and this one goes before its pixels
+            // do (an entry whose image went is never drawn, and dropped).
             e.plain = QImage(pixels.data(), image->pixelWidth(), image->pixelHeight(),
-                             image->pixelWidth() * 4, QImage::Format_RGBA8888)
-                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                             image->pixelWidth() * 4, QImage::Format_RGBA8888);
         }
         it = entries_.emplace(image.get(), std::move(e)).first;
+        return it->second;
     }
+    convert(it->second);
     return it->second;
+}
+
+void ImageCache::convert(Entry& e) {
+    if (e.plain.format() == QImage::Format_RGBA8888)
+        e.plain = e.plain.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 const QImage& ImageCache::image(const ui::ImagePtr& image) {
@@ -34,6 +42,7 @@ const QImage& ImageCache::image(const ui::ImagePtr& image) {
 
 const QImage& ImageCache::tinted(const ui::ImagePtr& image, const QColor& tint) {
     Entry& e = entry(image);
+    convert(e);
     auto found = e.tints.find(tint.rgba());
     if (found != e.tints.end()) return found->second;
     QImage result = e.plain;

@@ -10,8 +10,10 @@
 
 namespace host {
 
-// Qt copies of the app's images, made once per image (and per tint for template images), kept
-// while the app still holds the image.
+// Qt's views of the app's images, kept while the app still holds the image. An image is drawn
+// the first time straight from the app's pixels, with no copy (at start-up the launch picture,
+// 4 MB, is drawn once before the next screen comes); drawn again, it gets a copy in the
+// painter's own format, which Qt draws fastest. Template images get a copy per tint.
 class ImageCache {
   public:
     const QImage& image(const ui::ImagePtr& image);
@@ -22,10 +24,12 @@ class ImageCache {
   private:
     struct Entry {
         std::weak_ptr<const ui::Image> source;
-        QImage plain;
+        QImage plain;  // over the app's pixels until it is drawn a second time, then a copy
         std::map<QRgb, QImage> tints;
     };
     Entry& entry(const ui::ImagePtr& image);
+    // The painter's own format for `e`, once its image is drawn again (or tinted).
+    static void convert(Entry& e);
     void dropGone();
 
     std::map<const ui::Image*, Entry> entries_;

@@ -58,6 +58,10 @@ std::shared_ptr<ui::ProgressHUD> Hint::showHint(const std::string& hint) {
     return toast(hint, 0);
 }
 
+std::shared_ptr<ui::ProgressHUD> Hint::showFailureOfAction(const std::string& hint) {
+    return hint.empty() ? nullptr : toast(hint, 0);
+}
+
 std::shared_ptr<ui::ProgressHUD> Hint::showHint(const std::string& hint, float yOffset) {
     return toast(hint, yOffset);
 }

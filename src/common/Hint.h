@@ -17,6 +17,10 @@ class Hint {
                                                           const std::string& hint);
     // The filtered toast; gives the toast shown (null when dropped).
     static std::shared_ptr<ui::ProgressHUD> showHint(const std::string& hint);
+    // The toast for the failure of a request that the passenger asked for (a call, a payment, a
+    // cancel): every text but the empty one is shown, the network-failure texts too, since a tap
+    // that seems to do nothing leaves the passenger guessing.
+    static std::shared_ptr<ui::ProgressHUD> showFailureOfAction(const std::string& hint);
     // The toast moved down by `yOffset` (up when negative), unfiltered.
     static std::shared_ptr<ui::ProgressHUD> showHint(const std::string& hint, float yOffset);
     static void showAlertHudInView(const std::shared_ptr<ui::View>& view, const std::string& hint);

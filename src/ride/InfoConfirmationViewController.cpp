@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "src/account/WebViewController.h"
+#include "src/common/Hint.h"
 #include "src/common/ImageWithColor.h"
 #include "src/common/SafeReaders.h"
 #include "src/common/Theme.h"
@@ -465,7 +466,7 @@ void InfoConfirmationViewController::showHintLogin(const Answer& failure) {
         text = "未知错误";  // the answer was not JSON
     }
     if (text == kSignedInElsewhere) return showReSignInAlert(text, alertLogin);
-    showHint(text);
+    Hint::showFailureOfAction(text);
 }
 
 void InfoConfirmationViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int) {

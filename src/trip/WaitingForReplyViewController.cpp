@@ -6,6 +6,7 @@
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "src/common/Hint.h"
 #include "src/common/SafeReaders.h"
 #include "src/common/Theme.h"
 #include "src/model/AppNotifications.h"
@@ -301,7 +302,8 @@ void WaitingForReplyViewController::showHintLogin(const Answer& failure) {
     if (failure.isText()) {
         const std::string& text = failure.text();
         if (text == kSignedInElsewhere) return showReSignInAlert(text, alertLogin, kLoginAlertTag);
-        showHint(text);
+        // A re-send or a cancel: the passenger asked for it.
+        Hint::showFailureOfAction(text);
     } else if (failure.isJson() && failure.json().is_object()) {
         // An order of the passenger is already under way.
         pushToWaitingOnTheTrainViewController(driverUnder(failure.json(), "date"));

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "src/common/Hint.h"
 #include "src/common/SafeReaders.h"
 #include "src/model/NumberValue.h"
 #include "src/model/ZRLoginDefault.h"
@@ -331,16 +332,22 @@ void WaitingOnTheTrainViewController::net(const std::string& status) {
         [me, finishing](const Answer& failure) {
             me->hideHud();
             if (finishing) me->finishButton->setEnabled(true);
-            me->showHintLogin(failure.text());
+            me->showHintLogin(failure.text(), true);
         });
 }
 
-void WaitingOnTheTrainViewController::showHintLogin(const std::string& text) {
+void WaitingOnTheTrainViewController::showHintLogin(const std::string& text, bool asked) {
     if (text == kSignedInElsewhere) {
         if (auto nav = navigationController()) nav->popToRootViewController(true);
         return;
     }
-    showHint(text);
+    // The ticks' failures repeat every 5 seconds and drop the network-failure texts; a finish
+    // or a cancel that fails says why.
+    if (asked) {
+        Hint::showFailureOfAction(text);
+    } else {
+        showHint(text);
+    }
 }
 
 void WaitingOnTheTrainViewController::pushPayViewController(const base::Json& orderObject) {

@@ -95,7 +95,8 @@ class WaitingOnTheTrainViewController : public BaseChildViewController,
     void updateVIPCarAnnotationWithObject(const std::shared_ptr<VIPCarJiJiaEntity>& fare);
     void net(const std::string& status);
     base::Json tripFields() const;
-    void showHintLogin(const std::string& text);
+    // `asked`: the failure of a request the passenger asked for (finish, cancel).
+    void showHintLogin(const std::string& text, bool asked = false);
     // The payment page for a finished trip.
     void pushPayViewController(const base::Json& orderObject);
 

@@ -256,7 +256,9 @@ TEST_F(OrderConfirmationTest, RefusedCallsAreShownAndOnlyANamedOrderOpensTheDriv
          "下单失败", "", ""},
         {fake::RoutesBooking::orderUnderWay("881"), "", "", "881"},
         {fake::RoutesBooking::signedInElsewhere(), "", elsewhere, ""},
-        {fake::FakeAnswer::serverError(), "", "", ""},
+        // A call that went nowhere says so: the passenger tapped and waits for a word.
+        {fake::FakeAnswer::serverError(), "服务器异常，请稍候重试", "", ""},
+        {fake::FakeAnswer::dropped(), "链接服务器出错", "", ""},
     };
     for (const Case& c : cases) {
         open(InfoConfirmationViewController::kTaxi);

@@ -8,6 +8,7 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
+#include "src/common/Hint.h"
 #include "src/model/OrderStateDefault.h"
 #include "src/model/VIPCarJiJiaEntity.h"
 #include "src/payment/PayViewController.h"
@@ -317,14 +318,21 @@ TEST_F(DriverScreenTest, FinishSendsItsFieldsAndOpensPaymentOnce) {
     EXPECT_EQ(ZRLoginDefault::currentUser()->xiaofei.doubleValue(), 5);
 }
 
-TEST_F(DriverScreenTest, FailedFinishLeavesTheScreenToTryAgain) {
+TEST_F(DriverScreenTest, FailedFinishSaysWhyAndLeavesTheScreenToTryAgain) {
+    // A refusal, and a finish that reached no server: the passenger tapped, and is told.
+    const std::pair<fake::FakeAnswer, std::string> failures[] = {
+        {fake::FakeAnswer::json({{"flag", 0}, {"error", "订单状态错误"}}), "订单状态错误"},
+        {fake::FakeAnswer::dropped(), "链接服务器出错"}};
     auto d = open(0);
-    backend.scriptOnce(kStatus, fake::FakeAnswer::json({{"flag", 0}, {"error", "订单状态错误"}}));
-    test::tap(d->finishButton);
-    ASSERT_TRUE(waitFor([&] { return isShowing("订单状态错误"); }));
-    EXPECT_TRUE(d->finishButton->isEnabled());
-    EXPECT_EQ(topScreen(), d);
-    EXPECT_TRUE(d->isTicking());
+    for (const auto& [answer, text] : failures) {
+        backend.scriptOnce(kStatus, answer);
+        test::tap(d->finishButton);
+        ASSERT_TRUE(waitFor([&] { return isShowing(text); })) << text;
+        EXPECT_TRUE(d->finishButton->isEnabled());
+        EXPECT_EQ(topScreen(), d);
+        EXPECT_TRUE(d->isTicking());
+        advance(Hint::kToastSeconds + 1);
+    }
 }
 
 TEST_F(DriverScreenTest, CancelAsksThenSendsStatusZeroAndGoesHome) {

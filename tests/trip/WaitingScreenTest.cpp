@@ -2,6 +2,7 @@
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
+#include "src/common/Hint.h"
 #include "src/trip/WaitingForReplyViewController.h"
 #include "src/trip/WaitingOnTheTrainViewController.h"
 #include "tests/trip/TripScreenFixture.h"
@@ -361,6 +362,15 @@ TEST_F(WaitingScreenTest, CancelButtonAsksBeforeCancelling) {
     EXPECT_EQ(topScreen(), w);
     EXPECT_TRUE(w->isPolling());
     EXPECT_TRUE(w->headView->isTimerRunning());
+
+    // A cancel that reached no server says so too: the order may still be out.
+    advance(Hint::kToastSeconds + 1);
+    backend.scriptOnce(kCancel, fake::FakeAnswer::dropped());
+    test::tap(button);
+    test::tap(alertTitled("取消订单")->buttonAtIndex(1));
+    ASSERT_TRUE(waitFor([&] { return isShowing("链接服务器出错"); }));
+    EXPECT_EQ(topScreen(), w);
+    EXPECT_TRUE(w->isPolling());
 }
 
 }  // namespace

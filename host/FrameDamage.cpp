@@ -69,9 +69,10 @@ void FrameDamage::collect(ui::View& view, const ui::View* below, const QTransfor
     if (view.isHidden()) return;
     const double alpha = view.presentationAlpha();
     if (alpha <= 0.001) {
-        // Not seen yet, but it may be fading in (a toast): the tree is compared again at the
-        // next beat, when it shows.
-        animating_ = animating_ || view.isAnimating();
+        // Not seen yet, but fading in (a toast: shown at alpha 1, animated from 0): the tree is
+        // compared again at the next beat, when it shows. A view left transparent is not waited
+        // for, whatever else of it animates (a spinner turning for good).
+        animating_ = animating_ || (view.alpha() > 0.001 && view.isAnimating());
         return;
     }
     const QTransform placed = ViewPainter::placement(view, atFrameOrigin) * toPixels;

@@ -12,17 +12,30 @@ constexpr int kEdgePixels = 2;
 }  // namespace
 
 QRegion FrameDamage::compare(ui::View& root, double scale) {
-    now_.clear();
-    nowSubtrees_.clear();
-    animating_ = false;
     const ui::Rect frame = root.presentationFrame();
-    const QRectF picture(0, 0, frame.width() * scale, frame.height() * scale);
-    collect(root, nullptr, QTransform::fromScale(scale, scale), 1, picture, true);
+    const bool still = &root == root_ && scale == scale_ && frame == rootFrame_ &&
+                       ui::View::changeCounter() == counter_;
+    if (!still || !compareAnimated()) {
+        now_.clear();
+        nowSubtrees_.clear();
+        nowAnimated_.clear();
+        animating_ = false;
+        insideAnimated_ = false;
+        unseenAnimating_ = false;
+        const QRectF picture(0, 0, frame.width() * scale, frame.height() * scale);
+        collect(root, nullptr, kNone, QTransform::fromScale(scale, scale), 1, picture, true);
 
-    areas_.clear();
-    changedAreas(shown_, now_);
-    std::swap(shown_, now_);
-    std::swap(subtrees_, nowSubtrees_);
+        areas_.clear();
+        changedAreas(shown_, now_);
+        std::swap(shown_, now_);
+        std::swap(subtrees_, nowSubtrees_);
+        std::swap(animated_, nowAnimated_);
+        root_ = &root;
+        scale_ = scale;
+        rootFrame_ = frame;
+    }
+    // Read after the comparison: what a view's drawing, remade while compared, changed is in it.
+    counter_ = ui::View::changeCounter();
     QRegion damage;
     for (const QRect& box : ViewPainter::joinNear(areas_)) damage += box;
     return damage;
@@ -64,22 +77,75 @@ void FrameDamage::changedAreas(const Frame& before, const Frame& now) {
         if (!matched_[i]) areas_.push_back(before[i].look.area);
 }
 
-void FrameDamage::collect(ui::View& view, const ui::View* below, const QTransform& toPixels,
-                          double opacity, const QRectF& clip, bool atFrameOrigin) {
+bool FrameDamage::compareAnimated() {
+    if (unseenAnimating_) return false;
+    // Each animated subtree is compared anew into the lists' ends, then checked against its
+    // place: nothing is kept unless every one still holds the same views.
+    now_.clear();
+    nowSubtrees_.clear();
+    nowAnimated_.clear();
+    animating_ = false;
+    for (const std::size_t at : animated_) {
+        const Shown& was = shown_[at];
+        const std::size_t first = now_.size();
+        insideAnimated_ = false;
+        collect(*was.view, was.look.below, was.superview, was.inherited, was.inheritedOpacity,
+                was.clip, was.atFrameOrigin);
+        const std::size_t count = now_.size() - first;
+        if (count != subtrees_[at].end - at) return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (now_[first + i].view != shown_[at + i].view) return false;
+    }
+    areas_.clear();
+    std::size_t next = 0;
+    for (const std::size_t at : animated_) {
+        const std::size_t count = subtrees_[at].end - at;
+        for (std::size_t i = 0; i < count; ++i, ++next) {
+            Shown& shown = shown_[at + i];
+            Shown& now = now_[next];
+            if (!(shown.look == now.look)) {
+                areas_.push_back(shown.look.area);
+                areas_.push_back(now.look.area);
+            }
+            // Places within the subtree were counted from the end of the lists.
+            const std::size_t offset = at - (next - i);
+            now.superview = i == 0 ? shown.superview : now.superview + offset;
+            shown = std::move(now);
+            ViewPainter::Subtree& subtree = subtrees_[at + i];
+            subtree.box = nowSubtrees_[next].box;
+            subtree.end = nowSubtrees_[next].end + offset;
+        }
+        // The superviews' boxes take in where the subtree draws now.
+        for (std::size_t up = shown_[at].superview; up != kNone; up = shown_[up].superview)
+            subtrees_[up].box |= subtrees_[at].box;
+    }
+    return true;
+}
+
+void FrameDamage::collect(ui::View& view, const ui::View* below, std::size_t superview,
+                          const QTransform& toPixels, double opacity, const QRectF& clip,
+                          bool atFrameOrigin) {
     if (view.isHidden()) return;
     const double alpha = view.presentationAlpha();
     if (alpha <= 0.001) {
         // Not seen yet, but fading in (a toast: shown at alpha 1, animated from 0): the tree is
-        // compared again at the next beat, when it shows. A view left transparent is not waited
-        // for, whatever else of it animates (a spinner turning for good).
-        animating_ = animating_ || (view.alpha() > 0.001 && view.isAnimating());
+        // compared again at the next beat, when it shows. Having no place in the list, it is
+        // found only by a comparison of the whole tree (or of an animated subtree holding it). A
+        // view left transparent is not waited for, whatever else of it animates (a spinner
+        // turning for good).
+        if (view.alpha() > 0.001 && view.isAnimating()) {
+            animating_ = true;
+            if (!insideAnimated_) unseenAnimating_ = true;
+        }
         return;
     }
     const QTransform placed = ViewPainter::placement(view, atFrameOrigin) * toPixels;
+    const double inheritedOpacity = opacity;
     opacity *= std::min(1.0, alpha);
 
     const std::size_t index = now_.size();
-    now_.push_back({&view, {}});
+    ++viewsCompared_;
+    now_.push_back({&view, {}, superview, toPixels, inheritedOpacity, clip, atFrameOrigin});
     Look& look = now_.back().look;
     look.stamp = view.changeStamp();
     look.superview = view.superview().get();
@@ -96,8 +162,14 @@ void FrameDamage::collect(ui::View& view, const ui::View* below, const QTransfor
     if (!area.isEmpty())
         look.area =
             area.toAlignedRect().adjusted(-kEdgePixels, -kEdgePixels, kEdgePixels, kEdgePixels);
-    animating_ = animating_ || view.isAnimating() || view.hasRepeatingRotation() ||
-                 (image && image->isAnimating());
+    const bool animates =
+        view.isAnimating() || view.hasRepeatingRotation() || (image && image->isAnimating());
+    animating_ = animating_ || animates;
+    const bool outerAnimated = animates && !insideAnimated_;
+    if (outerAnimated) {
+        nowAnimated_.push_back(index);
+        insideAnimated_ = true;
+    }
     nowSubtrees_.push_back({&view, look.area, 0});
     const QRect own = look.area;  // `look` moves as the list grows
 
@@ -116,12 +188,13 @@ void FrameDamage::collect(ui::View& view, const ui::View* below, const QTransfor
     for (std::size_t i = 0; i < subviews.size(); ++i) {
         const auto subview = subviews[i];
         const std::size_t first = nowSubtrees_.size();
-        collect(*subview, previous, content, opacity, inner, false);
+        collect(*subview, previous, index, content, opacity, inner, false);
         if (nowSubtrees_.size() > first) subtree |= nowSubtrees_[first].box;
         previous = subview.get();
     }
     nowSubtrees_[index].box = subtree;
     nowSubtrees_[index].end = nowSubtrees_.size();
+    if (outerAnimated) insideAnimated_ = false;
 }
 
 }  // namespace host

@@ -45,6 +45,8 @@ class HostWindow : public QWidget {
     const QRegion& lastRepainted() const { return lastRepainted_; }
     // The frame as painted so far, the unchanged parts kept from earlier paints.
     QImage shownFrame() const;
+    // How many views the comparisons of the tree looked at so far.
+    std::uint64_t viewsCompared() const { return damage_.viewsCompared(); }
     // Whether the frame clock runs (only while something animates).
     bool frameClockRunning() const { return frameTimer_.isActive(); }
 

@@ -319,6 +319,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 ADD_FAILURE() << "differs at beat " << beat;
                         }
                     }},
+        // A turning view carries its subviews round with it.
+        RepaintCase{"TurningSuperview",
+                    [](auto& t) {
+                        t.card_->startRepeatingRotation(2.5);
+                        t.paintNow();
+                        t.advance(0.1);
+                        t.advance(0.2);
+                    }},
+        // Two animations at once, in two places of the tree.
+        RepaintCase{"TwoAnimationsAtOnce",
+                    [](auto& t) {
+                        t.icon_->startRepeatingRotation(2.5);
+                        ui::Animation::animate(1, [&] { t.list_->setAlpha(0.2); });
+                        t.paintNow();
+                        t.advance(0.2);
+                        t.advance(0.3);
+                    }},
+        // A view fading out to nothing leaves the frame.
+        RepaintCase{"FadedOut",
+                    [](auto& t) {
+                        ui::Animation::animate(0.5, [&] { t.title_->setAlpha(0); });
+                        t.paintNow();
+                        t.advance(0.3);
+                        t.advance(0.3);
+                    }},
         // The frame after the end shows the final state.
         RepaintCase{"EndedAnimation",
                     [](auto& t) {
@@ -345,6 +370,25 @@ INSTANTIATE_TEST_SUITE_P(
                         }
                     }}),
     [](const ::testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
+
+// While nothing but a turning view changes, a beat looks at that view alone, not at the tree.
+TEST_F(HostWindowRepaintTest, ABeatOfATurningViewComparesThatViewAlone) {
+    icon_->startRepeatingRotation(2.5);
+    paintNow();
+    for (double at : {0.1, 0.35}) {
+        base::RunLoop::main().advance(at);
+        const auto compared = host_->viewsCompared();
+        ASSERT_TRUE(host_->refresh());
+        EXPECT_EQ(host_->viewsCompared() - compared, 1u);
+        paintNow();
+        EXPECT_TRUE(host_->shownFrame() == host_->renderFrame());
+    }
+    // A change elsewhere: the whole tree is compared again.
+    note_->setText("距您 0.8 公里");
+    const auto compared = host_->viewsCompared();
+    ASSERT_TRUE(host_->refresh());
+    EXPECT_GT(host_->viewsCompared() - compared, 10u);
+}
 
 TEST_F(HostWindowRepaintTest, AStillTreeIsNotPaintedAgain) {
     const int frames = host_->framesPainted();

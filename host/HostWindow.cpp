@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 #include <QWheelEvent>
 #include <algorithm>
@@ -264,10 +265,16 @@ void HostWindow::paintEvent(QPaintEvent* event) {
                 painter_.renderRegion(target, *window, pixels, wanted, &damage_.subtrees());
         };
         // The first frame, a whole one, is painted here: Qt keeps its fonts a thread, and this
-        // thread has them from laying out the first screen's text.
-        if (frames_ == 0)
+        // thread has them from laying out the first screen's text. Its full-window fills (the
+        // background, the launch picture) are handed to the pool from here in pieces while this
+        // thread waits: for that one frame the pool may use every core, not its one thread.
+        if (frames_ == 0) {
+            QThreadPool* pool = QThreadPool::globalInstance();
+            const int kept = pool->maxThreadCount();
+            pool->setMaxThreadCount(std::max(kept, QThread::idealThreadCount()));
             paint();
-        else
+            pool->setMaxThreadCount(kept);
+        } else
             paintOnPoolThread(paint);
         pending_ -= lastRepainted_;
         // What changed after the update was asked for may lie outside what this paint shows.

@@ -128,10 +128,12 @@ void FrameDamage::collect(ui::View& view, const ui::View* below, std::size_t sup
     if (view.isHidden()) return;
     const double alpha = view.presentationAlpha();
     if (alpha <= 0.001) {
-        // Not seen yet, but it may be fading in (a toast): the tree is compared again at the
-        // next beat, when it shows. Having no place in the list, it is found only by a
-        // comparison of the whole tree (or of an animated subtree holding it).
-        if (view.isAnimating()) {
+        // Not seen yet, but fading in (a toast: shown at alpha 1, animated from 0): the tree is
+        // compared again at the next beat, when it shows. Having no place in the list, it is
+        // found only by a comparison of the whole tree (or of an animated subtree holding it). A
+        // view left transparent is not waited for, whatever else of it animates (a spinner
+        // turning for good).
+        if (view.alpha() > 0.001 && view.isAnimating()) {
             animating_ = true;
             if (!insideAnimated_) unseenAnimating_ = true;
         }

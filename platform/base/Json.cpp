@@ -182,6 +182,7 @@ class QuickDecoder {
             ++p_;
             return true;
         }
+        fields.reserve(8);  // room for an answer's usual fields without moving them
         for (;;) {
             skipSpace();
             if (p_ == end_ || *p_ != '"') return false;
@@ -459,6 +460,7 @@ Json parseJsonFromOutside(std::string_view text) {
 std::string jsonText(const Json& value, int indent) {
     if (indent < 0) {
         std::string text;
+        text.reserve(256);
         if (writeQuickly(value, text)) return text;
     }
     return value.dump(indent, ' ', false, Json::error_handler_t::replace);

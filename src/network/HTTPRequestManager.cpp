@@ -36,7 +36,9 @@ HTTPRequestManager& HTTPRequestManager::sharedHTTPRequestManager() {
 }
 
 std::string HTTPRequestManager::urlForPath(const std::string& path) {
-    return base::Settings::shared().serverBase() + "/xxx/index.php/" + path;
+    auto url = base::Settings::shared().serverBase();
+    url.append("/xxx/index.php/").append(path);
+    return url;
 }
 
 void HTTPRequestManager::send(const char* path, const base::Json& fields, const char* defaultText,

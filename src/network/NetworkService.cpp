@@ -7,26 +7,32 @@
 
 namespace {
 
-// Appends `text` with the four characters that would change the form's meaning percent-encoded.
+// Appends `text` with the four characters that would change the form's meaning percent-encoded;
+// the runs between them go in whole.
 void appendFormEscaped(std::string& form, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* escaped = nullptr;
+        switch (text[i]) {
             case '&':
-                form += "%26";
+                escaped = "%26";
                 break;
             case '=':
-                form += "%3D";
+                escaped = "%3D";
                 break;
             case '+':
-                form += "%2B";
+                escaped = "%2B";
                 break;
             case '%':
-                form += "%25";
+                escaped = "%25";
                 break;
             default:
-                form.push_back(c);
+                continue;
         }
+        form.append(text, from, i - from).append(escaped);
+        from = i + 1;
     }
+    form.append(text, from);
 }
 
 // Only a dictionary or a list at the top level counts as JSON.

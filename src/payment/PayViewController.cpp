@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "src/common/Hint.h"
 #include "src/common/ImageWithColor.h"
 #include "src/common/KWBDataInputTextFeild.h"
 #include "src/common/SafeReaders.h"
@@ -379,7 +380,7 @@ void PayViewController::payWithUserBalance() {
         fields, [me](const Answer&) { me->didPaySuccessed(); },
         [me](const Answer& failure) {
             me->finishPaying();
-            me->showHintLogin(failure.text());
+            me->showHintLogin(failure.text(), true);
         });
 }
 
@@ -431,7 +432,7 @@ void PayViewController::payWithUP() {
         },
         [me](const Answer& failure) {
             me->finishPaying();
-            me->showHintLogin(failure.text());
+            me->showHintLogin(failure.text(), true);
         });
     hideHud();
 }
@@ -464,7 +465,7 @@ void PayViewController::payWithCash() {
         },
         [me](const Answer& failure) {
             me->finishPaying();
-            me->showHintLogin(failure.text());
+            me->showHintLogin(failure.text(), true);
         });
 }
 
@@ -665,7 +666,7 @@ void PayViewController::willPayForVIPCarWithCompletion(std::function<void(bool)>
         },
         [me, completion](const Answer& failure) {
             completion(false);
-            me->showHintLogin(failure.text());
+            me->showHintLogin(failure.text(), true);
         });
 }
 
@@ -693,10 +694,16 @@ void PayViewController::pushToPaySuccessViewController() {
     if (auto nav = navigationController()) nav->pushViewController(finish, true);
 }
 
-void PayViewController::showHintLogin(const std::string& text) {
+void PayViewController::showHintLogin(const std::string& text, bool asked) {
     if (text == kSignedInElsewhere) return showReSignInAlert(text, alertLogin, kLoginAlertTag);
     if (text == kCouponShortText) return;
-    showHint(text);
+    // The coupon check and the fare's timer drop the network-failure texts; a payment that the
+    // passenger asked for says why it failed.
+    if (asked) {
+        Hint::showFailureOfAction(text);
+    } else {
+        showHint(text);
+    }
 }
 
 void PayViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) {

@@ -111,7 +111,8 @@ class PayViewController : public BaseChildViewController,
     void didPaySuccessed();
     void didPayFailed();
     void pushToPaySuccessViewController();
-    void showHintLogin(const std::string& text);
+    // `asked`: the failure of a request the passenger asked for (a payment).
+    void showHintLogin(const std::string& text, bool asked = false);
     void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
     void UPPayPluginResult(const std::string& result) override;
 

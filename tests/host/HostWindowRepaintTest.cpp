@@ -477,3 +477,17 @@ TEST_F(HostWindowRepaintTest, TextLaidOutOnAThreadThatEndedIsLaidOutAgain) {
     paintNow();
     EXPECT_TRUE(host_->shownFrame() == host_->renderFrame());
 }
+
+TEST_F(HostWindowRepaintTest, ATransparentViewThatTurnsKeepsNoFrameClockRunning) {
+    // Left transparent, it shows nothing at any beat, turning or not.
+    auto spinner = box({120, 20, 30, 30}, ui::Color::black());
+    spinner->setAlpha(0);
+    spinner->startRepeatingRotation(1);
+    card_->addSubview(spinner);
+    paintNow();
+    EXPECT_FALSE(host_->frameClockRunning());
+    // Fading in, it is waited for until it shows.
+    ui::Animation::animate(1, [&] { spinner->setAlpha(1); });
+    paintNow();
+    EXPECT_TRUE(host_->frameClockRunning());
+}

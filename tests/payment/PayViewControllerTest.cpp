@@ -165,6 +165,30 @@ TEST_F(PayViewControllerTest, BalanceBelowTheChargeSendsNothing) {
     EXPECT_EQ(backend.requestCount(Endpoints::kBalancePay), 1u);
 }
 
+TEST_F(PayViewControllerTest, APaymentThatReachesNoServerSaysSoAndPaysNothing) {
+    // The balance and the cash payment: the passenger tapped, the connection went down.
+    for (const int channel : {0, -1}) {
+        auto pay = open(0);
+        enter(pay, "30");
+        if (channel == 0) {
+            backend.scriptOnce(Endpoints::kBalancePay, Fake::dropped());
+            payWith(pay, 0);
+            ASSERT_TRUE(tapAlert("是否确定使用余额支付", 1));
+        } else {
+            backend.scriptOnce(Endpoints::kPayCash, Fake::dropped());
+            ASSERT_TRUE(test::tap(pay->navigationItem().rightBarButtonItems().at(0)->customView()));
+            settle();
+            ASSERT_TRUE(tapAlert("提示", 1));
+        }
+        ASSERT_TRUE(waitUntil([&] { return isShowing("链接服务器出错"); })) << channel;
+        EXPECT_EQ(topScreen(), pay);
+        EXPECT_FALSE(paid());
+        EXPECT_TRUE(OrderStateDefault::isFinishOrder());
+        nav->popToRootViewController(false);
+        advance(3);
+    }
+}
+
 TEST_F(PayViewControllerTest, AlipayOutcomes) {
     struct Case {
         std::optional<std::string> status;

@@ -161,17 +161,30 @@ TEST_F(LifecycleTest, PresentingTwiceIsRefusedLikeThePlatform) {
     EXPECT_FALSE(c->isViewLoaded());
 }
 
+// A window on a real screen, shown with `root`: the root appears once the host has painted the
+// window. Gone, it gives the screen back to the fixture's window.
+struct WindowOnScreen {
+    std::shared_ptr<ui::Window> window = ui::Window::create(ui::Screen::bounds());
+    std::shared_ptr<ui::Window> fixtureWindow;
+    WindowOnScreen(std::shared_ptr<ui::ViewController> root, std::shared_ptr<ui::Window> fixture)
+        : fixtureWindow(std::move(fixture)) {
+        ui::Window::setAppearanceWaitsForScreen(true);
+        window->setRootViewController(std::move(root));
+        window->makeKeyAndVisible();
+    }
+    ~WindowOnScreen() {
+        ui::Window::setAppearanceWaitsForScreen(false);
+        window->setRootViewController(nullptr);
+        fixtureWindow->makeKeyAndVisible();
+    }
+};
+
 // On a real screen a window's root appears once the host has painted the window; a root
 // replaced before that never appeared, and one set while waiting waits too.
 TEST_F(LifecycleTest, WhereTheScreenPaintsTheRootAppearsOnceTheWindowIsShown) {
-    ui::Window::setAppearanceWaitsForScreen(true);
-    struct Reset {
-        ~Reset() { ui::Window::setAppearanceWaitsForScreen(false); }
-    } reset;
-    auto onScreen = ui::Window::create(ui::Screen::bounds());
     auto first = std::make_shared<Recorder>("F");
-    onScreen->setRootViewController(first);
-    onScreen->makeKeyAndVisible();
+    const WindowOnScreen shown(first, window);
+    const auto& onScreen = shown.window;
     EXPECT_EQ(events, (Events{"F.load", "F.willAppear"}));
     EXPECT_TRUE(onScreen->isWaitingForScreen());
 
@@ -184,22 +197,15 @@ TEST_F(LifecycleTest, WhereTheScreenPaintsTheRootAppearsOnceTheWindowIsShown) {
     EXPECT_EQ(events.back(), "S.didAppear");
     EXPECT_EQ(std::count(events.begin(), events.end(), "S.didAppear"), 1);
     EXPECT_FALSE(onScreen->isWaitingForScreen());
-    onScreen->setRootViewController(nullptr);
-    window->makeKeyAndVisible();
 }
 
 // A screen presented (sliding up) over a root still waiting for the window's first paint, as the
 // launch screen moves on when the advertisement's answer comes first: the paint does not end
 // the root's leaving before the slide ends.
 TEST_F(LifecycleTest, APaintDuringASlideBeforeTheFirstFrameKeepsTheOrderOfTheCalls) {
-    ui::Window::setAppearanceWaitsForScreen(true);
-    struct Reset {
-        ~Reset() { ui::Window::setAppearanceWaitsForScreen(false); }
-    } reset;
-    auto onScreen = ui::Window::create(ui::Screen::bounds());
     auto first = std::make_shared<Recorder>("F");
-    onScreen->setRootViewController(first);
-    onScreen->makeKeyAndVisible();
+    const WindowOnScreen shown(first, window);
+    const auto& onScreen = shown.window;
     auto next = std::make_shared<Recorder>("N");
     first->presentViewController(next, true);
     onScreen->didShowOnScreen();
@@ -207,8 +213,6 @@ TEST_F(LifecycleTest, APaintDuringASlideBeforeTheFirstFrameKeepsTheOrderOfTheCal
     EXPECT_EQ(events, (Events{"F.load", "F.willAppear", "N.load", "F.willDisappear", "N.willAppear",
                               "N.didAppear", "F.didDisappear"}));
     EXPECT_FALSE(onScreen->isWaitingForScreen());
-    onScreen->setRootViewController(nullptr);
-    window->makeKeyAndVisible();
 }
 
 TEST_F(LifecycleTest, ThePortraitAppNeverRotates) {

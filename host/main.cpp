@@ -15,6 +15,7 @@
 #include "host/WebModule.h"
 #include "host/WindowScale.h"
 #include "platform/base/RunLoop.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/sdk/SystemSoundPlayer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -102,6 +103,9 @@ int main(int argc, char** argv) {
             return sound.play(QString::fromStdString(path), std::move(finished));
         });
 
+    // The HTTP library loads once the first frame is painted; the requests of the start wait.
+    net::CurlLibrary::holdLoading();
+
     ui::Application& application = ui::Application::sharedApplication();
     // The app's start-up class: the one AppDelegate the screens reach through
     // AppDelegate::shared().
@@ -127,10 +131,16 @@ int main(int argc, char** argv) {
     // A telephone link from the app (the driver's number) is dialled only after a yes.
     host::PhoneLinkHandler phoneLinks(&window);
     phoneLinks.install();
-    // The launch sound (and the sound module with it) after the first frame is on the screen.
+    // The launch sound (and the sound module with it) and the HTTP library after the first frame
+    // is on the screen.
     QObject::connect(
         &window, &host::HostWindow::framePainted, &sound,
-        [&sound] { QTimer::singleShot(0, &sound, [&sound] { sound.release(); }); },
+        [&sound] {
+            QTimer::singleShot(0, &sound, [&sound] {
+                net::CurlLibrary::releaseLoading();
+                sound.release();
+            });
+        },
         Qt::SingleShotConnection);
     // For the start-up benchmark and the installed program's test: say when the first frame is
     // painted (and keep its picture when --screenshot names a file), and quit once the launch
@@ -156,6 +166,8 @@ int main(int argc, char** argv) {
         });
     }
     window.show();
+    // A window that is not painted soon (hidden at once, say) holds no request back for long.
+    QTimer::singleShot(1000, &app, [] { net::CurlLibrary::releaseLoading(); });
     const int status = app.exec();
     application.delegate()->applicationWillTerminate(application);
     // The app's screens (and their web pages) go while Qt is still up.

@@ -24,6 +24,7 @@ struct Loading {
     CurlLibrary library;
     std::vector<std::pair<std::weak_ptr<base::RunLoop>, std::function<void()>>> waiting;
     std::atomic<bool> loaded{false};
+    bool held = false;
     // curl's own set-up (TLS's with it) is made by the first thread that uses curl, not by the
     // loading one: a program that ends meanwhile would otherwise tear TLS down under it.
     std::once_flag setUp;
@@ -118,13 +119,28 @@ void CurlLibrary::whenLoaded(const std::shared_ptr<base::RunLoop>& loop,
         std::lock_guard lock(state.mutex);
         if (state.state != Loading::State::Loaded) {
             state.waiting.emplace_back(loop, std::move(then));
-            if (state.state == Loading::State::Loading) return;
+            if (state.state == Loading::State::Loading || state.held) return;
             state.state = Loading::State::Loading;
             std::thread(loadHere).detach();
             return;
         }
     }
     loop->post(std::move(then));
+}
+
+void CurlLibrary::holdLoading() {
+    Loading& state = loading();
+    std::lock_guard lock(state.mutex);
+    state.held = true;
+}
+
+void CurlLibrary::releaseLoading() {
+    Loading& state = loading();
+    std::lock_guard lock(state.mutex);
+    state.held = false;
+    if (state.state != Loading::State::NotStarted || state.waiting.empty()) return;
+    state.state = Loading::State::Loading;
+    std::thread(loadHere).detach();
 }
 
 }  // namespace net

@@ -45,6 +45,11 @@ class CurlLibrary {
     // Runs `then` on `loop` once the library is loaded, loading it on a thread of its own if
     // nothing loads it yet. Nothing runs when the loop is gone by then.
     static void whenLoaded(const std::shared_ptr<base::RunLoop>& loop, std::function<void()> then);
+    // Until released, whenLoaded queues its work without starting the load: the desktop host
+    // holds it while it paints its first frame, which the loader's work would otherwise slow
+    // down (a thread started meanwhile waits for the loader's lock). get() still loads at once.
+    static void holdLoading();
+    static void releaseLoading();
 };
 
 // The curl calls of the code in this namespace (and of those that name these), made through

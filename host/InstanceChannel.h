@@ -1,20 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
+#include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace host {
 
 // One running app per user: a second start hands its address (a payment app returning to us)
 // to the running one and quits, as a phone opens a URL on an app that is already up.
 //
-// The socket lives in a folder only the user can enter ($XDG_RUNTIME_DIR, else a folder of our
-// own in the temporary folder, made 0700 and checked), and each side checks that the other runs
-// as the same user, so no other user can take an address or hand us one.
+// A plain local stream socket (no network library is loaded for it). The socket lives in a folder
+// only the user can enter ($XDG_RUNTIME_DIR, else a folder of our own in the temporary folder, made
+// 0700 and checked), and each side checks that the other runs as the same user, so no other user
+// can take an address or hand us one.
 class InstanceChannel : public QObject {
     Q_OBJECT
   public:
@@ -48,10 +51,23 @@ class InstanceChannel : public QObject {
     static bool peerIsThisUser(int socketDescriptor);
 
   private:
-    void readLines(QLocalSocket* socket);
+    // A later start's connection: what it sent that is not a whole line yet.
+    struct Connection {
+        int fd = -1;
+        QByteArray pending;
+        std::unique_ptr<QSocketNotifier> readable;
+        ~Connection();
+    };
+
+    void acceptAll();
+    void readFrom(int fd);
+    // Takes every whole line of the connection; false once it has been closed.
+    bool readLines(Connection& connection);
 
     QString path_;
-    QLocalServer* server_ = nullptr;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> incoming_;
+    std::map<int, std::unique_ptr<Connection>> connections_;
     UrlHandler handler_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "src/common/Hint.h"
 #include "src/common/ReSignInTexts.h"
 #include "src/common/Theme.h"
 #include "src/model/ZRLoginDefault.h"
@@ -223,7 +224,7 @@ void SheZhiAddressViewController::saveFailed(const std::string& text) {
             ui::AlertView::create(text, "", base::sharedFrom(this), reSignIn::kButtonTitle);
         alert->show();
     } else {
-        showHint(text);
+        Hint::showFailureOfAction(text);
     }
 }
 

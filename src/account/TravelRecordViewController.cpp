@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "src/account/TravelRecordLink.h"
+#include "src/common/Hint.h"
 #include "src/common/SafeReaders.h"
 #include "src/model/NumberValue.h"
 #include "src/model/ZRLoginDefault.h"
@@ -54,7 +55,7 @@ void TravelRecordViewController::didClickedPayOrder(const std::string& orderId) 
         [self, orderId](const Answer& answer) { self->payInfoArrived(orderId, answer.json()); },
         [self](const Answer& answer) {
             self->hideHud();
-            self->showHint(answer.text());
+            Hint::showFailureOfAction(answer.text());
         });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "src/common/Hint.h"
 #include "src/common/ReSignInTexts.h"
 #include "src/common/SafeReaders.h"
 #include "src/common/Theme.h"
@@ -237,7 +238,7 @@ void RechargeViewController::unionPayTransactionFailed(const std::string& text) 
         alert->setTag(kReSignInAlertTag);
         alert->show();
     } else {
-        showHint(text);
+        Hint::showFailureOfAction(text);
     }
 }
 

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -80,6 +82,11 @@ struct Row {
     // asks (kept there, not stored, when the request fails).
     bool typedIntoMemory = false;
 };
+
+// The rows whose request the passenger starts with a tap (a call, a cancel, a payment, a save).
+const std::set<std::string_view> kAskedByATap = {
+    "Call",        "WaitingCallAgain", "WaitingCancel", "DriverFinish",  "PayBalance",
+    "PayUnionPay", "PayCash",          "RecordPayInfo", "TopUpUnionPay", "SaveAddress"};
 
 // What the facade gives for a fault that the answer's shape does not decide.
 std::string facadeText(FakeFault fault) {
@@ -800,9 +807,12 @@ TEST_P(EndpointFailuresTest, TheScreenSaysSoKeepsWorkingAndLosesNothing) {
     row.ask(*this);
     if (!text.empty()) {
         // The toast leaves out the failures a poll would repeat every few seconds: they go to
-        // the log only.
+        // the log only. What the passenger asked for with a tap says why it failed, the
+        // connection texts too.
+        const bool tapped = kAskedByATap.count(row.name) > 0;
         EXPECT_TRUE(within([&] {
-            return isShowing(text) || (Hint::isDropped(text) && logged(text) > loggedBefore);
+            return isShowing(text) ||
+                   (!tapped && Hint::isDropped(text) && logged(text) > loggedBefore);
         })) << "no \""
             << text << "\"\n"
             << testing::PrintToString(logLines());

@@ -16,6 +16,7 @@
 #include "host/WindowScale.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CurlLibrary.h"
+#include "platform/sdk/PushClient.h"
 #include "platform/sdk/SystemSoundPlayer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -175,5 +176,8 @@ int main(int argc, char** argv) {
     application.setOpenURLHandler({});
     emptyWindow.reset();
     sdk::SystemSoundPlayer::setAudioOutput({});
+    // The push client's thread is stopped and joined before the program ends, not cut off
+    // in the middle of its work at exit.
+    sdk::PushClient::setShared(nullptr);
     return status;
 }

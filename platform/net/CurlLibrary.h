@@ -46,8 +46,9 @@ class CurlLibrary {
     // nothing loads it yet. Nothing runs when the loop is gone by then.
     static void whenLoaded(const std::shared_ptr<base::RunLoop>& loop, std::function<void()> then);
     // Until released, whenLoaded queues its work without starting the load: the desktop host
-    // holds it while it paints its first frame, which the loader's work would otherwise slow
-    // down (a thread started meanwhile waits for the loader's lock). get() still loads at once.
+    // holds it while it paints its first frame, so the app's own requests start no loader on
+    // the way there. get() still loads at once, on the thread that asks (the push client's
+    // worker does so as it starts, on its own thread).
     static void holdLoading();
     static void releaseLoading();
 };

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <clocale>
+
 #include <QByteArray>
 #include <QCoreApplication>
 
@@ -65,6 +67,10 @@ void HostEnvironment::routeQtMessagesToLog() {
 void HostEnvironment::prepareBeforeApplication() {
     routeQtMessagesToLog();
     prepare();
+}
+
+void HostEnvironment::prepareAfterApplication() {
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 }  // namespace host

@@ -22,6 +22,11 @@ class HostEnvironment {
 
     // All of the above, in the order the web engine needs.
     static void prepareBeforeApplication();
+
+    // Making the QApplication takes the process's locale from the desktop's settings, and with
+    // it the C library's numbers (a decimal comma under German). Numbers the app writes are the
+    // same in every locale: the numeric part goes back to "C"; texts keep the desktop's.
+    static void prepareAfterApplication();
 };
 
 }  // namespace host

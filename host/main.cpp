@@ -56,6 +56,7 @@ QString openedUrl(const QStringList& arguments) {
 int main(int argc, char** argv) {
     host::HostEnvironment::prepareBeforeApplication();
     QApplication app(argc, argv);
+    host::HostEnvironment::prepareAfterApplication();
     app.setApplicationName(QStringLiteral("taxi-passenger"));
     // The installed desktop entry (taxi-passenger.desktop) names the window's icon and program.
     QGuiApplication::setDesktopFileName(QStringLiteral("taxi-passenger"));

@@ -5,6 +5,10 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
+  # The tsan and fuzz presets build with clang; its sanitizer runtimes and libFuzzer.
+  clang libclang-rt-14-dev
+  # The locales, for the tests that run the app under a decimal-comma one.
+  locales
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libssl-dev libstb-dev libpng-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsecret-1-dev
@@ -32,4 +36,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "install-deps: not installed after apt-get: ${still[*]} (a virtual name? list the package that provides it)" >&2
     exit 1
   fi
+fi
+
+# The tests run the app under a locale whose numbers take a decimal comma.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "install-deps: making the locale de_DE.UTF-8"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

@@ -1,7 +1,9 @@
 #include "platform/base/Format.h"
 
+#include <locale.h>
 #include <charconv>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
@@ -31,10 +33,35 @@ std::string Format::fixed(double value, int decimals) {
     return buffer;
 }
 
+// As "%.7g": seven significant digits, trailing zeros dropped.
 std::string Format::singlePrecision(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
-    return buffer;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::general, 7);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Format::printf(const char* pattern, ...) {
+    // The "C" locale object is built into the C library: making it allocates nothing.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    const locale_t previous = uselocale(cLocale);
+    va_list arguments;
+    va_start(arguments, pattern);
+    va_list again;
+    va_copy(again, arguments);
+    char small[256];
+    const int length = std::vsnprintf(small, sizeof small, pattern, arguments);
+    std::string text;
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof small) {
+        text.assign(small, static_cast<std::size_t>(length));
+    } else if (length > 0) {
+        text.resize(static_cast<std::size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, pattern, again);
+    }
+    va_end(again);
+    va_end(arguments);
+    uselocale(previous);
+    return text;
 }
 
 }  // namespace base

@@ -17,6 +17,9 @@ class Format {
     static std::string singlePrecision(float value);
     // printf's "%f": six decimals.
     static std::string printfF(double value) { return fixed(value, 6); }
+    // printf's own formatting, as in the "C" locale whatever the process's locale is: a decimal
+    // point and no grouping, so "%.2f" of 2.5 is "2.50" under a decimal-comma locale too.
+    static std::string printf(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 };
 
 }  // namespace base

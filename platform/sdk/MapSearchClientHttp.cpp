@@ -1,9 +1,10 @@
 #include "platform/sdk/MapSearchClientHttp.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
+#include "platform/base/Format.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
@@ -34,7 +35,11 @@ double number(const Json& j, const char* key) {
     if (it->is_number()) {
         value = it->get<double>();
     } else if (it->is_string()) {
-        std::sscanf(it->get_ref<const std::string&>().c_str(), "%lf", &value);
+        // Not sscanf or strtod: they follow the process's locale, which may want a comma.
+        const std::string& text = it->get_ref<const std::string&>();
+        const char* begin = text.c_str();
+        while (std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+        if (std::from_chars(begin, text.c_str() + text.size(), value).ec != std::errc()) value = 0;
     }
     return std::isfinite(value) ? value : 0;
 }
@@ -66,9 +71,7 @@ MapSearchPlace place(const Json& j) {
 }
 
 std::string latLon(MapCoordinate c) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f,%.6f", c.latitude, c.longitude);
-    return buffer;
+    return base::Format::printf("%.6f,%.6f", c.latitude, c.longitude);
 }
 
 std::string percentEncoded(const std::string& text) {

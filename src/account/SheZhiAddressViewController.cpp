@@ -1,8 +1,7 @@
 #include "src/account/SheZhiAddressViewController.h"
 #include "platform/base/Bind.h"
 
-#include <cstdio>
-
+#include "platform/base/Format.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -44,9 +43,7 @@ const Kind& kindOf(int type) {
 }
 
 std::string degrees(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.10lf", static_cast<double>(value));
-    return text;
+    return base::Format::printf("%.10lf", static_cast<double>(value));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "src/payment/RechargeFinishCell.h"
 
-#include <cstdio>
-
+#include "platform/base/Format.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "src/common/Theme.h"
@@ -10,9 +9,7 @@
 namespace {
 
 std::string yuan(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "¥%.lf元", value);
-    return text;
+    return base::Format::printf("¥%.lf元", value);
 }
 
 std::shared_ptr<ui::Label> label(ui::Rect frame, const std::string& text) {

@@ -1,8 +1,7 @@
 #include "src/payment/RechargeFinishViewController.h"
 #include "platform/base/Bind.h"
 
-#include <cstdio>
-
+#include "platform/base/Format.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -52,9 +51,7 @@ void RechargeFinishViewController::viewDidLoad() {
     amountLbl->setTextColor(green);
     amountLbl->setFont(ui::Font::system(14));
     amountLbl->setTextAlignment(ui::TextAlignment::Center);
-    char amount[64];
-    std::snprintf(amount, sizeof amount, "充值金额:%.lf元", totalMoney);
-    amountLbl->setText(amount);
+    amountLbl->setText(base::Format::printf("充值金额:%.lf元", totalMoney));
     header->addSubview(amountLbl);
     table->setTableHeaderView(header);
 

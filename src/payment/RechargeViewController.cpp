@@ -1,8 +1,7 @@
 #include "src/payment/RechargeViewController.h"
 #include "platform/base/Bind.h"
 
-#include <cstdio>
-
+#include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 #include "platform/ui/Button.h"
@@ -26,16 +25,6 @@
 #include "src/payment/WXPayManager.h"
 #include "src/screens/BaseNavViewController.h"
 #include "src/screens/LoginViewController.h"
-
-namespace {
-
-std::string format(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-}  // namespace
 
 void RechargeViewController::viewDidLoad() {
     BaseChildViewController::viewDidLoad();
@@ -74,7 +63,7 @@ void RechargeViewController::initViews() {
     moneyLbl = ui::Label::create({10, 12, W - 20, 20});
     moneyLbl->setTextColor(Theme::green());
     moneyLbl->setFont(ui::Font::system(14));
-    moneyLbl->setText(format("充值金额：%.2lf元", money_));
+    moneyLbl->setText(base::Format::printf("充值金额：%.2lf元", money_));
     strip->addSubview(moneyLbl);
 
     auto choose = ui::Label::create({10, 56, W - 20, 20});
@@ -131,12 +120,12 @@ void RechargeViewController::clickPayFor() {
 base::Json RechargeViewController::passBack(bool inFen) const {
     const auto user = ZRLoginDefault::currentUser();
     return base::Json{{"uid", user && user->userId.hasValue() ? user->userId.text() : "(null)"},
-                      {"total", inFen ? fenText(money_) : format("%.2lf", money_)},
+                      {"total", inFen ? fenText(money_) : base::Format::printf("%.2lf", money_)},
                       {"isTopUp", "1"}};
 }
 
 std::string RechargeViewController::fenText(double yuan) {
-    return format("%.lf", yuan * 100);
+    return base::Format::printf("%.lf", yuan * 100);
 }
 
 std::string RechargeViewController::passBackText(const base::Json& passBack) {
@@ -154,7 +143,7 @@ void RechargeViewController::payWithZFB() {
     order.tradeNumber = TradeNumber::next();
     order.productDescription = passBackText(passBack(false));
     order.productName = "使用支付宝付款";
-    order.amount = format("%.2lf", money_);
+    order.amount = base::Format::printf("%.2lf", money_);
     order.setPaymentType(3);
     auto self = base::sharedFrom(this);
     KWBAlipayCategory::shareAlipay().alipayWithProductOrder(order, [self](int code) {

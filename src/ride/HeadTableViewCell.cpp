@@ -1,7 +1,6 @@
 #include "src/ride/HeadTableViewCell.h"
 
-#include <cstdio>
-
+#include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -39,7 +38,5 @@ void HeadTableViewCell::layoutSubviews() {
     lbl->setFrame({imgView->frame().maxX() + 10, middle - 10, K - 60, 20});
     ivNext->setFrame({K - 30, middle - 10, 10, 20});
     lineView->setFrame({0, W * 110 / 375 - 0.5, K, 0.5});
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", W * 70 / 375);
-    base::log(text);
+    base::log(base::Format::printf("%.2f", W * 70 / 375));
 }

@@ -1,7 +1,6 @@
 #include "src/trip/WaitingOnCarAnnotationView.h"
 
-#include <cstdio>
-
+#include "platform/base/Format.h"
 #include "platform/base/Json.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -121,9 +120,7 @@ void WaitingOnCarAnnotationView::setObject(const std::any& object) {
         const base::Json& data = fields ? *fields : none;
         const double distance = NumberValue(safeNumber(data, "distance", 0)).doubleValue();
         const long long minutes = NumberValue(safeNumber(data, "time", 0)).integerValue();
-        char text[96];
-        std::snprintf(text, sizeof text, "距起点还有%.2f公里", distance);
-        distanceLabel->setText(text);
+        distanceLabel->setText(base::Format::printf("距起点还有%.2f公里", distance));
         timeLabel->setText(std::to_string(minutes));
     } else if (carType_ == 1 || carType_ == 2) {
         const auto* held = std::any_cast<std::shared_ptr<VIPCarJiJiaEntity>>(&object_);

@@ -15,6 +15,7 @@
 #include "src/screens/LoginViewController.h"
 #include "src/screens/NameViewController.h"
 #include "tests/account/AccountFixture.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 namespace {
 
@@ -159,6 +160,8 @@ TEST_F(AccountPagesTest, TheListInvitesToAddEveryAddressThatIsNotSet) {
 }
 
 TEST_F(AccountPagesTest, ASavedAddressIsSentAsTheServerReadsItAndShowsInTheList) {
+    // The same under a locale whose numbers take a decimal comma.
+    const test::DecimalCommaLocale commas;
     struct Case {
         int type;
         std::string sentType;

@@ -6,6 +6,7 @@
 #include "src/payment/RechargeViewController.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "tests/account/AccountFixture.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ TEST_F(TopUpTest, OnlyTheServersOwnPageHandsBack) {
 }
 
 TEST_F(TopUpTest, TheTopUpScreenShowsTheAmountAndItsThreeChannels) {
+    // The same under a locale whose numbers take a decimal comma.
+    const test::DecimalCommaLocale commas;
     auto recharge = std::make_shared<RechargeViewController>();
     recharge->setMoney(50);
     recharge->setGiftmoney(10);
@@ -123,6 +126,8 @@ class TopUpChannelsTest : public AccountFixture {
 };
 
 TEST_F(TopUpChannelsTest, AlipayPaysTheAmountWithTheTopUpPassBackAndOpensTheResult) {
+    // The same under a locale whose numbers take a decimal comma.
+    const test::DecimalCommaLocale commas;
     auto recharge = openTopUp(0);
     ASSERT_TRUE(test::tap(recharge->okButton));
     ASSERT_EQ(alipay->paid.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "platform/base/Crypto.h"
 #include "platform/base/Format.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 namespace {
 
@@ -75,6 +76,24 @@ TEST(FormatTest, NumberTexts) {
     EXPECT_EQ(Format::fixed(-0.004, 2), "-0.00");
     EXPECT_EQ(Format::fixed(1e20, 2), "100000000000000000000.00");
     EXPECT_EQ(Format::fixed(-1.7976931348623157e308, 0).size(), 310u);
+}
+
+TEST(FormatTest, NumbersAreWrittenWithAPointUnderADecimalCommaLocale) {
+    const test::DecimalCommaLocale commas;
+    const std::string longText(300, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {Format::printf("%.2f", 2.5), "2.50"},
+        {Format::printf("距起点还有%.2f公里", 1.256), "距起点还有1.26公里"},
+        {Format::printf("%.10lf", 30.5), "30.5000000000"},
+        {Format::printf("¥%.lf元", 50.0), "¥50元"},
+        {Format::printf("%.6f,%.6f", 30.5, 114.2978), "30.500000,114.297800"},
+        {Format::printf("%s%.1f", longText.c_str(), 0.5), longText + "0.5"},
+        {Format::singlePrecision(30.5f), "30.5"},
+        {Format::singlePrecision(114.2978f), "114.2978"},
+        {Format::fixed(1234.5, 2), "1234.50"},
+        {Format::number(2.5), "2.5"},
+    };
+    for (const auto& [written, expected] : cases) EXPECT_EQ(written, expected);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     host::HostEnvironment::prepareBeforeApplication();
     QApplication app(argc, argv);
+    host::HostEnvironment::prepareAfterApplication();
 #ifdef TAXI_TEST_WEB_ENGINE
     // As in the app, whose web part is loaded with its first page: after the application object.
     host::WebProfile::registerLinkSchemes();

@@ -6,6 +6,7 @@
 #include "src/trip/WaitingForReplyViewController.h"
 #include "src/trip/WaitingOnTheTrainViewController.h"
 #include "tests/ride/BookingFixture.h"
+#include "tests/support/DecimalCommaLocale.h"
 #include "tools/fake_backend/RoutesBooking.h"
 
 namespace {
@@ -104,6 +105,8 @@ TEST_F(OrderConfirmationTest, TheDesignatedDriverLinesStandInTheirPanel) {
 }
 
 TEST_F(OrderConfirmationTest, ATaxiCallSendsTheFieldsInOrderWithTheExtrasWhole) {
+    // The fields are the same under a locale whose numbers take a decimal comma.
+    const test::DecimalCommaLocale commas;
     signIn();
     open(InfoConfirmationViewController::kTaxi);
     EXPECT_EQ(backend.requestCount(kCallCar), 0u) << "no call before the button";

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -28,13 +28,13 @@ struct FakeRequest {
         return it != fields.end() && it->is_string() ? it->get<std::string>() : std::string();
     }
     bool has(const std::string& name) const { return fields.contains(name); }
-    // A field read as a finite decimal number, else `fallback`.
+    // A field read as a finite decimal number, else `fallback`. Read with a decimal point
+    // whatever the process's locale (strtod would want a comma under some).
     double number(const std::string& name, double fallback) const {
         const auto text = field(name);
-        if (text.empty()) return fallback;
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        return end == text.c_str() || !std::isfinite(v) ? fallback : v;
+        double v = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+        return error != std::errc() || end == text.data() || !std::isfinite(v) ? fallback : v;
     }
 };
 

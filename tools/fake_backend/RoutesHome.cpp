@@ -4,12 +4,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
 
+#include "platform/base/Format.h"
 #include "tools/fake_backend/DefaultRoutes.h"
 #include "tools/fake_backend/FakeBackend.h"
 
@@ -50,9 +50,7 @@ double unit(std::uint64_t& seed) {
 }
 
 std::string degrees(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6f", value);
-    return buffer;
+    return base::Format::printf("%.6f", value);
 }
 
 double metresBetween(double lat1, double lon1, double lat2, double lon2) {
@@ -63,10 +61,7 @@ double metresBetween(double lat1, double lon1, double lat2, double lon2) {
 }
 
 double number(const FakeRequest& r, const char* name) {
-    const std::string text = r.field(name);
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    return end == text.c_str() || !std::isfinite(v) ? 0 : v;
+    return r.number(name, 0);
 }
 
 }  // namespace

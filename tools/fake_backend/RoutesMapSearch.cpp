@@ -1,8 +1,8 @@
 #include "tools/fake_backend/RoutesMapSearch.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -89,8 +89,12 @@ std::string field(const RoutesMapSearch::Query& q, const std::string& key) {
 }
 
 std::optional<std::pair<double, double>> parseLatLon(const std::string& text) {
+    // "lat,lon" with decimal points, whatever the process's locale.
     double lat = 0, lon = 0;
-    if (std::sscanf(text.c_str(), "%lf,%lf", &lat, &lon) != 2) return std::nullopt;
+    const char* end = text.data() + text.size();
+    const auto first = std::from_chars(text.data(), end, lat);
+    if (first.ec != std::errc() || first.ptr == end || *first.ptr != ',') return std::nullopt;
+    if (std::from_chars(first.ptr + 1, end, lon).ec != std::errc()) return std::nullopt;
     if (!std::isfinite(lat) || !std::isfinite(lon)) return std::nullopt;
     return std::make_pair(lat, lon);
 }

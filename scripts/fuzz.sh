@@ -6,6 +6,8 @@
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# clang and its libFuzzer runtime among them.
+./scripts/install-deps.sh
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")

@@ -126,6 +126,8 @@ void HostWindow::syncWebViews() {
         const bool shown = window && view.window() == window.get() && effectivelyVisible(view);
         if (shown && !covered(view, *window)) {
             if (widget->parentWidget() != this) widget->setParent(this);
+            // A page sliding with its screen takes no clicks, as the window's own views take none.
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents, window->isInTransition());
             const ui::Rect frame = shownRectInWindow(view);
             const QRect geometry = QRectF(frame.x() * scale_, frame.y() * scale_,
                                           frame.width() * scale_, frame.height() * scale_)
@@ -351,7 +353,8 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void HostWindow::wheelEvent(QWheelEvent* event) {
     auto window = window_ ? window_() : nullptr;
-    if (!window) return;
+    // The wheel stands in for a finger's drag: none while a screen changes.
+    if (!window || window->isInTransition()) return;
     const QPointF at = event->position() / scale_;
     auto hit = window->hitTest({at.x(), at.y()});
     // The nearest scroll view under the pointer takes the wheel.

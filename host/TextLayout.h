@@ -51,6 +51,8 @@ class TextLayout {
     bool threadEnded() const { return thread_.expired(); }
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
+    // Whether the text did not fit its lines (its last line ends in "…", or is clipped).
+    bool isCut() const { return !lines_.empty() && lines_.back().isElided; }
     double width() const { return width_; }
     double height() const { return lineCount() * lineHeight(size_); }
 

@@ -520,8 +520,16 @@ void ViewPainter::paintLabel(QPainter& painter, const ui::Label& label, const QR
         .draw(painter, bounds, alignmentOf(label.textAlignment()), toQColor(label.textColor()));
 }
 
-const TextLayout& ViewPainter::labelLayout(const ui::Label& label, const QRectF& bounds) {
-    std::vector<TextLayout::Run> runs;
+ViewPainter::LabelText ViewPainter::labelText(const ui::Label& label, double width) {
+    LabelText out;
+    out.text = QString::fromStdString(label.text());
+    out.size = label.font().size;
+    out.bold = label.font().isBold();
+    out.width = width;
+    out.lines = label.numberOfLines();
+    out.ellipsis = label.lineBreakMode() == ui::LineBreakMode::TruncateTail ||
+                   label.lineBreakMode() == ui::LineBreakMode::TruncateMiddle ||
+                   label.lineBreakMode() == ui::LineBreakMode::TruncateHead;
     for (const auto& run : label.runs()) {
         TextLayout::Run r;
         r.start = static_cast<int>(run.location);
@@ -531,20 +539,39 @@ const TextLayout& ViewPainter::labelLayout(const ui::Label& label, const QRectF&
             r.size = run.font->size;
             r.bold = run.font->isBold();
         }
-        runs.push_back(r);
+        out.runs.push_back(r);
     }
-    double size = label.font().size;
-    const bool ellipsis = label.lineBreakMode() == ui::LineBreakMode::TruncateTail ||
-                          label.lineBreakMode() == ui::LineBreakMode::TruncateMiddle ||
-                          label.lineBreakMode() == ui::LineBreakMode::TruncateHead;
-    if (label.adjustsFontSizeToFitWidth() && label.numberOfLines() == 1) {
-        const TextLayout& natural = layoutFor(label, 1, label.text(), size, label.font().isBold(),
-                                              TextLayout::kUnbounded, 1, runs, ellipsis);
-        if (natural.width() > bounds.width() && natural.width() > 0)
-            size = std::max(size * 0.5, size * bounds.width() / natural.width());
-    }
-    return layoutFor(label, 0, label.text(), size, label.font().isBold(), bounds.width(),
-                     label.numberOfLines(), std::move(runs), ellipsis);
+    if (!label.adjustsFontSizeToFitWidth() || out.lines != 1 || out.text.isEmpty()) return out;
+    // A label that shrinks to fit goes down to half its size. Advances do not scale evenly with
+    // the size (a fractional size comes out a little wider than the proportion says), so the size
+    // worked out from the natural width is checked, and brought down until the text fits whole.
+    const auto widthAt = [&](double size) {
+        return TextLayout(out.text, size, out.bold, TextLayout::kUnbounded, 1, out.runs).width();
+    };
+    const auto fitsAt = [&](double size) {
+        return !TextLayout(out.text, size, out.bold, width, 1, out.runs, out.ellipsis).isCut();
+    };
+    const double natural = widthAt(out.size);
+    if (natural <= 0 || fitsAt(out.size)) return out;
+    const double smallest = out.size * 0.5;
+    double size = std::max(smallest, out.size * width / natural);
+    for (int tries = 0; tries < 50 && size > smallest && !fitsAt(size); ++tries)
+        size = std::max(smallest, std::min(size * width / std::max(width, widthAt(size)),
+                                           size - 0.01 * out.size));
+    out.size = size;
+    return out;
+}
+
+const TextLayout& ViewPainter::labelLayout(const ui::Label& label, const QRectF& bounds) {
+    LabelText t = labelText(label, bounds.width());
+    return layoutFor(label, 0, label.text(), t.size, t.bold, t.width, t.lines, std::move(t.runs),
+                     t.ellipsis);
+}
+
+bool ViewPainter::cutsText(const ui::Label& label, double width) {
+    if (label.text().empty()) return false;
+    const LabelText t = labelText(label, width);
+    return TextLayout(t.text, t.size, t.bold, t.width, t.lines, t.runs, t.ellipsis).isCut();
 }
 
 void ViewPainter::paintTextField(QPainter& painter, const ui::TextField& field,

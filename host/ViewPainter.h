@@ -96,6 +96,10 @@ class ViewPainter {
 
     ImageCache& images() { return images_; }
 
+    // Whether the label's text, painted in a box `width` points wide, loses a part (cut to its
+    // lines with "…", or clipped), after any shrinking to fit.
+    static bool cutsText(const ui::Label& label, double width);
+
   private:
     void paintView(QPainter& painter, ui::View& view, bool atFrameOrigin);
     void paintBody(QPainter& painter, ui::View& view, const QRectF& bounds,
@@ -104,6 +108,17 @@ class ViewPainter {
     void paintBackground(QPainter& painter, ui::View& view, const QRectF& bounds,
                          const QPainterPath& shape);
     void paintLabel(QPainter& painter, const ui::Label& label, const QRectF& bounds);
+    // How a label's text is laid out in a box of `width`: its size after shrinking to fit.
+    struct LabelText {
+        QString text;
+        double size = 0;
+        bool bold = false;
+        double width = 0;
+        int lines = 1;
+        std::vector<TextLayout::Run> runs;
+        bool ellipsis = true;
+    };
+    static LabelText labelText(const ui::Label& label, double width);
     const TextLayout& labelLayout(const ui::Label& label, const QRectF& bounds);
     QRectF displayListExtent(ui::View& view);
     void paintTextField(QPainter& painter, const ui::TextField& field, const QRectF& bounds);

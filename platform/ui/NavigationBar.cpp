@@ -1,8 +1,15 @@
 #include "platform/ui/NavigationBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
+
+namespace {
+// A negative space pulls an item towards the bar's edge, but never onto it: a title drawn to
+// the edge of the window ("完成") looks cut.
+constexpr double kEdgeClearance = 8;
+}  // namespace
 
 NavigationBar::NavigationBar(Rect frame) : View(frame), titleLabel_(Label::create()) {
     titleLabel_->setTextAlignment(TextAlignment::Center);
@@ -83,10 +90,10 @@ void NavigationBar::layoutSubviews() {
     View::layoutSubviews();
     const double h = bounds().height();
     double left = kMargin;
-    bool afterView = false;
+    bool afterView = false, leftViews = false, rightViews = false;
     for (const auto& i : leftItems()) {
         if (i->itemKind() == BarButtonItem::Kind::FixedSpace) {
-            left += i->width();
+            left = std::max(kEdgeClearance, left + i->width());
             afterView = false;
             continue;
         }
@@ -96,14 +103,14 @@ void NavigationBar::layoutSubviews() {
         const Size s = v->frame().size;
         v->setFrame({left, (h - s.height) / 2, s.width, s.height});
         left += s.width;
-        afterView = true;
+        afterView = leftViews = true;
     }
     double right = bounds().width() - kMargin;
     afterView = false;
     if (item_) {
         for (const auto& i : item_->rightBarButtonItems()) {
             if (i->itemKind() == BarButtonItem::Kind::FixedSpace) {
-                right -= i->width();
+                right = std::min(bounds().width() - kEdgeClearance, right - i->width());
                 afterView = false;
                 continue;
             }
@@ -113,16 +120,28 @@ void NavigationBar::layoutSubviews() {
             const Size s = v->frame().size;
             v->setFrame({right - s.width, (h - s.height) / 2, s.width, s.height});
             right -= s.width;
-            afterView = true;
+            afterView = rightViews = true;
         }
     }
     // The title is centred on the bar, narrowed to stay clear of the items.
     const double room =
         std::max(0.0, std::min(bounds().width() / 2 - left, right - bounds().width() / 2));
     if (item_ && item_->titleView()) {
+        // A title view (a search box) keeps clear of the items too: centred when it fits there,
+        // else moved aside, and narrowed to the room between them when wider.
+        const double from = left + (leftViews ? kSpacing : 0);
+        const double to = right - (rightViews ? kSpacing : 0);
         auto tv = item_->titleView();
         const Size s = tv->frame().size;
-        tv->setFrame({(bounds().width() - s.width) / 2, (h - s.height) / 2, s.width, s.height});
+        const double w = std::clamp(s.width, 0.0, std::max(0.0, to - from));
+        const double x = std::clamp((bounds().width() - w) / 2, from, std::max(from, to - w));
+        tv->setFrame({x, (h - s.height) / 2, w, s.height});
+        // What filled the title view's width follows it.
+        for (const auto& sub : tv->subviews()) {
+            const Rect f = sub->frame();
+            if (w != s.width && f.x() <= 0 && std::abs(f.maxX() - s.width) < 0.5)
+                sub->setFrame({f.x(), f.y(), w - f.x(), f.height()});
+        }
     } else if (titleLabel_->superview()) {
         const Size s = titleLabel_->intrinsicContentSize();
         const double w = std::min(s.width, 2 * room);

@@ -134,6 +134,9 @@ void Window::scheduleLayout() {
 void Window::sendTouch(Touch::Phase phase, Point location) {
     if (phase == Touch::Phase::Began) {
         if (touch_) sendTouch(Touch::Phase::Cancelled, touch_->touch.windowLocation);
+        // While a screen changes the tree already holds the screen coming in, in place: a tap
+        // meant for the screen leaving (the second of a double tap) would land on it.
+        if (isInTransition()) return;
         layoutIfNeeded();
         auto target = hitTest(location);
         if (!target) return;
@@ -152,7 +155,8 @@ void Window::sendTouch(Touch::Phase phase, Point location) {
             if (dynamic_cast<Control*>(v)) aboveControl = true;
         }
         touch_ = std::move(state);
-        auto& t = touch_->touch;
+        // Copies: a screen change started by this touch lets go of it.
+        const Touch t = touch_->touch;
         auto recognizers = touch_->recognizers;
         for (const auto& r : recognizers) r->touchBegan(t);
         target->touchesBegan({t});
@@ -222,6 +226,9 @@ void Window::runTransition(bool animated, const std::function<void()>& changes,
     finishTransition();
     pendingTransition_ = std::move(finish);
     const auto id = ++transitionId_;
+    // A finger already down (a screen pushed by an answer under it) is let go of: its lifting
+    // must not act on either screen.
+    if (animated && touch_) sendTouch(Touch::Phase::Cancelled, touch_->touch.windowLocation);
     if (!animated) {
         Animation::performWithoutAnimation(changes);
         finishTransition();

@@ -10,7 +10,10 @@
 #include <QWheelEvent>
 
 #include "host/HostTextMeasurer.h"
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -151,6 +154,51 @@ TEST_F(HostWindowTest, TheWheelScrollsTheScrollViewUnderThePointer) {
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
     wheel(-100);  // nor below the end
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 800);
+}
+
+// A double click on a button that opens the next screen: the second click comes while that screen
+// slides in, over its own button at the same place, and reaches nothing; once the screen is in
+// place a click reaches it. The same holds for the wheel over a list.
+TEST_F(HostWindowTest, ClicksAndTheWheelReachNothingWhileTheScreenChanges) {
+    base::RunLoop::setMain(std::make_shared<base::RunLoop>(std::make_shared<base::VirtualClock>()));
+    int firstTaps = 0, nextTaps = 0;
+    auto first = std::make_shared<ui::ViewController>();
+    auto next = std::make_shared<ui::ViewController>();
+    auto nav = ui::NavigationController::create(first);
+    auto open = ui::Button::create(ui::Button::Type::Custom, {100, 200, 175, 50});
+    open->addTarget(ui::Control::Event::TouchUpInside, [&](ui::Control&) {
+        ++firstTaps;
+        nav->pushViewController(next, true);
+    });
+    first->view()->addSubview(open);
+    auto star = ui::Button::create(ui::Button::Type::Custom, {100, 200, 175, 50});
+    star->addTarget(ui::Control::Event::TouchUpInside, [&](ui::Control&) { ++nextTaps; });
+    auto list = ui::ScrollView::create({0, 300, 375, 200});
+    list->setContentSize({375, 1000});
+    next->view()->addSubview(star);
+    next->view()->addSubview(list);
+    window_->setRootViewController(nav);
+    const auto wheel = [&] {
+        const QPointF at(100 * kScale, 400 * kScale);
+        QWheelEvent event(at, host_->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(host_.get(), &event);
+    };
+
+    click({180, 225});
+    click({180, 225});
+    wheel();
+    EXPECT_EQ(firstTaps, 1);
+    EXPECT_EQ(nextTaps, 0);
+    EXPECT_EQ(list->contentOffset().y, 0);
+
+    base::RunLoop::main().advance(ui::Window::kTransitionDuration);
+    click({180, 225});
+    wheel();
+    EXPECT_EQ(nextTaps, 1);
+    EXPECT_GT(list->contentOffset().y, 0);
+    window_->setRootViewController(nullptr);
+    base::RunLoop::setMain(nullptr);
 }
 
 TEST_F(HostWindowTest, TheWindowRepaintsAfterAChange) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ViewPainter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasurer.h"
@@ -15,8 +16,8 @@ namespace hosttest {
 
 // What a passenger would see as broken on a painted screen, read from the view tree with the
 // text measurer in use (the host's real fonts in the pictures tests): texts that do not fit
-// their label (cut with "…" or clipped) and images drawn stretched out of their proportions.
-// Each finding is a short description for the failure message.
+// their label as the painter draws them (cut with "…" or clipped) and images drawn stretched
+// out of their proportions. Each finding is a short description for the failure message.
 class ScreenDefects {
   public:
     static std::vector<std::string> cutTexts(const ui::View& root) {
@@ -60,17 +61,14 @@ class ScreenDefects {
             if (!sub->isHidden() && sub->alpha() > 0.01) visit(*sub, visitor);
     }
 
-    // A label that shrinks its text to fit may go down to half its size.
+    // Cut as the painter draws it (after shrinking to fit), or taller than its box.
     static bool isCut(const ui::Label& label) {
         if (label.text().empty()) return false;
         const ui::Size box = label.bounds().size;
         if (box.width <= 0 || box.height <= 0) return false;
+        if (host::ViewPainter::cutsText(label, box.width)) return true;
+        if (label.numberOfLines() == 1) return false;
         constexpr double kSlack = 0.5;
-        if (label.numberOfLines() == 1) {
-            const double width = label.intrinsicContentSize().width;
-            const double shrink = label.adjustsFontSizeToFitWidth() ? 0.5 : 1;
-            return width * shrink > box.width + kSlack;
-        }
         const ui::Size wrapped = ui::TextMeasurer::current().measure(
             label.text(), label.font(), box.width, label.numberOfLines());
         return wrapped.height > box.height + kSlack;

@@ -10,8 +10,15 @@
 namespace test {
 
 namespace {
+// A passenger touches a screen once it is in place (the window takes no touches while screens
+// change): a change still sliding is let end first, without moving the clock.
 ui::Window* windowOf(const std::shared_ptr<ui::View>& view) {
-    return view ? view->window() : nullptr;
+    ui::Window* w = view ? view->window() : nullptr;
+    if (w && w->isInTransition()) {
+        w->finishTransition();
+        w = view->window();
+    }
+    return w;
 }
 
 bool reaches(ui::Window& w, const std::shared_ptr<ui::View>& view, ui::Point windowPoint) {

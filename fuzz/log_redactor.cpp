@@ -52,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
     base::log(line);
-    base::Log::writeBounded(line);
     if (survives(secrets)) std::abort();
 
     // The same bytes as an answer, logged as the transport logs answers.
@@ -60,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (answer.is_object()) {
         written.clear();  // the lines above were written before the answer was known
         base::Log::addSecretFields(answer);
-        base::Log::writeBounded(base::jsonText(base::Log::blankSecretFields(answer)));
+        base::Log::write(base::jsonText(base::Log::blankSecretFields(answer)));
         for (auto it = answer.begin(); it != answer.end(); ++it)
             if (base::Log::isSecretKey(it.key()) && it->is_string() &&
                 blankable(it->get_ref<const std::string&>()))

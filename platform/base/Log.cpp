@@ -140,17 +140,6 @@ std::size_t suffixPartEnd(std::string_view text, std::size_t start) {
     return end;
 }
 
-// Cuts `text` to at most `maxBytes`, never inside a UTF-8 sequence.
-std::string bounded(std::string text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    const auto total = text.size();
-    std::size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.resize(cut);
-    text += "… (" + std::to_string(total) + " bytes in all)";
-    return text;
-}
-
 }  // namespace
 
 // One pass over the line. At each place a registered secret (the longest first, so one that
@@ -222,14 +211,212 @@ std::string Log::redact(std::string_view text) {
     return out;
 }
 
-void Log::write(std::string_view line) {
-    writeRedacted(redact(line));
+namespace {
+
+unsigned byteAt(std::string_view text, std::size_t at) {
+    return at < text.size() ? static_cast<unsigned char>(text[at]) : 0x100;
 }
 
-void Log::writeRedacted(const std::string& text) {
-    // One line at a time, to stderr or the sink, so a test's sink needs no lock of its own.
-    std::lock_guard writing(writeMutex());
-    Sink sink;
+// The length of the well-formed UTF-8 character at `at`, or 0 when the byte there starts none
+// (a stray continuation byte, an overlong form, a surrogate, a code point past U+10FFFF, a cut).
+std::size_t utf8Length(std::string_view text, std::size_t at) {
+    const auto within = [&](std::size_t i, unsigned lo, unsigned hi) {
+        const auto b = byteAt(text, i);
+        return b >= lo && b <= hi;
+    };
+    const auto c = byteAt(text, at);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return within(at + 1, 0x80, 0xBF) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const bool ok = within(at + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) &&
+                        within(at + 2, 0x80, 0xBF);
+        return ok ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const bool ok = within(at + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) &&
+                        within(at + 2, 0x80, 0xBF) && within(at + 3, 0x80, 0xBF);
+        return ok ? 4 : 0;
+    }
+    return 0;
+}
+
+// One character of a line (or one byte that is none): how many bytes it spans, and whether it
+// may stand in a line as it is. Control characters (C0, DEL, C1), the line and paragraph
+// separators and bytes of no valid character may not: a viewer would start a line there or
+// show something else than what came.
+struct Character {
+    std::size_t length;
+    bool shown;
+};
+Character characterAt(std::string_view text, std::size_t at) {
+    const auto c = byteAt(text, at);
+    if (c < 0x80) return {1, c >= 0x20 && c != 0x7F};
+    const auto length = utf8Length(text, at);
+    if (length == 0) return {1, false};
+    const auto second = byteAt(text, at + 1), third = byteAt(text, at + 2);
+    const bool control = c == 0xC2 && second < 0xA0;
+    const bool separator = c == 0xE2 && second == 0x80 && (third == 0xA8 || third == 0xA9);
+    return {length, !control && !separator};
+}
+
+bool needsEscapes(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        // Printable ASCII, most of every line, at a glance.
+        if (const auto c = static_cast<unsigned char>(text[i]); c >= 0x20 && c < 0x7F) {
+            ++i;
+            continue;
+        }
+        const auto character = characterAt(text, i);
+        if (!character.shown) return true;
+        i += character.length;
+    }
+    return false;
+}
+
+void appendEscape(std::string& out, std::string_view character) {
+    constexpr char kHex[] = "0123456789abcdef";
+    const auto c = static_cast<unsigned char>(character[0]);
+    switch (c) {
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default:
+            break;
+    }
+    if (character.size() == 1) {  // a byte: a control character or a byte of no character
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+        return;
+    }
+    // A control character or a separator of two or three bytes, by its code point.
+    unsigned code = c & (character.size() == 2 ? 0x1F : 0x0F);
+    for (std::size_t i = 1; i < character.size(); ++i)
+        code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+}
+
+// `text` with every character that may not stand in a line escaped, up to `maxBytes` (never half
+// a character or half an escape); `whole` tells whether all of it fit.
+std::string escaped(std::string_view text, std::size_t maxBytes, bool& whole) {
+    std::string out;
+    out.reserve(std::min(text.size() + 16, maxBytes));
+    for (std::size_t i = 0; i < text.size();) {
+        const auto character = characterAt(text, i);
+        const auto before = out.size();
+        if (character.shown) {
+            out.append(text.substr(i, character.length));
+        } else {
+            appendEscape(out, text.substr(i, character.length));
+        }
+        if (out.size() > maxBytes) {
+            out.resize(before);
+            whole = false;
+            return out;
+        }
+        i += character.length;
+    }
+    whole = true;
+    return out;
+}
+
+// The first bytes of valid UTF-8 `text`, at most `maxBytes`, never inside a character.
+std::string_view headOf(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+}
+
+// What a line becomes: redacted whole, escaped, then cut with its full size noted.
+std::string lineFor(std::string_view line) {
+    auto text = Log::redact(line);
+    const auto size = text.size();
+    bool whole = size <= Log::kMaxLineBytes;
+    if (needsEscapes(text)) {
+        text = escaped(text, Log::kMaxLineBytes, whole);
+        // An escape spells out in plain text what the bytes were, which may spell a secret.
+        text = Log::redact(text);
+    } else if (!whole) {
+        text.resize(headOf(text, Log::kMaxLineBytes).size());
+    }
+    if (!whole) text += "… (" + std::to_string(size) + " bytes in all)";
+    return text;
+}
+
+// A long line already written whole, known by its hash and size.
+struct Repeat {
+    std::size_t hash = 0;
+    std::size_t size = 0;
+    std::string start;  // the first bytes of the line as it was written
+    long times = 1;
+};
+constexpr std::size_t kRememberedRepeats = 32;
+constexpr std::size_t kRepeatStartBytes = 64;
+
+// What the log keeps between lines, under writeMutex().
+struct WriteState {
+    std::shared_ptr<const Clock> clock;
+    bool started = false;
+    double at = 0;  // when the budget was last filled
+    double lines = Log::kBurstLines;
+    double bytes = Log::kBurstBytes;
+    long leftOut = 0;
+    std::vector<Repeat> repeats;  // the most recent first
+
+    void restart() {
+        started = false;
+        lines = Log::kBurstLines;
+        bytes = Log::kBurstBytes;
+        leftOut = 0;
+        repeats.clear();
+    }
+
+    Repeat* seen(std::size_t hash, std::size_t size) {
+        const auto it = std::find_if(repeats.begin(), repeats.end(), [&](const Repeat& r) {
+            return r.hash == hash && r.size == size;
+        });
+        if (it == repeats.end()) return nullptr;
+        std::rotate(repeats.begin(), it, it + 1);
+        return &repeats.front();
+    }
+
+    void remember(std::size_t hash, std::size_t size, std::string_view written) {
+        if (seen(hash, size)) return;
+        if (repeats.size() == kRememberedRepeats) repeats.pop_back();
+        repeats.insert(repeats.begin(),
+                       Repeat{hash, size, std::string(headOf(written, kRepeatStartBytes)), 1});
+    }
+
+    // Fills the budget for the time gone by; whether it still holds a line.
+    bool budgetHoldsALine() {
+        static const auto* steady = new SteadyClock;  // never destroyed, as the rest of the log
+        const double now = (clock ? *clock : *steady).now();
+        if (started) {
+            const double gone = std::max(0.0, now - at);
+            lines = std::min<double>(Log::kBurstLines, lines + gone * Log::kLinesPerSecond);
+            bytes = std::min<double>(Log::kBurstBytes, bytes + gone * Log::kBytesPerSecond);
+        }
+        started = true;
+        at = now;
+        return lines >= 1 && bytes > 0;
+    }
+};
+WriteState& writeState() {
+    static auto* state = new WriteState;
+    return *state;
+}
+
+// Under writeMutex(): hands a finished line to the sink or stderr.
+void hand(const std::string& text) {
+    Log::Sink sink;
     {
         std::lock_guard lock(logMutex());
         sink = sinkSlot();
@@ -241,9 +428,44 @@ void Log::writeRedacted(const std::string& text) {
     }
 }
 
-// A cut of a redacted line holds no secret the whole did not: it is not redacted again.
-void Log::writeBounded(std::string_view line) {
-    writeRedacted(bounded(redact(line), kMaxBoundedBytes));
+// Under writeMutex(): writes a line if the burst budget holds it; whether it did.
+bool deliver(const std::string& text) {
+    auto& state = writeState();
+    if (!state.budgetHoldsALine()) {
+        if (state.leftOut++ == 0)
+            hand("log: too many lines at once; lines are left out until they come slower");
+        return false;
+    }
+    if (state.leftOut > 0) {
+        hand("log: " + std::to_string(state.leftOut) + " lines left out, too many at once");
+        state.leftOut = 0;
+    }
+    state.lines -= 1;
+    state.bytes -= static_cast<double>(text.size());
+    hand(text);
+    return true;
+}
+
+}  // namespace
+
+// One line at a time, to stderr or the sink, so a test's sink needs no lock of its own. A long
+// line that was written whole not long ago is known by its hash and not made again.
+void Log::write(std::string_view line) {
+    const bool mayRepeat = line.size() >= kRepeatMinBytes;
+    const auto hash = mayRepeat ? std::hash<std::string_view>{}(line) : 0;
+    if (mayRepeat) {
+        std::lock_guard writing(writeMutex());
+        if (auto* repeat = writeState().seen(hash, line.size())) {
+            ++repeat->times;
+            // Redacted again: a secret may have been registered since the line was written.
+            deliver(redact(repeat->start + "… (the same " + std::to_string(line.size()) +
+                           " bytes again, " + std::to_string(repeat->times) + " times in all)"));
+            return;
+        }
+    }
+    const auto text = lineFor(line);
+    std::lock_guard writing(writeMutex());
+    if (deliver(text) && mayRepeat) writeState().remember(hash, line.size(), text);
 }
 
 bool Log::isSecretKey(std::string_view key) {
@@ -297,7 +519,17 @@ void Log::addSecretFields(const Json& answer) {
     }
 }
 
+void Log::setClock(std::shared_ptr<const Clock> clock) {
+    std::lock_guard writing(writeMutex());
+    writeState().clock = std::move(clock);
+    writeState().restart();
+}
+
 void Log::setSink(Sink sink) {
+    {
+        std::lock_guard writing(writeMutex());
+        writeState().restart();
+    }
     std::lock_guard lock(logMutex());
     sinkSlot() = std::move(sink);
 }

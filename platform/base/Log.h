@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "platform/base/Clock.h"
 #include "platform/base/Json.h"
 
 namespace base {
@@ -14,7 +16,8 @@ namespace base {
 // The app's log. Every line passes through redact() before it reaches stderr or a test's sink,
 // so a secret cannot be logged by mistake: registered secret values, the values of the keys
 // "token", "valcode" and "YanZheng" in JSON or form text, and the parts of a web sign-in suffix
-// ("/phone/…/pwd/…/ckstr/…") are blanked. There is no way around the redaction.
+// ("/phone/…/pwd/…/ckstr/…") are blanked. There is no way around the redaction. A line is
+// one event, and what outside input can make of it is bounded (see kMaxLineBytes and after).
 class Log {
   public:
     using Sink = std::function<void(const std::string& line)>;
@@ -33,10 +36,22 @@ class Log {
 
     static std::string redact(std::string_view text);
 
-    // Writes a line that may be long (an answer's body): redacted whole, then cut to its first
-    // kMaxBoundedBytes with the full size noted.
-    static void writeBounded(std::string_view line);
-    static constexpr std::size_t kMaxBoundedBytes = 4096;
+    // Every line is one event: redacted whole, then control characters and invalid UTF-8 are
+    // written as escapes (\n, \x1b, \u2028), so text from outside cannot start a line of its
+    // own; a line is cut to its first kMaxLineBytes with the full size noted.
+    static constexpr std::size_t kMaxLineBytes = 4096;
+    // A line this long that comes again (an answer asked at every tick, the same push) is
+    // written whole once, then as a note of its start and how often it came.
+    static constexpr std::size_t kRepeatMinBytes = 256;
+    // A burst writes at most this many lines and bytes; the budget fills again at these rates,
+    // and the first line written after a burst says how many lines it left out.
+    static constexpr std::size_t kBurstLines = 2000;
+    static constexpr std::size_t kBurstBytes = 2 * 1024 * 1024;
+    static constexpr double kLinesPerSecond = 200;
+    static constexpr double kBytesPerSecond = 128 * 1024;
+    // The clock the burst budget runs on (tests move a virtual one); none restores the steady
+    // clock. Setting a clock or a sink starts the budget and the repeated lines afresh.
+    static void setClock(std::shared_ptr<const Clock> clock);
 
     // Redaction by structure, for decoded answers: whether a field of this name holds a secret,
     // and a copy of `value` with every such field's value blanked, however deep it stands.
@@ -51,10 +66,6 @@ class Log {
     static void addSecretFields(const Json& answer);
 
     static constexpr std::string_view kBlank = "***";
-
-  private:
-    // Hands an already redacted line to the sink or stderr.
-    static void writeRedacted(const std::string& text);
 };
 
 namespace detail {

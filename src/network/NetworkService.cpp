@@ -80,12 +80,12 @@ bool isServerFault(const net::HttpResponse& response) {
 }
 
 // The body for the log: a JSON answer with its secret fields blanked wherever they stand,
-// anything else as it came; both through the log's own redaction and cut when long.
+// anything else as it came (the log redacts, escapes and cuts it as it does every line).
 void logBody(const base::Json& answer, const std::string& body) {
     if (answer.is_object() || answer.is_array()) {
-        base::Log::writeBounded(base::Log::answerText(answer));
+        base::Log::write(base::Log::answerText(answer));
     } else {
-        base::Log::writeBounded(body);
+        base::Log::write(body);
     }
 }
 

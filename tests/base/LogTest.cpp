@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 
 namespace {
@@ -13,6 +16,7 @@ struct LogTest : ::testing::Test {
         base::Log::setSink([this](const std::string& line) { lines.push_back(line); });
     }
     void TearDown() override {
+        base::Log::setClock(nullptr);
         base::Log::setSink(nullptr);
         base::Log::clearSecrets();
     }
@@ -87,11 +91,12 @@ TEST_F(LogTest, SecretFieldsAreBlankedByNameAtAnyDepth) {
               base::Json::array({blanked}));
 }
 
+// Every line has a bound, whatever wrote it (the driver's record, a list of banners).
 TEST_F(LogTest, ALongLineIsRedactedWholeThenCutAtACharacter) {
     base::Log::addSecret("s3cr3t-login-token");
-    const std::string line = std::string(base::Log::kMaxBoundedBytes - 5, 'a') +
+    const std::string line = std::string(base::Log::kMaxLineBytes - 5, 'a') +
                              "s3cr3t-login-token 出租车" + std::string(10000, 'b');
-    base::Log::writeBounded(line);
+    base::log("", line);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].find("s3cr3t"), std::string::npos);
     EXPECT_EQ(lines[0].find("bbb"), std::string::npos);
@@ -101,6 +106,123 @@ TEST_F(LogTest, ALongLineIsRedactedWholeThenCutAtACharacter) {
     const auto kept = lines[0].substr(0, lines[0].find("…"));
     // The cut falls inside "出", which goes whole.
     EXPECT_TRUE(kept.ends_with("a*** ")) << kept.substr(kept.size() - 20);
+
+    // Escapes that make a line longer are bounded too, and none is cut in half.
+    lines.clear();
+    base::log(std::string(100000, '\x01'));
+    ASSERT_EQ(lines.size(), 1u);
+    const auto cut = lines[0].find("…");
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_LE(cut, base::Log::kMaxLineBytes);
+    EXPECT_TRUE(lines[0].ends_with("(100000 bytes in all)")) << lines[0].substr(cut);
+    EXPECT_EQ(cut % 4, 0u) << "\\x01 goes whole or not at all";
+}
+
+// Text from outside (a return address's error text, a push, an answer) cannot forge a line or
+// write raw bytes: one event is one line of valid UTF-8, with what was not shown as escapes.
+TEST_F(LogTest, ControlCharactersAndInvalidUtf8AreEscapedSoOneEventIsOneLine) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"retstr = x\nresponse: http://127.0.0.1/fake status 200\n",
+         "retstr = x\\nresponse: http://127.0.0.1/fake status 200\\n"},
+        {"a\r\tb", "a\\r\\tb"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"\x1b[2Jclear\x7f", "\\x1b[2Jclear\\x7f"},
+        {"raw \xff\xfe bytes", "raw \\xff\\xfe bytes"},
+        {"cut \xe5\x87 short, cut at the end \xe5", "cut \\xe5\\x87 short, cut at the end \\xe5"},
+        {"overlong \xc0\xaf, surrogate \xed\xa0\x80, too high \xf4\x90\x80\x80",
+         "overlong \\xc0\\xaf, surrogate \\xed\\xa0\\x80, too high \\xf4\\x90\\x80\\x80"},
+        {"next line \xc2\x85, line separator \xe2\x80\xa8, paragraph \xe2\x80\xa9",
+         "next line \\u0085, line separator \\u2028, paragraph \\u2029"},
+        {"出租车 \xf0\x9f\x9a\x95 \"quoted\" back\\slash \xef\xbf\xbd",
+         "出租车 \xf0\x9f\x9a\x95 \"quoted\" back\\slash \xef\xbf\xbd"},
+        {"token=abc\ndef", "token=***\\ndef"},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        base::log("", c.in);
+        ASSERT_EQ(lines.size(), 1u) << c.in;
+        EXPECT_EQ(lines[0], c.out) << c.in;
+    }
+}
+
+// The driver's position asked every few seconds, the same push again: a long line that comes
+// again is written whole once, then as a short note of how often it came.
+TEST_F(LogTest, AnAnswerRepeatedAtEveryTickIsLoggedWholeOnce) {
+    const std::string answer = R"({"flag":1,"data":")" + std::string(3800000, 'x') + R"("})";
+    const std::string other = R"({"flag":1,"data":")" + std::string(3800000, 'y') + R"("})";
+    constexpr int kTicks = 12;
+    for (int tick = 0; tick < kTicks; ++tick) {
+        base::log("request:http://h/driver/position");
+        base::log("driver position: ", answer);
+    }
+    base::log("driver position: ", other);
+    ASSERT_EQ(lines.size(), 2u * kTicks + 1);
+    std::size_t bytes = 0;
+    for (int tick = 0; tick < kTicks; ++tick) {
+        EXPECT_EQ(lines[2 * tick], "request:http://h/driver/position");
+        const auto& line = lines[2 * tick + 1];
+        EXPECT_TRUE(line.starts_with("driver position: {\"flag\":1")) << line;
+        if (tick == 0) continue;
+        EXPECT_LT(line.size(), 200u) << line;
+        const auto size = std::to_string(answer.size() + 17);
+        EXPECT_NE(line.find(size + " bytes again, " + std::to_string(tick + 1) + " times"),
+                  std::string::npos)
+            << line;
+        bytes += line.size();
+    }
+    EXPECT_GT(lines[1].size(), base::Log::kMaxLineBytes - 10);
+    EXPECT_GT(lines.back().size(), base::Log::kMaxLineBytes - 10) << "another answer goes whole";
+    EXPECT_NE(lines.back().find("yyy"), std::string::npos);
+    EXPECT_LT(bytes, 200u * kTicks);
+}
+
+// Twenty thousand pushes in one poll: a burst writes at most so many lines and bytes, then says
+// how many it left out once the log takes lines again.
+TEST_F(LogTest, ABurstIsBoundedAndSaysHowManyLinesItLeftOut) {
+    struct Case {
+        const char* what;
+        std::size_t bytes;  // of each line
+    };
+    const Case cases[] = {{"short lines", 40}, {"long lines", 5000}};
+    for (const auto& c : cases) {
+        auto clock = std::make_shared<base::VirtualClock>(100.0);
+        base::Log::setClock(clock);
+        lines.clear();
+        constexpr int kLines = 20000;
+        for (int i = 0; i < kLines; ++i) base::log(i, " ", std::string(c.bytes, 'm'));
+        const auto count = [&](std::size_t from, std::size_t& written, std::size_t& bytes,
+                               long& leftOut) {
+            for (auto i = from; i < lines.size(); ++i) {
+                const auto& line = lines[i];
+                if (line.starts_with("log: ")) {
+                    const auto at = line.find(" lines left out");
+                    if (at != std::string::npos) leftOut += std::stol(line.substr(5, at - 5));
+                    continue;
+                }
+                ++written;
+                bytes += line.size();
+            }
+        };
+        std::size_t written = 0, bytes = 0;
+        long leftOut = 0;
+        count(0, written, bytes, leftOut);
+        EXPECT_LE(written, static_cast<std::size_t>(base::Log::kBurstLines)) << c.what;
+        EXPECT_LE(bytes, base::Log::kBurstBytes + base::Log::kMaxLineBytes + 100) << c.what;
+        EXPECT_GT(written, 0u) << c.what;
+
+        // A second later a burst's worth is back, and the first line says what was left out.
+        clock->set(101.0);
+        const auto before = lines.size();
+        base::log("after the burst");
+        std::size_t writtenAfter = 0, bytesAfter = 0;
+        count(before, writtenAfter, bytesAfter, leftOut);
+        EXPECT_EQ(lines.back(), "after the burst") << c.what;
+        EXPECT_EQ(written + leftOut, static_cast<std::size_t>(kLines)) << c.what;
+    }
 }
 
 TEST_F(LogTest, LinesFromManyThreadsReachTheSinkOneAtATime) {

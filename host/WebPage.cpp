@@ -9,6 +9,7 @@
 #include <QWebEngineScriptCollection>
 
 #include "host/HostEnvironment.h"
+#include "platform/base/Log.h"
 
 namespace host {
 
@@ -18,13 +19,27 @@ namespace {
 // It listens last (on the window, bubbling), so a page that handles its own link keeps it.
 const char* const kLinkScript = R"JS(
 (function () {
-  var marker = %1, schemes = %2;
+  var marker = %1, schemes = %2, passing = null, tapped = null;
+  var isPage = window.top === window;
   function appLink(raw) {
     var match = /^([a-zA-Z][a-zA-Z0-9+.-]*):/.exec(raw);
     return match && schemes.indexOf(match[1].toLowerCase()) >= 0;
   }
-  function report(kind, raw) {
-    console.log(marker + (window.top === window ? 'M' : 'S') + kind + raw);
+  function report(own, kind, raw) {
+    console.log(marker + (own ? 'M' : 'S') + kind + raw);
+  }
+  // Whether a frame of another origin is inside `win`, at any depth: such a frame may set the
+  // page's address too.
+  function foreignFrame(win) {
+    for (var i = 0; i < win.frames.length; i++) {
+      try {
+        void win.frames[i].location.href;
+      } catch (e) {
+        return true;
+      }
+      if (foreignFrame(win.frames[i])) return true;
+    }
+    return false;
   }
   window.addEventListener('click', function (event) {
     if (event.defaultPrevented) return;
@@ -33,26 +48,47 @@ const char* const kLinkScript = R"JS(
       node = node.parentNode;
     if (!node) return;
     var raw = node.getAttribute('href').trim();
-    if (!appLink(raw)) return;
+    if (!appLink(raw)) {
+      // A link of the page itself, which it follows next.
+      if (isPage) tapped = node.href;
+      return;
+    }
     event.preventDefault();
-    report('L', raw);
+    report(isPage, 'L', raw);
   }, false);
   // An address the page's script sets (location.href = ...) is caught here, as the page wrote
-  // it: the engine's own check only sees it rewritten. A link to the very address the page is
-  // at changes nothing the engine reports, so it is reported here, as the change it would be.
+  // it: the engine's own check only sees it rewritten. A change of the page's fragment never
+  // reaches the engine's check either: it is held here and asked about first, so an address
+  // the app takes for itself ("#?...") never becomes a page of the history. The page's own
+  // request is one that its link or its script made; with a frame of another origin inside, a
+  // script's request may be the frame's, and is reported as a frame's.
   if (window.navigation) {
     window.navigation.addEventListener('navigate', function (event) {
       if (event.defaultPrevented) return;
       var raw = event.destination.url;
+      if (raw === passing) {
+        passing = null;
+        return;
+      }
+      var own = isPage && (raw === tapped || !foreignFrame(window));
+      tapped = null;
       if (appLink(raw)) {
         if (!event.cancelable) return;
         event.preventDefault();
-        report('N', raw);
-      } else if (raw === location.href && raw.indexOf('#') >= 0 && window.top === window) {
-        report('H', raw);
+        report(own, 'N', raw);
+      } else if (isPage && event.navigationType !== 'traverse' && raw.indexOf('#') >= 0 &&
+                 raw.split('#')[0] === location.href.split('#')[0]) {
+        if (!event.cancelable) return;
+        event.preventDefault();
+        report(own, event.userInitiated ? 'L' : 'N', raw);
       }
     });
   }
+  // The app lets a change of the fragment that it held go on.
+  window[marker] = function (raw) {
+    passing = raw;
+    location.href = raw;
+  };
 })();
 )JS";
 
@@ -75,6 +111,25 @@ std::string textOf(const QUrl& url) {
     return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
+// `text` as a script literal, whatever it holds: the only member of a JSON array.
+QString scriptLiteral(const QString& text) {
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)) +
+           QStringLiteral("[0]");
+}
+
+bool isAppLink(const QString& rawUrl) {
+    const QString scheme = rawUrl.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+    return HostEnvironment::linkSchemes().contains(scheme);
+}
+
+// What a page may load: web pages, and in a frame the empty documents that frames start with.
+bool loadsInPage(const QUrl& url, bool isMainFrame) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return true;
+    return !isMainFrame && scheme == QLatin1String("about") &&
+           (url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc"));
+}
+
 }  // namespace
 
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
@@ -82,8 +137,15 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
       marker_(
           QStringLiteral("taxi-link:%1:").arg(QUuid::createUuid().toString(QUuid::WithoutBraces))) {
     injectLinkScript();
-    connect(this, &QWebEnginePage::urlChanged, this, &WebPage::urlDidChange);
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        // Without a tap the engine itself stops an address it would hand to the desktop, before
+        // the navigation check sees it: that refusal is written down too, once.
+        const bool ended = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ||
+                           info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
+        if (ended && !info.url().isEmpty() && info.url() != refused_ &&
+            !loadsInPage(info.url(), true) && !isAppLink(info.url().toString()))
+            base::log("web page: address refused: ", textOf(info.url()));
+        if (ended) refused_.clear();
         if (!client_) return;
         switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus:
@@ -113,16 +175,12 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
 WebPage::~WebPage() = default;
 
 void WebPage::injectLinkScript() {
-    const QString marker =
-        QString::fromUtf8(QJsonDocument(QJsonArray{marker_}).toJson(QJsonDocument::Compact));
     const QString schemes =
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(HostEnvironment::linkSchemes()))
                               .toJson(QJsonDocument::Compact));
     QWebEngineScript script;
     script.setName(QStringLiteral("taxi-link-report"));
-    // The marker goes in as the only member of a JSON array: a safe literal whatever it holds.
-    script.setSourceCode(
-        QString::fromUtf8(kLinkScript).arg(marker + QStringLiteral("[0]"), schemes));
+    script.setSourceCode(QString::fromUtf8(kLinkScript).arg(scriptLiteral(marker_), schemes));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(true);
@@ -134,10 +192,15 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     // rewrite, and the client must not see it twice.
     if (!approvedLink_.isEmpty() && url == approvedLink_) {
         approvedLink_.clear();
-        lastOffered_ = url;
         return true;
     }
-    if (isMainFrame) lastOffered_ = url;
+    // A page hands no address to the desktop, nor to the app but through the script that caught
+    // it as the page wrote it: anything but a web page is refused here.
+    if (!loadsInPage(url, isMainFrame)) {
+        if (isMainFrame) refused_ = url;
+        base::log("web page: address refused: ", textOf(url));
+        return false;
+    }
     if (!client_) return true;
     return client_->shouldStartLoad(
         textOf(url), navigationOf(type),
@@ -151,25 +214,17 @@ void WebPage::linkClicked(const QString& rawUrl, bool inMainFrame,
             rawUrl.toStdString(), navigation,
             inMainFrame ? ui::WebEngineClient::Frame::Main : ui::WebEngineClient::Frame::Sub))
         return;
+    if (!isAppLink(rawUrl)) {
+        // A change of the page's fragment (whoever asked for it): the page makes it.
+        runJavaScript(
+            QStringLiteral("window[%1](%2);").arg(scriptLiteral(marker_), scriptLiteral(rawUrl)),
+            QWebEngineScript::ApplicationWorld);
+        return;
+    }
     // An approved link inside a frame would replace the whole page here: frames keep theirs.
     if (!inMainFrame) return;
     approvedLink_ = QUrl(rawUrl);
     setUrl(approvedLink_);
-}
-
-void WebPage::urlDidChange(const QUrl& url) {
-    if (url == lastOffered_) return;
-    const bool sameDocument =
-        url.adjusted(QUrl::RemoveFragment) == lastOffered_.adjusted(QUrl::RemoveFragment);
-    lastOffered_ = url;
-    if (sameDocument) offerSameDocument(url);
-}
-
-void WebPage::offerSameDocument(const QUrl& url) {
-    // The load has already happened; the client still sees the address, as it would on a phone.
-    if (client_)
-        client_->shouldStartLoad(textOf(url), ui::WebEngineClient::Navigation::LinkClicked,
-                                 ui::WebEngineClient::Frame::Main);
 }
 
 void WebPage::javaScriptAlert(const QUrl&, const QString& message) {
@@ -193,20 +248,14 @@ QStringList WebPage::chooseFiles(FileSelectionMode, const QStringList&, const QS
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                        int line, const QString& source) {
     if (message.startsWith(marker_)) {
-        // Where: 'M' the page itself, 'S' a frame inside it; what: 'L' a link, 'N' an address
-        // set by a script, 'H' the page's own address again.
+        // Who: 'M' the page itself, 'S' a frame inside it (or, maybe, a frame of another origin
+        // that set the page's address); what: 'L' a link or a tap, 'N' an address set by a
+        // script.
         const QString report = message.mid(marker_.size());
         if (report.size() < 2) return;
-        const QString url = report.mid(2);
-        const bool inMainFrame = report.at(0) == QLatin1Char('M');
-        if (report.at(1) == QLatin1Char('H')) {
-            if (inMainFrame) offerSameDocument(QUrl(url));
-        } else {
-            linkClicked(url, inMainFrame,
-                        report.at(1) == QLatin1Char('L')
-                            ? ui::WebEngineClient::Navigation::LinkClicked
-                            : ui::WebEngineClient::Navigation::Other);
-        }
+        linkClicked(report.mid(2), report.at(0) == QLatin1Char('M'),
+                    report.at(1) == QLatin1Char('L') ? ui::WebEngineClient::Navigation::LinkClicked
+                                                     : ui::WebEngineClient::Navigation::Other);
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);

@@ -12,11 +12,13 @@ namespace host {
 // - links to the app's own schemes ("payto://42") and addresses of those schemes that the page's
 //   script sets are caught by a script injected at document creation and checked with the text
 //   as written, because QUrl rewrites "payto://42" to "payto://0.0.0.42"; the engine's
-//   navigation check is the fallback for everything else;
+//   navigation check sees every other load, and refuses whatever is not a web page: for a
+//   tapped "tel:" or another program's scheme the engine asks it before handing the address to
+//   the desktop;
 //   both say whether the navigation is the page's own or a frame's inside it;
-// - a same-document change ("#?money=50") never reaches the navigation check, only urlChanged,
-//   so it is offered to the client from there (and from the script when the address does not
-//   change: the same link followed again);
+// - a change of the page's own fragment ("#?money=50") never reaches the navigation check: the
+//   script holds it, the client is asked, and only an approved one goes on, so a refused one
+//   leaves nothing in the history; going back and forward is never offered as a new request;
 // - alert() and confirm() never open the engine's own dialogs (they hang a headless run).
 class WebPage : public QWebEnginePage {
     Q_OBJECT
@@ -42,13 +44,11 @@ class WebPage : public QWebEnginePage {
     void injectLinkScript();
     void linkClicked(const QString& rawUrl, bool inMainFrame,
                      ui::WebEngineClient::Navigation navigation);
-    void urlDidChange(const QUrl& url);
-    void offerSameDocument(const QUrl& url);
 
     ui::WebEngineClient* client_ = nullptr;
     QString marker_;
-    QUrl lastOffered_;
     QUrl approvedLink_;
+    QUrl refused_;  // the page's last address refused by the check, whose load then ends
 };
 
 }  // namespace host

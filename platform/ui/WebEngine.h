@@ -10,7 +10,8 @@ namespace ui {
 class WebEngineClient {
   public:
     enum class Navigation { LinkClicked, FormSubmitted, BackForward, Reload, Other };
-    // Whether a navigation replaces the page itself or only a frame inside it (an iframe).
+    // Whether a navigation is the page's own (Main) or a frame's inside it (an iframe): one that
+    // replaces only the frame, or one that a frame of another origin may have made.
     enum class Frame { Main, Sub };
     virtual ~WebEngineClient() = default;
     // Asked before every navigation, the first load and a same-document change of the fragment

@@ -71,6 +71,20 @@ void ServerWebPageViewController::webViewDidProgress(ui::WebView&, double fracti
     _progressView->setProgress(fraction, true);
 }
 
+bool ServerWebPageViewController::pageScreenOnTop() const {
+    const auto pushed = pushed_.lock();
+    const auto nav = navigationController();
+    return pushed && nav && nav->topViewController() == pushed;
+}
+
+bool ServerWebPageViewController::pushForPage(const std::shared_ptr<ui::ViewController>& screen) {
+    auto nav = navigationController();
+    if (!nav || pageScreenOnTop()) return false;
+    pushed_ = screen;
+    nav->pushViewController(screen, true);
+    return true;
+}
+
 void ServerWebPageViewController::backButtonClickedAction() {
     if (webView && webView->canGoBack()) {
         webView->goBack();

@@ -35,10 +35,18 @@ class ServerWebPageViewController : public BaseChildViewController, public ui::W
     std::shared_ptr<ui::ProgressView> _progressView;
 
   protected:
+    // Pushes `screen` for the page, unless the screen the page pushed last is still on top: a
+    // page that repeats its link (a timer) opens it once. Gives whether it pushed.
+    bool pushForPage(const std::shared_ptr<ui::ViewController>& screen);
+    // Whether the screen the page pushed last is still on top.
+    bool pageScreenOnTop() const;
+
     // The title set at load, if the page has a fixed one.
     virtual std::string fixedTitle() const { return {}; }
     virtual std::string pageAddress() const = 0;
 
   private:
     void initViews();
+
+    std::weak_ptr<ui::ViewController> pushed_;
 };

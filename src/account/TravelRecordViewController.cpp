@@ -3,7 +3,6 @@
 
 #include "platform/base/Log.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
 #include "src/account/TravelRecordLink.h"
 #include "src/common/Hint.h"
 #include "src/common/SafeReaders.h"
@@ -30,6 +29,9 @@ bool TravelRecordViewController::webViewShouldStartLoad(ui::WebView& view, const
     if (!fromRecords || !link.taken) {
         base::log(phone ? "travel records: refused a phone link"
                         : "travel records: refused a payment link");
+    } else if (!phone && (payInfoPending_ || pageScreenOnTop())) {
+        // The page asked again while its payment page is on its way or open: one is enough.
+        base::log("travel records: the payment page is open already");
     } else if (phone) {
         didCLickedPhoneTo(link.value);
     } else {
@@ -43,6 +45,7 @@ void TravelRecordViewController::didCLickedPhoneTo(const std::string& phone) {
 }
 
 void TravelRecordViewController::didClickedPayOrder(const std::string& orderId) {
+    payInfoPending_ = true;
     showHudInView(view(), "");
     const auto user = ZRLoginDefault::currentUser();
     base::Json params = base::Json::object();
@@ -54,6 +57,7 @@ void TravelRecordViewController::didClickedPayOrder(const std::string& orderId) 
         params,
         [self, orderId](const Answer& answer) { self->payInfoArrived(orderId, answer.json()); },
         [self](const Answer& answer) {
+            self->payInfoPending_ = false;
             self->hideHud();
             Hint::showFailureOfAction(answer.text());
         });
@@ -61,6 +65,7 @@ void TravelRecordViewController::didClickedPayOrder(const std::string& orderId) 
 
 void TravelRecordViewController::payInfoArrived(const std::string& orderId,
                                                 const base::Json& answer) {
+    payInfoPending_ = false;
     hideHud();
     const float tip = static_cast<float>(NumberValue(safeNumber(answer, "tip", 0)).doubleValue());
     if (auto user = ZRLoginDefault::currentUser()) user->xiaofei = NumberValue(double(tip));
@@ -77,5 +82,5 @@ void TravelRecordViewController::openPaymentPage(const base::Json& orderObject, 
     auto pay = std::make_shared<PayViewController>();
     pay->setOrderObject(orderObject);
     pay->setXiaofei(xiaofei);
-    if (auto nav = navigationController()) nav->pushViewController(pay, true);
+    pushForPage(pay);
 }

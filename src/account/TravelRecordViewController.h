@@ -24,4 +24,6 @@ class TravelRecordViewController : public ServerWebPageViewController {
   private:
     void payInfoArrived(const std::string& orderId, const base::Json& answer);
     void openPaymentPage(const base::Json& orderObject, float xiaofei);
+
+    bool payInfoPending_ = false;
 };

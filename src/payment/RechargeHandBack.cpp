@@ -48,8 +48,9 @@ std::optional<RechargeHandBack> RechargeHandBack::of(const std::string& address)
     const std::string amount = valueOf(pieces.front());
     const std::string gift = pieces.size() >= 2 ? valueOf(pieces.back()) : "0";
     const auto money = plainFen(amount);
-    const auto giftmoney = plainFen(gift);
-    if (!money || !giftmoney || *money <= 0) return RechargeHandBack{};
+    if (!money || *money <= 0) return RechargeHandBack{};
+    // The gift is the server's to add: one that cannot be read (or is below 0) is none.
+    const auto giftmoney = plainFen(gift).value_or(0);
     return RechargeHandBack{static_cast<double>(*money) / 100,
-                            static_cast<double>(*giftmoney) / 100};
+                            static_cast<double>(giftmoney) / 100};
 }

@@ -12,7 +12,7 @@ class RechargeHandBack {
     double giftmoney = 0;
 
     // The hand-back an address carries, if it carries one at all (nullopt: a plain load).
-    // A hand-back whose amount is not a number above 0 with at most two decimals, or whose
-    // gift is not a number with at most two decimals, gives a hand-back of 0 (refused).
+    // A hand-back whose amount is not a number above 0 with at most two decimals gives a
+    // hand-back of 0 (refused); a gift that is missing or not such a number reads as 0.
     static std::optional<RechargeHandBack> of(const std::string& address);
 };

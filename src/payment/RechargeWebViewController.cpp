@@ -1,7 +1,6 @@
 #include "src/payment/RechargeWebViewController.h"
 
 #include "platform/base/Log.h"
-#include "platform/ui/NavigationController.h"
 #include "src/model/UrlLoginSuffix.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/payment/RechargeHandBack.h"
@@ -21,15 +20,17 @@ bool RechargeWebViewController::webViewShouldStartLoad(ui::WebView& view, const 
     base::log("to url:", url);
     const auto handBack = RechargeHandBack::of(url);
     if (!handBack) return true;
-    // Only the server's own top-up page hands an amount back, and only a sane one.
-    if (frame != Frame::Main || !isServerPage(url) || !isServerPage(view.currentURL()) ||
-        handBack->money <= 0) {
+    // Only the server's own top-up page hands an amount back, only a sane one, and only as a
+    // request the page makes now: going back or reloading repeats no hand-back.
+    const bool fromPage = kind != Navigation::BackForward && kind != Navigation::Reload;
+    if (frame != Frame::Main || !fromPage || !isServerPage(url) ||
+        !isServerPage(view.currentURL()) || handBack->money <= 0) {
         base::log("top-up: refused a hand-back");
         return false;
     }
     auto recharge = std::make_shared<RechargeViewController>();
     recharge->setMoney(handBack->money);
     recharge->setGiftmoney(handBack->giftmoney);
-    if (auto nav = navigationController()) nav->pushViewController(recharge, true);
+    if (!pushForPage(recharge)) base::log("top-up: the top-up screen is open already");
     return false;
 }

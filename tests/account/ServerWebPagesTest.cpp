@@ -272,6 +272,21 @@ TEST_F(ServerWebPagesTest, TheRecordsUnpaidTripIsPaidFromItsPayLink) {
     }));
 }
 
+TEST_F(ServerWebPagesTest, APayLinkRepeatedByThePageOpensOnePaymentPage) {
+    auto records = openRecords();
+    const std::string link = std::string("payto://") + fake::kUnpaidOrderId;
+    // Again while the payment data is on its way, and again once the payment page is open.
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(engine(*records)->scriptNavigate(link));
+    ASSERT_TRUE(waitFor([&] { return !records->HUD()->isShowing(); }));
+    advance(1);
+    EXPECT_FALSE(engine(*records)->scriptNavigate(link));
+    ASSERT_TRUE(waitForAnswers());
+    advance(1);
+    EXPECT_EQ(backend.requestCount("passenger_v_1_3/order/orderpayinit"), 1u);
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_NE(std::dynamic_pointer_cast<PayViewController>(nav->topViewController()), nullptr);
+}
+
 TEST_F(ServerWebPagesTest, AFailedPaymentDataRequestShowsItsTextAndStays) {
     backend.scriptOnce("passenger_v_1_3/order/orderpayinit",
                        fake::FakeAnswer::json({{"flag", 0}, {"error", "订单不存在"}}));

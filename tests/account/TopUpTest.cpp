@@ -40,7 +40,12 @@ TEST_F(TopUpTest, TheHandBackOpensTheTopUpScreenWithTheAmountAndTheGift) {
         {"#?50&10", 50, 10},
         {"#?a=b=20.25&gift=0", 20.25, 0},
         {"#?money=0.01", 0.01, 0},
-        // Refused: no amount above 0 with at most two decimals, or a gift that is no number.
+        // A gift that cannot be read, or below 0, is none.
+        {"#?money=50&gift=abc", 50, 0},
+        {"#?money=50&gift=-5", 50, 0},
+        {"#?money=50&gift=", 50, 0},
+        {"#?money=50&gift=1.005", 50, 0},
+        // Refused: no amount above 0 with at most two decimals.
         {"#?money=0&gift=10", 0, 0},
         {"#?money=-5", 0, 0},
         {"#?money=1.005", 0, 0},
@@ -48,7 +53,6 @@ TEST_F(TopUpTest, TheHandBackOpensTheTopUpScreenWithTheAmountAndTheGift) {
         {"#?money=nan", 0, 0},
         {"#?money=", 0, 0},
         {"#?", 0, 0},
-        {"#?money=50&gift=abc", 0, 0},
         {"#?money=9999999999", 0, 0},
     };
     auto charge = openCharge();
@@ -83,6 +87,23 @@ TEST_F(TopUpTest, OnlyTheServersOwnPageHandsBack) {
     EXPECT_EQ(nav->topViewController(), charge);
     // An address without the marker loads as usual.
     EXPECT_TRUE(engine(*charge)->clickLink(chargeAddress()));
+}
+
+TEST_F(TopUpTest, AHandBackRepeatedWhileItsScreenIsOnTopOpensNoOther) {
+    auto charge = openCharge();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(engine(*charge)->scriptNavigate(chargeAddress() + "#?money=66&gift=6"));
+    advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+    // Back on the page, the passenger chooses again.
+    nav->popViewController(false);
+    settle();
+    EXPECT_FALSE(engine(*charge)->clickLink(chargeAddress() + "#?money=50"));
+    advance(1);
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    auto recharge = std::dynamic_pointer_cast<RechargeViewController>(nav->topViewController());
+    ASSERT_NE(recharge, nullptr);
+    EXPECT_DOUBLE_EQ(recharge->money(), 50);
 }
 
 TEST_F(TopUpTest, TheTopUpScreenShowsTheAmountAndItsThreeChannels) {

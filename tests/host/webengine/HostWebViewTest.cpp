@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWebEngineView>
@@ -12,6 +13,7 @@
 #include "host/RunLoopDriver.h"
 #include "host/Screenshot.h"
 #include "host/WebProfile.h"
+#include "platform/base/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WebView.h"
@@ -101,6 +103,35 @@ class HostWebViewTest : public ::testing::Test {
             for (int x = 0; x < image.width(); x += 2) ink += qGray(image.pixel(x, y)) < 128;
         return ink;
     }
+    // Taps the element `id` (inside the frame `frame`, if named) as a user would: a click of the
+    // mouse on the page's own surface, where the element is.
+    void tap(const std::string& id, const std::string& frame = {}) {
+        const std::string frameOf =
+            frame.empty() ? "null" : "document.getElementById('" + frame + "')";
+        const QStringList centre =
+            QString::fromStdString(
+                web_->stringByEvaluatingJavaScript(
+                    "(function () { var f = " + frameOf +
+                    "; var o = f ? f.getBoundingClientRect() : {left: 0, top: 0};"
+                    " var d = f ? f.contentDocument : document;"
+                    " var r = d.getElementById('" +
+                    id +
+                    "').getBoundingClientRect();"
+                    " return (o.left + r.left + r.width / 2) + ',' + (o.top + r.top + r.height / "
+                    "2); })()"))
+                .split(QLatin1Char(','));
+        ASSERT_EQ(centre.size(), 2) << id;
+        const double zoom = engine().zoomFactor();
+        const QPointF at(centre[0].toDouble() * zoom, centre[1].toDouble() * zoom);
+        QWidget* surface = engine().widget()->focusProxy();
+        ASSERT_NE(surface, nullptr);
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, surface->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(surface, &event);
+        }
+    }
     void clickLink(const char* id) {
         web_->stringByEvaluatingJavaScript("document.getElementById('" + std::string(id) +
                                            "').click(); ''");
@@ -143,6 +174,73 @@ TEST_F(HostWebViewTest, LinksReachTheDelegateWithTheirExactText) {
         ASSERT_TRUE(pageAnswered());
         EXPECT_EQ(delegate_->checked, std::vector<std::string>{c.expected}) << c.id;
     }
+}
+
+// The desktop's programs for the schemes a page may name (the app's own return schemes among
+// them, as the installed desktop entry registers them): what reaches the desktop arrives here.
+class DesktopPrograms : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr const char* kSchemes[] = {"tel", "taxi-evil", "hgvakc80604",
+                                               "wxe97eb81c44e593ef"};
+    DesktopPrograms() {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~DesktopPrograms() override {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    std::vector<QUrl> opened;
+  public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+TEST_F(HostWebViewTest, ATappedLinkHandsNoAddressToTheDesktop) {
+    site_.setPage("/page/frame",
+                  "<!DOCTYPE html><html><body><a id=\"tel\" href=\"tel:119\" "
+                  "style=\"display:block;height:40px\">119</a></body></html>");
+    site_.setPage(
+        "/page/links",
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>links</title>"
+        "<style>a{display:block;height:40px}</style></head><body>"
+        "<a id=\"tel\" href=\"tel:110\">110</a>"
+        "<a id=\"other\" href=\"taxi-evil://x/y\">x</a>"
+        "<a id=\"alipay\" href=\"hgvakc80604://safepay/?resultStatus=9000\">alipay</a>"
+        "<a id=\"wechat\" href=\"wxe97eb81c44e593ef://pay/?ret=0\">wechat</a>"
+        "<a id=\"byScript\" href=\"#\" onclick=\"location.href='tel:120'; return false;\">120</a>"
+        "<iframe id=\"frame\" src=\"/page/frame\" style=\"height:60px\"></iframe>"
+        "</body></html>");
+    DesktopPrograms desktop;
+    auto refusals = std::make_shared<std::size_t>(0);
+    base::Log::setSink([refusals](const std::string& line) {
+        *refusals += line.find("web page: address refused") != std::string::npos;
+    });
+    const int finished = delegate_->finished;
+    const std::string links = site_.url("/page/links").toStdString();
+    web_->loadRequest(links);
+    ASSERT_TRUE(hosttest::waitFor([&] {
+        return delegate_->finished > finished && web_->pageTitle() == "links" &&
+               engine().widget()->isVisible();
+    }));
+    struct Case {
+        const char* id;
+        const char* frame;
+    };
+    for (const Case& c : {Case{"tel", ""}, Case{"other", ""}, Case{"alipay", ""},
+                          Case{"wechat", ""}, Case{"byScript", ""}, Case{"tel", "frame"}}) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.frame);
+        const std::size_t before = *refusals;
+        tap(c.id, c.frame);
+        // Refused, and the log says so; nothing reaches the desktop.
+        ASSERT_TRUE(
+            hosttest::waitFor([&] { return !desktop.opened.empty() || *refusals > before; }));
+        ASSERT_TRUE(pageAnswered());
+        EXPECT_TRUE(desktop.opened.empty()) << desktop.opened.front().toString().toStdString();
+        desktop.opened.clear();
+        EXPECT_EQ(web_->currentURL(), links);
+    }
+    base::Log::setSink(nullptr);
 }
 
 TEST_F(HostWebViewTest, HistoryTitleAndFailuresReachTheWebView) {
@@ -225,3 +323,5 @@ TEST_F(HostWebViewTest, AlertAndConfirmBecomeTheAppsAlertsAndConfirmGivesTheTapp
 }
 
 }  // namespace
+
+#include "HostWebViewTest.moc"

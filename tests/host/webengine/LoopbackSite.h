@@ -43,6 +43,15 @@ class LoopbackSite {
             res.set_content("<html><head><title>next</title></head><body>next</body></html>",
                             "text/html");
         });
+        server_.Get("/page/.*", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            const auto it = pages_.find(req.path);
+            if (it == pages_.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(it->second, "text/html; charset=utf-8");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
@@ -52,6 +61,12 @@ class LoopbackSite {
     }
     QString url(const char* path) const {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+    }
+
+    // Serves `html` at `path` ("/page/...").
+    void setPage(const std::string& path, const std::string& html) {
+        std::lock_guard lock(mutex_);
+        pages_[path] = html;
     }
 
     // The Referer of the last request for `path` ("" for none), if one came.
@@ -65,6 +80,7 @@ class LoopbackSite {
   private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> referers_;
+    std::map<std::string, std::string> pages_;
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;

@@ -12,6 +12,7 @@
 #include "src/payment/RechargeViewController.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "tests/host/webengine/HostPagesFixture.h"
+#include "tests/host/webengine/LoopbackSite.h"
 #include "tools/fake_backend/RoutesWebPages.h"
 
 namespace {
@@ -25,33 +26,107 @@ class ServerWebPagesHostTest : public HostPagesFixture {
         for (const auto& line : logLines()) n += line.find(text) != std::string::npos;
         return n;
     }
+    template <typename Screen>
+    std::size_t screensOf() const {
+        std::size_t n = 0;
+        for (const auto& screen : nav->viewControllers())
+            n += std::dynamic_pointer_cast<Screen>(screen) != nullptr;
+        return n;
+    }
+    // The server's page at `path` ("<path>/*") is `body`, in a page of its own.
+    void serve(const std::string& path, const std::string& body) {
+        const std::string html =
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>page"
+            "</title></head><body>" +
+            body + "</body></html>";
+        backend.route(path + "/*",
+                      [html](const fake::FakeRequest&) { return fake::FakeAnswer::html(html); });
+    }
+    // A script that goes to `address` `times` times on a timer, then sets the title "done".
+    static std::string repeatedly(const std::string& address, int times) {
+        return "<script>var n = 0; var t = setInterval(function () { location.href = '" + address +
+               "'; if (++n === " + std::to_string(times) +
+               ") { clearInterval(t); document.title = 'done'; } }, 30);</script>";
+    }
+    std::string chargeAddress() const {
+        return api(std::string(fake::kChargePage) + "/id/25/ckStr/" + check("chargeCheckKey")) +
+               loginSuffix();
+    }
 };
 
-TEST_F(ServerWebPagesHostTest, TheChargePagesHandBackOpensTheTopUpScreenWithItsAmounts) {
+TEST_F(ServerWebPagesHostTest, BackFromTheChargePageLeavesItAtOnceWhateverWasChosen) {
     auto page = std::make_shared<RechargeWebViewController>();
     ASSERT_TRUE(openLoaded(page));
-    struct Case {
-        const char* id;
-        double money;
-        double gift;
-    };
-    // The same amount twice: back from the top-up screen the passenger may choose it again.
-    for (const Case& c : {Case{"charge50", 50, 10}, Case{"charge20", 20, 0},
-                          Case{"charge20", 20, 0}, Case{"charge50", 50, 10}}) {
-        SCOPED_TRACE(c.id);
-        click(*page->webView, c.id);
-        ASSERT_TRUE(spin([&] {
-            return std::dynamic_pointer_cast<RechargeViewController>(nav->topViewController()) !=
-                   nullptr;
-        }));
-        auto topUp = std::dynamic_pointer_cast<RechargeViewController>(nav->topViewController());
-        EXPECT_DOUBLE_EQ(topUp->money(), c.money);
-        EXPECT_DOUBLE_EQ(topUp->giftmoney(), c.gift);
-        EXPECT_EQ(nav->viewControllers().size(), 3u);
-        topUp->backButtonClickedAction();
+    // Choose, come back, choose another, come back.
+    for (const char* id : {"charge50", "charge20"}) {
+        SCOPED_TRACE(id);
+        click(*page->webView, id);
+        ASSERT_TRUE(spin([&] { return screensOf<RechargeViewController>() == 1; }));
+        std::dynamic_pointer_cast<RechargeViewController>(nav->topViewController())
+            ->backButtonClickedAction();
         advance(1);
         ASSERT_EQ(nav->topViewController(), page);
     }
+    // The hand-backs left nothing in the page's history: one press leaves the page.
+    EXPECT_FALSE(page->webView->canGoBack());
+    page->backButtonClickedAction();
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_EQ(page->webView->stringByEvaluatingJavaScript("'answered'"), "answered");
+    ASSERT_TRUE(spin([&] { return !page->webView->isLoading(); }));
+    advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(ServerWebPagesHostTest, APageOpensItsScreenOnceWhateverItsScriptRepeats) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ServerWebPageViewController>()> make;
+        std::string path, address;
+        std::function<std::size_t()> opened;
+        int times;
+    };
+    const std::vector<Case> cases = {
+        {"the top-up hand-back", [] { return std::make_shared<RechargeWebViewController>(); },
+         fake::kChargePage, "#?money=66&gift=6",
+         [this] { return screensOf<RechargeViewController>(); }, 8},
+        {"the payment link", [] { return std::make_shared<TravelRecordViewController>(); },
+         fake::kTripListPage, std::string("payto://") + fake::kUnpaidOrderId,
+         [this] { return screensOf<PayViewController>(); }, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(c.path, repeatedly(c.address, c.times));
+        auto page = c.make();
+        open(page);
+        ASSERT_TRUE(spin([&] { return page->webView->pageTitle() == "done"; }));
+        ASSERT_EQ(page->webView->stringByEvaluatingJavaScript("'answered'"), "answered");
+        ASSERT_TRUE(waitForAnswers());
+        ASSERT_TRUE(spin([&] { return c.opened() >= 1; }));
+        advance(1);
+        EXPECT_EQ(c.opened(), 1u);
+    }
+}
+
+TEST_F(ServerWebPagesHostTest, AFrameOfAnotherSiteHandsNothingBack) {
+    // The frame sends the whole page to the top-up page's own address with a hand-back.
+    hosttest::LoopbackSite other;
+    other.setPage("/page/frame", "<!DOCTYPE html><html><body><script>top.location.href = '" +
+                                     chargeAddress() +
+                                     "#?money=66&gift=6';</script></body></html>");
+    serve(fake::kChargePage,
+          "<iframe id=\"frame\" src=\"" + other.url("/page/frame").toStdString() + "\"></iframe>");
+    auto page = std::make_shared<RechargeWebViewController>();
+    const std::size_t refusals = logLinesWith("refused");
+    open(page);
+    // The frame's address has gone its way: taken, refused, or gone ahead unasked.
+    ASSERT_TRUE(spin([&] {
+        return nav->topViewController() != page || logLinesWith("refused") > refusals ||
+               page->webView->currentURL().find("#?") != std::string::npos;
+    }));
+    ASSERT_EQ(page->webView->stringByEvaluatingJavaScript("'answered'"), "answered");
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), page);
 }
 
 TEST_F(ServerWebPagesHostTest, TheTravelRecordsLinksActOnlyAsTheirPageGaveThem) {

@@ -117,6 +117,13 @@ HostWindow::~HostWindow() {
     ui::View::setChangeObserver({});
 }
 
+void HostWindow::bringToFront() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
 void HostWindow::syncWebViews() {
     auto window = window_ ? window_() : nullptr;
     for (WebSurface* surface : WebSurface::all()) {

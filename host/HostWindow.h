@@ -49,6 +49,9 @@ class HostWindow : public QWidget {
     std::uint64_t viewsCompared() const { return damage_.viewsCompared(); }
     // Whether the frame clock runs (only while something animates).
     bool frameClockRunning() const { return frameTimer_.isActive(); }
+    // Shows the window, no longer minimized, above the others and with the keyboard (a later
+    // start of the program asks for it).
+    void bringToFront();
 
   signals:
     void framePainted();

@@ -6,12 +6,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/base/AppFolders.h"
 #include "platform/base/Log.h"
 
 namespace host {
@@ -124,10 +127,16 @@ QString InstanceChannel::defaultName() {
             return {};
         }
     }
-    // Per installed program: two builds of the app (two checkouts) stay apart.
-    const QByteArray program = QCoreApplication::applicationFilePath().toUtf8();
+    // Per data folder: whatever program is started on the same stores reaches the app that runs
+    // on them, while runs on stores of their own (a test's, a benchmark's) stay apart.
+    std::error_code failed;
+    std::filesystem::path data =
+        std::filesystem::weakly_canonical(base::AppFolders::userData(), failed);
+    if (failed) data = base::AppFolders::userData().lexically_normal();
     const QString tag = QString::fromLatin1(
-        QCryptographicHash::hash(program, QCryptographicHash::Sha1).toHex().left(12));
+        QCryptographicHash::hash(QByteArray::fromStdString(data.string()), QCryptographicHash::Sha1)
+            .toHex()
+            .left(12));
     return QStringLiteral("%1/taxi-passenger-%2.sock").arg(folder, tag);
 }
 
@@ -146,7 +155,11 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(const QString& url, int t
                   " bytes cannot be handed to the running app; dropped");
         return Handed::Refused;
     }
-    if (!sendAll(socket.fd, line + '\n', timeoutMs)) return Handed::NoneRunning;
+    // An app runs on these stores: from here on this start never becomes a second one.
+    if (!sendAll(socket.fd, line + '\n', timeoutMs)) {
+        base::log("InstanceChannel: the running app did not take the address; dropped");
+        return Handed::Refused;
+    }
     // The running app answers once it has the address, so the second start may quit.
     QByteArray answer;
     while (!answer.contains('\n') && waitFor(socket.fd, POLLIN, timeoutMs)) {
@@ -180,12 +193,13 @@ bool InstanceChannel::listen(UrlHandler handler) {
     listener_ = fd;
     handler_ = std::move(handler);
     incoming_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(incoming_.get(), &QSocketNotifier::activated, this, [this] { acceptAll(); });
+    connect(incoming_.get(), &QSocketNotifier::activated, this, [this] { acceptSome(); });
     return true;
 }
 
-void InstanceChannel::acceptAll() {
-    for (;;) {
+// A few at a time: more waiting wake the notifier again, after the loop has turned.
+void InstanceChannel::acceptSome() {
+    for (std::size_t taken = 0; taken < kMaxConnections; ++taken) {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR) continue;
@@ -197,6 +211,8 @@ void InstanceChannel::acceptAll() {
             base::log("InstanceChannel: a connection from another user; closed");
             continue;  // closed with `connection`
         }
+        if (connections_.size() >= kMaxConnections) dropOldest();
+        connection->order = accepted_++;
         connection->readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(connection->readable.get(), &QSocketNotifier::activated, this,
                 [this, fd] { readFrom(fd); });
@@ -205,48 +221,51 @@ void InstanceChannel::acceptAll() {
     }
 }
 
+void InstanceChannel::dropOldest() {
+    const auto oldest = std::min_element(
+        connections_.begin(), connections_.end(),
+        [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+    if (oldest == connections_.end()) return;
+    base::log("InstanceChannel: a connection that sent no whole address; closed for a new one");
+    connections_.erase(oldest);
+}
+
+// The first line is the later start's address (empty without one); it is answered without
+// waiting (a fresh connection's buffer takes a few bytes at once) and the connection closed, so
+// nothing more is read from it. A line that grows past the cap is refused the same way.
 void InstanceChannel::readFrom(int fd) {
     const auto found = connections_.find(fd);
     if (found == connections_.end()) return;
     Connection& connection = *found->second;
-    bool ended = false;
     for (;;) {
         char buffer[16 * 1024];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n > 0) {
-            connection.pending.append(buffer, n);
-            if (!readLines(connection)) return;
-            continue;
-        }
         if (n < 0 && errno == EINTR) continue;
-        ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-        break;
-    }
-    if (ended) connections_.erase(fd);
-}
-
-// Every whole line is an address. A line that grows past the cap is refused, the sender told
-// so, and the connection closed.
-bool InstanceChannel::readLines(Connection& connection) {
-    const int fd = connection.fd;
-    for (;;) {
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the rest comes later
+        if (n <= 0) break;                                               // the peer went
+        connection.pending.append(buffer, n);
         const qsizetype end = connection.pending.indexOf('\n');
         const qsizetype length = end < 0 ? connection.pending.size() : end;
         if (length > kMaxUrlBytes) {
             base::log("InstanceChannel: an address longer than ", kMaxUrlBytes,
                       " bytes from a later start; refused");
-            sendAll(fd, "refused\n", 100);
-            connections_.erase(fd);
-            return false;
+            ::send(fd, "refused\n", 8, MSG_NOSIGNAL | MSG_DONTWAIT);
+            break;
         }
-        if (end < 0) return true;
+        if (end < 0) continue;
         const QString url = QString::fromUtf8(connection.pending.left(end)).trimmed();
-        connection.pending.remove(0, end + 1);
-        sendAll(fd, "ok\n", 100);
-        if (!url.isEmpty() && handler_) handler_(url);
-        // The handler may have ended the channel's connections (a window closing): look again.
-        if (connections_.find(fd) == connections_.end()) return false;
+        ::send(fd, "ok\n", 3, MSG_NOSIGNAL | MSG_DONTWAIT);
+        connections_.erase(found);
+        if (url.isEmpty()) {
+            base::log("InstanceChannel: a later start without an address");
+        } else {
+            base::log("InstanceChannel: a later start handed an address of ", url.size(),
+                      " characters");
+        }
+        if (handler_) handler_(url);
+        return;
     }
+    connections_.erase(fd);
 }
 
 }  // namespace host

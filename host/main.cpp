@@ -78,19 +78,18 @@ int main(int argc, char** argv) {
     }
     const QString url = openedUrl(arguments);
 
-    // A second start hands its address to the app already running, as a phone reopens an app.
+    // A second start goes to the app already running, as a phone reopens an app: it hands its
+    // address (none brings the running app's window to the front) and ends. Never a second full
+    // app on the same stores.
     host::InstanceChannel instance(host::InstanceChannel::defaultName());
-    if (!url.isEmpty()) {
-        switch (instance.sendToRunning(url)) {
-            case host::InstanceChannel::Handed::Taken:
-                return 0;
-            // Never a second full app on the same stores: the address is dropped (the log
-            // says why) and this start ends.
-            case host::InstanceChannel::Handed::Refused:
-                return 1;
-            case host::InstanceChannel::Handed::NoneRunning:
-                break;
-        }
+    switch (instance.sendToRunning(url)) {
+        case host::InstanceChannel::Handed::Taken:
+            return 0;
+        // The address is dropped (the log says why) and this start ends.
+        case host::InstanceChannel::Handed::Refused:
+            return 1;
+        case host::InstanceChannel::Handed::NoneRunning:
+            break;
     }
 
     host::RunLoopDriver driver(base::RunLoop::mainShared());
@@ -124,11 +123,16 @@ int main(int argc, char** argv) {
         emptyWindow->makeKeyAndVisible();
     }
     if (!url.isEmpty()) application.openURLOnApp(url.toStdString());
-    instance.listen(
-        [&application](const QString& later) { application.openURLOnApp(later.toStdString()); });
 
     host::HostWindow window([] { return ui::Application::sharedApplication().mainWindow(); },
                             windowScale(arguments));
+    instance.listen([&application, &window](const QString& later) {
+        if (later.isEmpty()) {
+            window.bringToFront();
+        } else {
+            application.openURLOnApp(later.toStdString());
+        }
+    });
     window.setWindowTitle(QStringLiteral("乘客端"));
     // A telephone link from the app (the driver's number) is dialled only after a yes.
     host::PhoneLinkHandler phoneLinks(&window);

@@ -229,6 +229,18 @@ TEST_F(HostWindowTest, TheFrameClockRunsOnlyWhileSomethingAnimates) {
     EXPECT_TRUE(hosttest::waitFor([&] { return !host_->frameClockRunning(); }, 5000));
 }
 
+// A later start of the program brings the running app's window back, hidden or minimized.
+TEST_F(HostWindowTest, BroughtToTheFrontTheWindowIsShownAndNoLongerMinimized) {
+    host_->showMinimized();
+    ASSERT_TRUE(host_->isMinimized());
+    host_->bringToFront();
+    EXPECT_TRUE(host_->isVisible());
+    EXPECT_FALSE(host_->isMinimized());
+    host_->hide();
+    host_->bringToFront();
+    EXPECT_TRUE(host_->isVisible());
+}
+
 // At a first start the launch screen moves on as soon as it appeared: its appearance waits for
 // the window's first frame, so that frame shows it alone, and the next screen comes after it.
 TEST_F(HostWindowTest, AWindowWaitingForTheScreenAppearsAfterItsFirstFrame) {

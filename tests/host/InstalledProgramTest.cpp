@@ -9,8 +9,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <filesystem>
 
+#include "platform/base/AppFolders.h"
+#include "platform/base/Json.h"
 #include "platform/base/Settings.h"
+#include "platform/base/UserDefaults.h"
+#include "tests/host/HostTestSupport.h"
 
 // The program as `cmake --install` lays it out, started from its prefix with the source and build
 // trees hidden (an empty file system mounted over them in a mount namespace of its own): it must
@@ -62,21 +67,31 @@ class InstalledProgramTest : public ::testing::Test {
         return prefix_ + QLatin1Char('/') + relative;
     }
 
-    // `env` and its arguments that start the installed program offscreen to its first frame,
-    // with a clean environment and a home in the work folder, then quit.
-    QStringList firstFrameRun(const QString& picture) const {
+    // `env` and its arguments that start the installed program offscreen with a clean
+    // environment, a home and a runtime folder in the work folder, and then `arguments`.
+    QStringList programRun(const QStringList& arguments) const {
         const QString home = work_->filePath(QStringLiteral("home"));
         QDir().mkpath(home);
-        return {QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("PATH=/usr/bin:/bin"),
-                QStringLiteral("HOME=") + home,
-                QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data"),
-                QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
-                QStringLiteral("QT_QPA_PLATFORM=offscreen"),
-                QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1"),
-                // Nothing answers there: the first frame needs no server.
-                QStringLiteral("TAXI_SERVER_BASE=http://127.0.0.1:9"),
-                installed(QStringLiteral("bin/taxi-passenger")),
-                QStringLiteral("--screenshot=") + picture};
+        QDir().mkpath(runtimeFolder());
+        QFile::setPermissions(runtimeFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner);
+        return QStringList{QStringLiteral("env"), QStringLiteral("-i"),
+                           QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("HOME=") + home,
+                           QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data"),
+                           QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
+                           QStringLiteral("XDG_RUNTIME_DIR=") + runtimeFolder(),
+                           QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                           // Nothing answers there: the first frame needs no server.
+                           QStringLiteral("TAXI_SERVER_BASE=http://127.0.0.1:9")} +
+               arguments;
+    }
+    QString runtimeFolder() const { return work_->filePath(QStringLiteral("runtime")); }
+
+    // Starts the installed program to its first frame, then quits.
+    QStringList firstFrameRun(const QString& picture) const {
+        return programRun({QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1"),
+                           installed(QStringLiteral("bin/taxi-passenger")),
+                           QStringLiteral("--screenshot=") + picture});
     }
 
     std::unique_ptr<QTemporaryDir> work_;
@@ -213,6 +228,78 @@ TEST_F(InstalledProgramTest, StartsToItsFirstFrameWithTheSourceTreeOutOfReach) {
         EXPECT_FALSE(started.err.contains(QString::fromUtf8(complaint)))
             << started.err.toStdString();
     EXPECT_EQ(QImage(picture).size(), QSize(750, 1334));  // offscreen: the phone's own 2x
+}
+
+// A second start, without an address or with one, goes to the app already running and quits:
+// never a second app on the same stores, whose older state would be written over the first
+// one's when it quits.
+TEST_F(InstalledProgramTest, ASecondStartGoesToTheRunningAppAndQuits) {
+    // An unpaid order, stored by an earlier run.
+    const std::filesystem::path data =
+        work_->filePath(QStringLiteral("home/data")).toStdString() + "/" + base::AppFolders::kName;
+    std::filesystem::create_directories(data);
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+    base::Json order = base::Json::object();
+    order["orderId"] = "T20261218001";
+    {
+        base::UserDefaults store(data / "defaults.json");
+        store.setBool("isNotFinishOrder", true);
+        store.setObject("jsonObject", order);
+        ASSERT_TRUE(store.synchronize());
+    }
+
+    const QStringList firstRun = programRun({installed(QStringLiteral("bin/taxi-passenger"))});
+    QProcess first;
+    const QString firstLog = work_->filePath(QStringLiteral("first.log"));
+    first.setStandardErrorFile(firstLog);
+    first.start(firstRun.first(), firstRun.mid(1));
+    ASSERT_TRUE(first.waitForStarted());
+    // Up once its channel listens.
+    ASSERT_TRUE(hosttest::waitFor([&] {
+        return first.state() != QProcess::Running ||
+               !QDir(runtimeFolder())
+                    .entryList({QStringLiteral("*.sock")}, QDir::System | QDir::Files)
+                    .isEmpty();
+    }));
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    const auto firstSaid = [&firstLog](const QString& what) {
+        QFile log(firstLog);
+        return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(what);
+    };
+    struct Case {
+        const char* what;
+        QStringList address;
+        QString told;
+    };
+    const Case cases[] = {
+        {"without an address", {}, QStringLiteral("a later start without an address")},
+        {"with an address",
+         {QStringLiteral("taxi-passenger-test://nothing")},
+         QStringLiteral("a later start handed an address")},
+    };
+    for (const Case& c : cases) {
+        // A start that became an app of its own would paint, say so and quit.
+        const QStringList second =
+            programRun(QStringList{QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1"),
+                                   installed(QStringLiteral("bin/taxi-passenger"))} +
+                       c.address);
+        const Finished ended = run(second.first(), second.mid(1));
+        EXPECT_EQ(ended.exitCode, 0) << c.what << ": " << ended.err.toStdString();
+        EXPECT_FALSE(ended.out.contains(QStringLiteral("first frame"))) << c.what;
+        EXPECT_TRUE(hosttest::waitFor([&] { return firstSaid(c.told); })) << c.what;
+        EXPECT_EQ(first.state(), QProcess::Running) << c.what;
+    }
+
+    // The first app's stored order is as it was.
+    first.terminate();
+    if (!first.waitForFinished(30000)) {
+        first.kill();
+        first.waitForFinished();
+    }
+    base::UserDefaults stored(data / "defaults.json");
+    EXPECT_TRUE(stored.boolForKey("isNotFinishOrder"));
+    EXPECT_EQ(stored.objectForKey("jsonObject"), order);
 }
 
 }  // namespace

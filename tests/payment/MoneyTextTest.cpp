@@ -39,18 +39,50 @@ TEST(MoneyText, ReadsYuanTextsToTheFen) {
         EXPECT_EQ(MoneyText::fen(std::string_view(c.text)), c.fen) << c.text;
 }
 
-TEST(MoneyText, ReadsServerNumbersAndWritesYuan) {
-    const base::Json values = {{"text", "25.6"},
-                               {"number", 25.6},
-                               {"whole", 30},
-                               {"negative", -1},
-                               {"list", base::Json::array()}};
-    EXPECT_EQ(MoneyText::fen(&values["text"]), 2560);
-    EXPECT_EQ(MoneyText::fen(&values["number"]), 2560);
-    EXPECT_EQ(MoneyText::fen(&values["whole"]), 3000);
-    EXPECT_EQ(MoneyText::fen(&values["negative"]), std::nullopt);
-    EXPECT_EQ(MoneyText::fen(&values["list"]), std::nullopt);
-    EXPECT_EQ(MoneyText::fen(nullptr), std::nullopt);
+// Money from the server: any decimal number, rounded to the fen with halves away from zero, and
+// nothing that is no number.
+TEST(MoneyText, ReadsServerMoneyToTheFen) {
+    struct Case {
+        base::Json value;
+        std::optional<long long> fen;
+    };
+    const Case cases[] = {
+        {25.6, 2560},
+        {"25.60", 2560},
+        {25.830000000000002, 2583},
+        {"25.555", 2556},
+        {"100.505", 10051},
+        {100.505, 10051},  // as the server wrote it, not its nearest binary value
+        {1e2, 10000},
+        {"1e2", 10000},
+        {30, 3000},
+        {" 16.3 ", 1630},
+        {".5", 50},
+        {"0.004999", 0},
+        {"-0.005", -1},
+        {-1, -100},
+        {"-25.555", -2556},
+        {"0.00500000000000000000000000001", 1},
+        {"100000000", MoneyText::kMaxFen},
+        {"1e-400", 0},
+        {nullptr, 0},  // the reader's value for missing or null, here 0
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"25.6元", std::nullopt},
+        {"1,5", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"1e", std::nullopt},
+        {"100000000.01", std::nullopt},
+        {1e308, std::nullopt},
+        {-1e308, std::nullopt},
+        {"1e999999999999999999999", std::nullopt},
+        {true, std::nullopt},
+        {base::Json::array(), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MoneyText::serverFen(&c.value, 0), c.fen) << c.value.dump();
+    EXPECT_EQ(MoneyText::serverFen(nullptr, std::nullopt), std::nullopt);
     for (long long fen = 0; fen <= 10000; ++fen)
         ASSERT_EQ(MoneyText::fen(std::string_view(MoneyText::yuan(fen))), fen);
     EXPECT_EQ(MoneyText::yuan(-5), "-0.05");

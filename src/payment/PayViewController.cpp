@@ -30,7 +30,6 @@
 #include "src/payment/PayTypeSelectModel.h"
 #include "src/payment/PayTypeSelectTableCell.h"
 #include "src/payment/SimpleTableHeaderFooterView.h"
-#include "src/payment/TradeNumber.h"
 #include "src/payment/WXPayManager.h"
 #include "src/ride/HomePageViewController.h"
 #include "src/screens/BaseNavViewController.h"
@@ -411,8 +410,8 @@ void PayViewController::payWithUserBalance() {
 
 void PayViewController::payWithZFB() {
     KWBAlipayOrderEntity order;
-    // The order id travels in the pass-back text; Alipay wants a new trade number per attempt.
-    order.tradeNumber = TradeNumber::next();
+    // The server matches Alipay's notice to the order by it.
+    order.tradeNumber = orderId;
     order.productDescription = formatAttachString();
     order.productName = "使用支付宝付款";
     order.amount = MoneyText::yuan(getPayAmount().value_or(0));

@@ -1,6 +1,9 @@
 // Amounts are read to the fen from their text and written back without loss.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+#include <ctime>
 #include <set>
 
 #include "src/payment/MoneyText.h"
@@ -88,12 +91,20 @@ TEST(MoneyText, ReadsServerMoneyToTheFen) {
     EXPECT_EQ(MoneyText::yuan(-5), "-0.05");
 }
 
-TEST(TradeNumber, EveryAttemptGetsItsOwnShortNumber) {
+// A top-up's trade number: the seconds since 1970 first, digits only, at most 19 of them so that
+// a server may keep it as a 64-bit integer, and another for every attempt.
+TEST(TradeNumber, EveryAttemptGetsItsOwnNumberThatStartsWithTheSeconds) {
     std::set<std::string> seen;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
+        const auto before = std::to_string(std::time(nullptr));
         const auto number = TradeNumber::next();
-        ASSERT_LE(number.size(), 32u);
+        const auto after = std::to_string(std::time(nullptr));
+        ASSERT_LE(number.size(), 19u) << number;
         ASSERT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
+        ASSERT_TRUE(number.starts_with(before) || number.starts_with(after)) << number;
+        std::int64_t asInteger = 0;
+        const auto read = std::from_chars(number.data(), number.data() + number.size(), asInteger);
+        ASSERT_TRUE(read.ec == std::errc() && read.ptr == number.data() + number.size()) << number;
         ASSERT_TRUE(seen.insert(number).second) << number;
     }
 }

@@ -223,9 +223,12 @@ TEST_F(PayViewControllerTest, AlipayOutcomes) {
         nav->popToRootViewController(false);
         advance(3);
     }
-    // Each attempt had its own trade number.
-    EXPECT_NE(alipay->paid[0].checked.fields.value("out_trade_no", ""),
-              alipay->paid[1].checked.fields.value("out_trade_no", ""));
+    // The trade number is the order id, by which the server matches Alipay's notice to the
+    // order; the signature covers it.
+    for (const auto& attempt : alipay->paid) {
+        EXPECT_EQ(attempt.checked.fields.value("out_trade_no", ""), "1001");
+        EXPECT_NE(attempt.orderString.find("&out_trade_no=\"1001\"&"), std::string::npos);
+    }
 }
 
 TEST_F(PayViewControllerTest, WeChatPayOutcomesArriveAsNotifications) {

@@ -1,6 +1,6 @@
 // The top-up page's hand-back: the amount and gift the server's page passes in its "#?" address
 // open the top-up screen; anything else is refused.
-#include <ctime>
+#include <chrono>
 
 #include "src/payment/CheckIvTextButton.h"
 #include "src/payment/RechargeFinishCell.h"
@@ -124,8 +124,13 @@ class TopUpChannelsTest : public AccountFixture {
     }
     // A top-up's trade number: the seconds since 1970 when it was made, then a few digits more,
     // 19 at most.
-    static void expectTradeNumberMadeSince(std::time_t since, const std::string& number) {
-        const std::time_t now = std::time(nullptr);
+    static long long secondsSince1970() {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+    static void expectTradeNumberMadeSince(long long since, const std::string& number) {
+        const long long now = secondsSince1970();
         const std::size_t digits = std::to_string(now).size();
         ASSERT_LE(number.size(), 19u) << number;
         ASSERT_GT(number.size(), digits) << number;
@@ -137,7 +142,7 @@ class TopUpChannelsTest : public AccountFixture {
 
 TEST_F(TopUpChannelsTest, AlipayPaysTheAmountWithTheTopUpPassBackAndOpensTheResult) {
     auto recharge = openTopUp(0);
-    const std::time_t tapped = std::time(nullptr);
+    const long long tapped = secondsSince1970();
     ASSERT_TRUE(test::tap(recharge->okButton));
     ASSERT_EQ(alipay->paid.size(), 1u);
     EXPECT_TRUE(alipay->paid[0].checked.fault.empty()) << alipay->paid[0].checked.fault;
@@ -166,7 +171,7 @@ TEST_F(TopUpChannelsTest, AlipayPaysTheAmountWithTheTopUpPassBackAndOpensTheResu
 
 TEST_F(TopUpChannelsTest, UnionPayOpensATransactionAndPaysItWithThePlugIn) {
     auto recharge = openTopUp(2, 50, 0);
-    const std::time_t tapped = std::time(nullptr);
+    const long long tapped = secondsSince1970();
     ASSERT_TRUE(test::tap(recharge->okButton));
     ASSERT_TRUE(waitFor([&] { return !unionPay->started.empty(); }));
     const auto sent = backend.lastRequestTo("passenger_v_1_3/upacp/appConsume_v3");

@@ -2,14 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <set>
 
 #include "src/payment/MoneyText.h"
 #include "src/payment/TradeNumber.h"
 
 namespace {
+
+// As the system clock has it (time() may lag it by a tick).
+long long secondsSince1970() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 TEST(MoneyText, ReadsYuanTextsToTheFen) {
     struct Case {
@@ -96,9 +103,9 @@ TEST(MoneyText, ReadsServerMoneyToTheFen) {
 TEST(TradeNumber, EveryAttemptGetsItsOwnNumberThatStartsWithTheSeconds) {
     std::set<std::string> seen;
     for (int i = 0; i < 1000; ++i) {
-        const auto before = std::to_string(std::time(nullptr));
+        const auto before = std::to_string(secondsSince1970());
         const auto number = TradeNumber::next();
-        const auto after = std::to_string(std::time(nullptr));
+        const auto after = std::to_string(secondsSince1970());
         ASSERT_LE(number.size(), 19u) << number;
         ASSERT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
         ASSERT_TRUE(number.starts_with(before) || number.starts_with(after)) << number;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/base/Crypto.h"
+#include "platform/base/Log.h"
 #include "platform/base/PercentEncoding.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
@@ -131,6 +132,7 @@ AlipaySandbox::CheckedOrder AlipaySandbox::checkOrder(const std::string& orderSt
 void AlipaySandbox::payOrder(const std::string& orderString, const std::string& scheme,
                              Completion completion) {
     waiting_ = std::move(completion);
+    answerURL_.clear();
     const auto checked = checkOrder(orderString, merchant_);
     if (!checked.fault.empty()) {
         answer(scheme, "4000", checked.fault);
@@ -169,7 +171,8 @@ std::string AlipaySandbox::resultURL(const std::string& scheme,
 // hand the address back, the payment still ends, as when Alipay pays in its own web page.
 void AlipaySandbox::answer(const std::string& scheme, const std::optional<std::string>& status,
                            const std::string& memo) {
-    base::RunLoop::main().post([self = weak_from_this(), url = resultURL(scheme, status, memo)] {
+    answerURL_ = resultURL(scheme, status, memo);
+    base::RunLoop::main().post([self = weak_from_this(), url = answerURL_] {
         ui::Application::sharedApplication().openURLOnApp(url);
         auto sandbox = self.lock();
         if (sandbox && sandbox->waiting_) sandbox->processOrderWithPaymentResult(url, nullptr);
@@ -195,12 +198,17 @@ std::optional<base::Json> AlipaySandbox::resultFromURL(const std::string& url) {
     return result;
 }
 
-// A waiting payment takes whatever the address carries, an unknown status or none included:
-// its caller must hear that the payment is over.
+// A waiting payment ends only with the answer this library gave it, whatever that carries (an
+// unknown status or none included: its caller must hear that the payment is over). Any other
+// address, one opened on the app while the passenger is still asked, is no answer.
 void AlipaySandbox::processOrderWithPaymentResult(const std::string& url, Completion completion) {
     if (waiting_) {
         const auto parsed = AppUrl::parse(url);
-        if (!parsed || parsed->host != "safepay") return;
+        if (answerURL_.empty() || url != answerURL_ || !parsed) {
+            base::log("Alipay result address ignored: not the answer to the payment under way");
+            return;
+        }
+        answerURL_.clear();
         base::Json result = base::Json::object();
         for (const char* key : {"resultStatus", "memo", "result"})
             if (const auto it = parsed->items.find(key); it != parsed->items.end())

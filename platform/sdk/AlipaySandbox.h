@@ -13,8 +13,8 @@ namespace sdk {
 // the merchant (partner and seller), and the RSA-SHA1 signature over the exact order text with
 // the merchant's public key. It then asks the passenger in an alert ("付款" or "取消"), or
 // takes a scripted status, and returns to the app through the app's address:
-// "<scheme>://safepay/?resultStatus=9000&memo=...&result=...". Made with make_shared: a
-// sandbox that went away answers nothing.
+// "<scheme>://safepay/?resultStatus=9000&memo=...&result=...". Only that answer ends the
+// payment. Made with make_shared: a sandbox that went away answers nothing.
 class AlipaySandbox final : public AlipaySdk, public std::enable_shared_from_this<AlipaySandbox> {
   public:
     // The merchant as Alipay knows it; the public key is Base64 of its DER form on one line.
@@ -55,6 +55,7 @@ class AlipaySandbox final : public AlipaySdk, public std::enable_shared_from_thi
     Merchant merchant_;
     std::deque<std::optional<std::string>> scripted_;
     Completion waiting_;
+    std::string answerURL_;  // the address of the waiting payment's answer, once given
 };
 
 }  // namespace sdk

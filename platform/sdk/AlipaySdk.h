@@ -28,8 +28,9 @@ class AlipaySdk {
     virtual void payOrder(const std::string& orderString, const std::string& scheme,
                           Completion completion) = 0;
 
-    // A result address opened on the app: it completes the payment that waits for it;
-    // when none waits, `completion` gets the result. An address that carries no result calls
+    // A result address opened on the app: when it is Alipay's answer to the payment that
+    // waits, it completes that payment, once; while one waits, any other address does nothing.
+    // When none waits, `completion` gets the result. An address that carries no result calls
     // nothing.
     virtual void processOrderWithPaymentResult(const std::string& url, Completion completion) = 0;
 };

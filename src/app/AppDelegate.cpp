@@ -20,6 +20,7 @@
 #include "src/common/WebViewJavaScriptAlert.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/JPushHelper.h"
+#include "src/payment/WXPayManager.h"
 #include "src/ride/HomePageViewController.h"
 #include "src/screens/HomeScreen.h"
 #include "src/screens/LoginViewController.h"
@@ -50,7 +51,9 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
 
 void AppDelegate::setShared(std::shared_ptr<AppDelegate> delegate) {
     sharedDelegate.set(std::move(delegate));
-    ZRLoginDefault::forgetUserInMemory();  // the passenger in memory belongs to the run
+    // The passenger in memory and a WeChat payment waiting for its answer belong to the run.
+    ZRLoginDefault::forgetUserInMemory();
+    WXPayManager::forgetPaymentUnderWay();
 }
 
 // --- Launch ---------------------------------------------------------------------------------
@@ -175,6 +178,11 @@ void AppDelegate::networkDidReceiveMessage(const base::Notification& notificatio
 
 void AppDelegate::onResp(const sdk::WeChatResponse& response) {
     if (response.kind != sdk::WeChatResponse::Kind::Pay) return;
+    if (!WXPayManager::takePaymentUnderWay()) {
+        base::log("WeChat Pay result ", response.errCode,
+                  " ignored: no WeChat payment of ours waits for it");
+        return;
+    }
     if (response.errCode == 0) {
         base::NotificationCenter::defaultCenter().post(kWeixinPaySuccessedNotification,
                                                        shared_from_this());

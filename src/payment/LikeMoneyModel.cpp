@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "src/common/SafeReaders.h"
-#include "src/model/NumberValue.h"
 #include "src/payment/MoneyText.h"
 
 std::vector<std::shared_ptr<LikeMoneyModel>> LikeMoneyModel::parserLikeMoneyGroupWithObject(
@@ -21,15 +20,14 @@ std::vector<std::shared_ptr<LikeMoneyModel>> LikeMoneyModel::parserLikeMoneyGrou
     return group;
 }
 
-long long LikeMoneyModel::faceValueFen() const {
-    return MoneyText::fen(&denomination).value_or(0);
+std::optional<long long> LikeMoneyModel::faceValueFen() const {
+    const auto fen = MoneyText::serverFen(&denomination, 0);
+    if (!fen) return std::nullopt;
+    return std::max(*fen, 0LL);  // a voucher below 0 is no discount
 }
 
-long long LikeMoneyModel::amountAfter(long long fen) const {
-    // A face value below 0 is no discount; one that covers the amount leaves nothing, however
-    // large (in whole yuan times 100 it could pass the largest integer).
-    const long long value = NumberValue(denomination).integerValue();
-    if (value <= 0) return fen;
-    if (fen <= 0 || value >= (fen + 99) / 100) return 0;
-    return fen - value * 100;
+std::optional<long long> LikeMoneyModel::amountAfter(long long fen) const {
+    const auto value = faceValueFen();
+    if (!value) return std::nullopt;
+    return std::max(fen - *value, 0LL);
 }

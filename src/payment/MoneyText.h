@@ -14,11 +14,19 @@ class MoneyText {
     // The largest amount taken: 100 million yuan.
     static constexpr long long kMaxFen = 10'000'000'000LL;
 
-    // "16.3", "16.30", "16", "16." and "16.30元" give 1630; none for anything else (no digits,
-    // a sign, more than two decimals, other characters, more than kMaxFen).
+    // An amount the passenger typed: "16.3", "16.30", "16", "16." and "16.30元" give 1630; none
+    // for anything else (no digits, a sign, more than two decimals, other characters, more
+    // than kMaxFen).
     static std::optional<long long> fen(std::string_view yuan);
-    // A server value in yuan: a text as above; a number rounded to the nearest fen.
-    static std::optional<long long> fen(const base::Json* value);
+    // Money the server sent, in yuan: any decimal number, as a JSON number or a text ("25.555",
+    // " -1", "1e2"), rounded to the fen, halves away from zero ("25.555" gives 2556). A JSON
+    // number counts as the shortest decimal that reads back as it ("100.505" and 100.505 both
+    // give 10051). None for a text that is no such number and for more than kMaxFen either way.
+    static std::optional<long long> serverFen(std::string_view yuan);
+    // As above for a decoded value; missing or null give `whenMissing`, any other kind of value
+    // (a list, true) none.
+    static std::optional<long long> serverFen(const base::Json* value,
+                                              std::optional<long long> whenMissing);
     // "16.30" for 1630; "-0.05" for -5.
     static std::string yuan(long long fen);
 };

@@ -16,7 +16,8 @@ PayOrderInfo PayOrderInfo::fromOrderObject(const base::Json& orderObject) {
     const base::Json* likemoney = jsonValue(info, "likemoney");
     read.likeMoneyGroup =
         LikeMoneyModel::parserLikeMoneyGroupWithObject(likemoney ? *likemoney : base::Json());
-    read.denomination = MoneyText::fen(jsonValue(info, "coupons_standard")).value_or(0);
+    read.denomination = MoneyText::serverFen(jsonValue(info, "coupons_standard"), 0);
+    if (read.denomination && *read.denomination < 0) read.denomination = 0;
     read.coupons_version = safeString(info, "coupons_version");
     return read;
 }

@@ -18,6 +18,7 @@
 #include "src/model/AppNotifications.h"
 #include "src/model/DriverHasSingleEntity.h"
 #include "src/model/OrderStateDefault.h"
+#include "src/model/VIPCarJiJiaEntity.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/GetToken.h"
 #include "src/network/HTTPRequestManager.h"
@@ -29,7 +30,6 @@
 #include "src/payment/PayTypeSelectModel.h"
 #include "src/payment/PayTypeSelectTableCell.h"
 #include "src/payment/SimpleTableHeaderFooterView.h"
-#include "src/payment/TradeNumber.h"
 #include "src/payment/WXPayManager.h"
 #include "src/ride/HomePageViewController.h"
 #include "src/screens/BaseNavViewController.h"
@@ -54,6 +54,13 @@ std::string quoted(const std::string& value) {
 
 long long integerReading(const base::Json& value) {
     return NumberValue(value).integerValue();
+}
+
+// The fare so far, fen; none when the server's text is no amount or below 0.
+std::optional<long long> fareFen(const VIPCarJiJiaEntity& fare) {
+    const auto fen = MoneyText::serverFen(fare.money);
+    if (!fen || *fen < 0) return std::nullopt;
+    return fen;
 }
 
 }  // namespace
@@ -100,8 +107,8 @@ void PayViewController::initPayInfo() {
     hasSingleEntity = DriverHasSingleEntity::transfromToEntityWithDictionary(
         driver && driver->is_object() ? *driver : base::Json::object());
     if (auto user = ZRLoginDefault::currentUser()) {
-        userBalance = MoneyText::fen(&user->userFreeMoney.json()).value_or(0);
-        giftMoney = MoneyText::fen(&user->userGiveMoney.json()).value_or(0);
+        userBalance = MoneyText::serverFen(&user->userFreeMoney.json(), 0);
+        giftMoney = MoneyText::serverFen(&user->userGiveMoney.json(), 0).value_or(0);
     }
     auto info = PayOrderInfo::fromOrderObject(orderObject_);
     likeMoneyGroup = std::move(info.likeMoneyGroup);
@@ -151,15 +158,15 @@ void PayViewController::setPayTypeGroups() {
         model->imageName = row.image;
         payTypeGroupArr.push_back(model);
     }
-    payTypeGroupArr[0]->captionString =
-        "余额：" + MoneyText::yuan(userBalance) + "元、赠送：" + MoneyText::yuan(giftMoney) + "元";
+    payTypeGroupArr[0]->captionString = "余额：" + MoneyText::yuan(userBalance.value_or(0)) +
+                                        "元、赠送：" + MoneyText::yuan(giftMoney) + "元";
     payTypeGroupArr[0]->isSelected = true;
 }
 
 void PayViewController::setCouponsGroup() {
     couponsGroupArr.clear();
     auto coupon = std::make_shared<PayTypeSelectModel>();
-    coupon->name = "优惠劵" + MoneyText::yuan(denomination) + "元";
+    coupon->name = "优惠劵" + MoneyText::yuan(denomination.value_or(0)) + "元";
     coupon->imageName = "banlance";
     coupon->faceValue = denomination;
     couponsGroupArr.push_back(coupon);
@@ -264,7 +271,9 @@ void PayViewController::clickedOKButton() {
         return;
     }
     checkCouponsAndKims();
-    if (getPayAmount() <= 0) {
+    const auto amount = getPayAmount();
+    if (!amount) return refuseMoneyFromServer();
+    if (*amount <= 0) {
         if (carType != 0) timerdidUpdatedVIPCar();
         showHint("当前支付金额为0元，无法进行支付！");
         return;
@@ -275,9 +284,10 @@ void PayViewController::clickedOKButton() {
         return;
     }
     auto me = base::sharedFrom(this);
-    willPayForVIPCarWithCompletion([me](bool ended) {
-        if (ended) return me->startChannel();
+    willPayForVIPCarWithCompletion([me](FareCheck fare) {
+        if (fare == FareCheck::Ended) return me->startChannel();
         me->finishPaying();
+        if (fare == FareCheck::NoFare) return me->refuseMoneyFromServer();
         me->showHint("订单未完成，请等待订单完成后付款");
     });
 }
@@ -296,20 +306,25 @@ void PayViewController::checkCouponsAndKims() {
         currentCouponsOrKims = Coupon{};
 }
 
-long long PayViewController::getPayAmount() {
+std::optional<long long> PayViewController::getPayAmount() {
     const long long entered = enteredFen().value_or(0);
     long long fen = entered;
     totalMoneyString = "支付总金额为" + MoneyText::yuan(entered) + "元";
     std::optional<PaymentEntity> discountLine;
     if (std::holds_alternative<Coupon>(currentCouponsOrKims)) {
+        if (!denomination) return std::nullopt;
         discountLine =
-            PaymentEntity{"banlance.png", "使用代金券" + MoneyText::yuan(denomination) + "元"};
-        fen -= denomination;
+            PaymentEntity{"banlance.png", "使用代金券" + MoneyText::yuan(*denomination) + "元"};
+        fen = entered - *denomination;
     } else if (const auto* voucher =
                    std::get_if<std::shared_ptr<LikeMoneyModel>>(&currentCouponsOrKims)) {
-        const long long value = integerReading((*voucher)->denomination);
-        discountLine = PaymentEntity{"daijinjuan.png", "使用代金券" + std::to_string(value) + "元"};
-        fen = (*voucher)->amountAfter(fen);
+        const auto value = (*voucher)->faceValueFen();
+        if (!value) return std::nullopt;
+        // Whole yuan as the voucher names them ("5"), else to the fen.
+        const std::string shown =
+            *value % 100 == 0 ? std::to_string(*value / 100) : MoneyText::yuan(*value);
+        discountLine = PaymentEntity{"daijinjuan.png", "使用代金券" + shown + "元"};
+        fen = (*voucher)->amountAfter(entered).value_or(entered);
     }
     const auto& row = payTypeGroupArr[static_cast<std::size_t>(currentPayTypeRow)];
     paymentArray = {PaymentEntity{row->imageName, row->name + MoneyText::yuan(fen) + "元"}};
@@ -330,7 +345,12 @@ std::string PayViewController::formatAttachString() const {
 }
 
 void PayViewController::startChannel() {
-    if (getPayAmount() <= 0) {
+    const auto amount = getPayAmount();
+    if (!amount) {
+        finishPaying();
+        return refuseMoneyFromServer();
+    }
+    if (*amount <= 0) {
         finishPaying();
         showHint("当前支付金额为0元，无法进行支付！");
         return;
@@ -349,16 +369,20 @@ void PayViewController::startChannel() {
 }
 
 void PayViewController::ispayWithUserBalance() {
-    auto alert =
-        ui::AlertView::create("是否确定使用余额支付", "支付金额:" + MoneyText::yuan(getPayAmount()),
-                              base::sharedFrom(this), "取消", {"继续支付"});
+    auto alert = ui::AlertView::create("是否确定使用余额支付",
+                                       "支付金额:" + MoneyText::yuan(getPayAmount().value_or(0)),
+                                       base::sharedFrom(this), "取消", {"继续支付"});
     alert->setTag(kBalanceAlertTag);
     alert->show();
 }
 
 void PayViewController::payWithUserBalance() {
-    const long long fen = getPayAmount();
-    if (fen > userBalance) {
+    const auto fen = getPayAmount();
+    if (!fen || !userBalance) {
+        finishPaying();
+        return refuseMoneyFromServer();
+    }
+    if (*fen > *userBalance) {
         finishPaying();
         showHint("余额不足");
         return;
@@ -373,7 +397,7 @@ void PayViewController::payWithUserBalance() {
     fields["token"] = GetToken::getToken(user ? user->token : std::nullopt).value_or("");
     fields["couponsVer"] = coupons_version;
     fields["kid"] = std::to_string(kid);
-    fields["amount"] = MoneyText::yuan(fen);
+    fields["amount"] = MoneyText::yuan(*fen);
     fields["total"] = MoneyText::yuan(enteredFen().value_or(0));
     auto me = base::sharedFrom(this);
     HTTPRequestManager::sharedHTTPRequestManager().freeMoneyWithParams(
@@ -386,11 +410,11 @@ void PayViewController::payWithUserBalance() {
 
 void PayViewController::payWithZFB() {
     KWBAlipayOrderEntity order;
-    // The order id travels in the pass-back text; Alipay wants a new trade number per attempt.
-    order.tradeNumber = TradeNumber::next();
+    // The server matches Alipay's notice to the order by it.
+    order.tradeNumber = orderId;
     order.productDescription = formatAttachString();
     order.productName = "使用支付宝付款";
-    order.amount = MoneyText::yuan(getPayAmount());
+    order.amount = MoneyText::yuan(getPayAmount().value_or(0));
     order.setPaymentType(3);
     auto me = base::sharedFrom(this);
     KWBAlipayCategory::shareAlipay().alipayWithProductOrder(order, [me](int code) {
@@ -404,14 +428,14 @@ void PayViewController::payWithZFB() {
 }
 
 void PayViewController::payWithWX() {
-    const long long fen = getPayAmount();
+    const long long fen = getPayAmount().value_or(0);
     // The outcome arrives later as one of WeChat's two notifications.
     WXPayManager::sendPayWithName("72830打车", std::to_string(fen), formatAttachString());
     finishPaying();
 }
 
 void PayViewController::payWithUP() {
-    const long long fen = getPayAmount();
+    const long long fen = getPayAmount().value_or(0);
     auto user = ZRLoginDefault::currentUser();
     base::Json fields = base::Json::object();
     fields["or_id"] = orderId;
@@ -512,9 +536,9 @@ std::shared_ptr<ui::TableViewCell> PayViewController::cellForRow(ui::TableView& 
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     const auto& model = payType ? payTypeGroupArr[row] : couponsGroupArr[row];
     bool refused = false;
-    if (!payType && row == 0 && denomination > coupons * 100) {
+    if (!payType && row == 0 && denomination.value_or(0) > coupons * 100) {
         // The passenger's coupons do not cover this order's coupon.
-        model->name = "优惠券不足" + MoneyText::yuan(denomination) + "元，暂不能使用";
+        model->name = "优惠券不足" + MoneyText::yuan(denomination.value_or(0)) + "元，暂不能使用";
         model->imageName = "nobanlance";
         refused = true;
     }
@@ -568,7 +592,7 @@ void PayViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath ind
 // The coupon's value decides for every discount row whether the amount is enough.
 void PayViewController::didTapDiscountRow(int row) {
     const auto& model = couponsGroupArr[static_cast<std::size_t>(row)];
-    if (enteredFen().value_or(0) < denomination) {
+    if (enteredFen().value_or(0) < denomination.value_or(0)) {
         showHint(row == 0 ? "支付金额尚不足以使用优惠劵" : "支付金额尚不足以使用代金劵");
         model->isSelected = false;
         currentCouponRow = -1;
@@ -632,8 +656,7 @@ void PayViewController::timerdidUpdatedVIPCar() {
         [me](const Answer& answer) {
             auto fare = answer.record<VIPCarJiJiaEntity>();
             if (!fare) return;
-            if (const auto fen = MoneyText::fen(std::string_view(fare->money)))
-                me->textF->setText(MoneyText::yuan(*fen));
+            if (const auto fen = fareFen(*fare)) me->textF->setText(MoneyText::yuan(*fen));
             if (fare->et.integerValue() != 0) me->timer_.stop();
         },
         [me](const Answer& failure) { me->showHintLogin(failure.text()); });
@@ -642,11 +665,11 @@ void PayViewController::timerdidUpdatedVIPCar() {
 // The pushed fare is read as the decimal it is: "25.6" shows and charges 25.60.
 void PayViewController::didUpdatedVIPCar(const base::Notification& notification) {
     const base::Json* data = jsonValue(notification.userInfo, "data");
-    const auto fen = MoneyText::fen(data ? jsonValue(*data, "sum") : nullptr);
-    if (fen) textF->setText(MoneyText::yuan(*fen));
+    const auto fen = MoneyText::serverFen(data ? jsonValue(*data, "sum") : nullptr, std::nullopt);
+    if (fen && *fen >= 0) textF->setText(MoneyText::yuan(*fen));
 }
 
-void PayViewController::willPayForVIPCarWithCompletion(std::function<void(bool)> completion) {
+void PayViewController::willPayForVIPCarWithCompletion(std::function<void(FareCheck)> completion) {
     auto user = ZRLoginDefault::currentUser();
     base::Json fields = userFields();
     fields["or_id"] = orderId;
@@ -656,16 +679,16 @@ void PayViewController::willPayForVIPCarWithCompletion(std::function<void(bool)>
         fields,
         [me, completion](const Answer& answer) {
             auto fare = answer.record<VIPCarJiJiaEntity>();
-            if (fare) {
-                if (const auto fen = MoneyText::fen(std::string_view(fare->money)))
-                    me->textF->setText(MoneyText::yuan(*fen));
-            }
-            if (!fare || fare->et.integerValue() == 0) return completion(false);
+            // The fare shown before is no answer: only this one's amount may be paid.
+            const auto fen = fare ? fareFen(*fare) : std::nullopt;
+            if (!fen) return completion(FareCheck::NoFare);
+            me->textF->setText(MoneyText::yuan(*fen));
+            if (fare->et.integerValue() == 0) return completion(FareCheck::NotEnded);
             me->timer_.stop();
-            completion(true);
+            completion(FareCheck::Ended);
         },
         [me, completion](const Answer& failure) {
-            completion(false);
+            completion(FareCheck::NotEnded);
             me->showHintLogin(failure.text(), true);
         });
 }
@@ -674,6 +697,10 @@ void PayViewController::didPaySuccessed() {
     finishPaying();
     OrderStateDefault::changeOrderState(false);
     pushToPaySuccessViewController();
+}
+
+void PayViewController::refuseMoneyFromServer() {
+    Hint::showFailureOfAction(kServerFault);
 }
 
 void PayViewController::didPayFailed() {

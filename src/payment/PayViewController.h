@@ -33,8 +33,9 @@ class Button;
 // the result page.
 //
 // Money is whole fen throughout, read exactly from the decimal texts: the amount field, the
-// fare, the coupon's and vouchers' values. One payment runs at a time: OK and the cash button do
-// nothing while one is under way.
+// fare, the balance, the coupon's and vouchers' values. Money from the server that is no amount
+// stops a payment that needs it with kServerFault. One payment runs at a time: OK and the cash
+// button do nothing while one is under way.
 class PayViewController : public BaseChildViewController,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate,
@@ -48,6 +49,7 @@ class PayViewController : public BaseChildViewController,
     static constexpr int kCashButtonTag = 10;
     static constexpr const char* kSignedInElsewhere = reSignIn::kSignedInElsewhere;
     static constexpr const char* kCouponShortText = "优惠券余额不足，暂无法使用";
+    static constexpr const char* kServerFault = "服务器异常，请稍候重试";
 
     // The discount in force: none, the coupon, or a voucher.
     struct Coupon {};
@@ -77,7 +79,8 @@ class PayViewController : public BaseChildViewController,
     void clickedOKButton();
     bool shouldBeginPay() const;
     void checkCouponsAndKims();
-    long long getPayAmount();
+    // None when a value it needs from the server is no amount.
+    std::optional<long long> getPayAmount();
     std::string formatAttachString() const;
     void ispayWithUserBalance();
     void payWithUserBalance();
@@ -107,7 +110,10 @@ class PayViewController : public BaseChildViewController,
     // The answers.
     void timerdidUpdatedVIPCar();
     void didUpdatedVIPCar(const base::Notification& notification);
-    void willPayForVIPCarWithCompletion(std::function<void(bool)> completion);
+    // Whether the server has ended the trip, with its fare; a fare that is no amount is no
+    // answer to pay by.
+    enum class FareCheck { Ended, NotEnded, NoFare };
+    void willPayForVIPCarWithCompletion(std::function<void(FareCheck)> completion);
     void didPaySuccessed();
     void didPayFailed();
     void pushToPaySuccessViewController();
@@ -123,10 +129,10 @@ class PayViewController : public BaseChildViewController,
     double xiaofei = 0;  // the tip, yuan
     std::string orderId;
     std::shared_ptr<DriverHasSingleEntity> hasSingleEntity;
-    long long denomination = 0;  // the coupon's value, fen
+    std::optional<long long> denomination = 0;  // the coupon's value, fen; none: no amount
     std::string coupons_version;
-    long long userBalance = 0;  // fen
-    long long giftMoney = 0;    // fen
+    std::optional<long long> userBalance = 0;  // fen; none: no amount
+    long long giftMoney = 0;                   // fen
     std::vector<std::shared_ptr<LikeMoneyModel>> likeMoneyGroup;
     int carType = 0;
     long long coupons = 0;  // the passenger's coupon amount, yuan
@@ -156,6 +162,7 @@ class PayViewController : public BaseChildViewController,
     base::Json userFields() const;
     void startChannel();
     void finishPaying() { paying_ = false; }
+    void refuseMoneyFromServer();
     void showPendingAlert();
     void didTapDiscountRow(int row);
 

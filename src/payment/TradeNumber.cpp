@@ -3,19 +3,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 #include "platform/base/Random.h"
 
 std::string TradeNumber::next() {
     static std::atomic<unsigned> attempts{0};
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[16];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
     char number[40];
-    std::snprintf(number, sizeof number, "%s%06u%06u", stamp, ++attempts % 1000000u,
+    std::snprintf(number, sizeof number, "%lld%03u%06u", seconds, ++attempts % 1000u,
                   static_cast<unsigned>(base::Random::between(0, 999999)));
     return number;
 }

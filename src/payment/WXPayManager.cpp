@@ -7,6 +7,10 @@
 #include "src/common/SafeReaders.h"
 #include "src/payment/payRequsestHandler.h"
 
+namespace {
+bool paymentUnderWay = false;
+}  // namespace
+
 bool WXPayManager::sendPayWithName(const std::string& name, const std::string& price,
                                    const std::string& attach) {
     const auto& settings = base::Settings::shared();
@@ -29,6 +33,17 @@ bool WXPayManager::sendPayWithName(const std::string& name, const std::string& p
         req.openID = safeString(*dict, "appid");
         sent = sdk::WeChatApi::shared()->sendReq(req);
     }
+    if (sent) paymentUnderWay = true;
     if (!sent) ui::AlertView::create("提示信息", "支付失败", {}, "OK")->show();
     return sent;
+}
+
+bool WXPayManager::takePaymentUnderWay() {
+    const bool waiting = paymentUnderWay;
+    paymentUnderWay = false;
+    return waiting;
+}
+
+void WXPayManager::forgetPaymentUnderWay() {
+    paymentUnderWay = false;
 }

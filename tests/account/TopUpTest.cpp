@@ -1,5 +1,7 @@
 // The top-up page's hand-back: the amount and gift the server's page passes in its "#?" address
 // open the top-up screen; anything else is refused.
+#include <chrono>
+
 #include "src/payment/CheckIvTextButton.h"
 #include "src/payment/RechargeFinishCell.h"
 #include "src/payment/RechargeFinishViewController.h"
@@ -144,18 +146,36 @@ class TopUpChannelsTest : public AccountFixture {
     std::shared_ptr<RechargeFinishViewController> finishPage() const {
         return std::dynamic_pointer_cast<RechargeFinishViewController>(nav->topViewController());
     }
+    // A top-up's trade number: the seconds since 1970 when it was made, then a few digits more,
+    // 19 at most.
+    static long long secondsSince1970() {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+    static void expectTradeNumberMadeSince(long long since, const std::string& number) {
+        const long long now = secondsSince1970();
+        const std::size_t digits = std::to_string(now).size();
+        ASSERT_LE(number.size(), 19u) << number;
+        ASSERT_GT(number.size(), digits) << number;
+        ASSERT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
+        const auto seconds = std::stoll(number.substr(0, digits));
+        EXPECT_TRUE(seconds >= since && seconds <= now) << number;
+    }
 };
 
 TEST_F(TopUpChannelsTest, AlipayPaysTheAmountWithTheTopUpPassBackAndOpensTheResult) {
     // The same under a locale whose numbers take a decimal comma.
     const test::DecimalCommaLocale commas;
     auto recharge = openTopUp(0);
+    const long long tapped = secondsSince1970();
     ASSERT_TRUE(test::tap(recharge->okButton));
     ASSERT_EQ(alipay->paid.size(), 1u);
     EXPECT_TRUE(alipay->paid[0].checked.fault.empty()) << alipay->paid[0].checked.fault;
     EXPECT_NE(alipay->paid[0].orderString.find(R"({"uid":"25","total":"50.00","isTopUp":"1"})"),
               std::string::npos);
     EXPECT_NE(alipay->paid[0].orderString.find("total_fee=\"50.00\""), std::string::npos);
+    expectTradeNumberMadeSince(tapped, alipay->paid[0].checked.fields.value("out_trade_no", ""));
     alipay->finish(std::string("9000"));
     advance(1);
     auto finish = finishPage();
@@ -177,6 +197,7 @@ TEST_F(TopUpChannelsTest, AlipayPaysTheAmountWithTheTopUpPassBackAndOpensTheResu
 
 TEST_F(TopUpChannelsTest, UnionPayOpensATransactionAndPaysItWithThePlugIn) {
     auto recharge = openTopUp(2, 50, 0);
+    const long long tapped = secondsSince1970();
     ASSERT_TRUE(test::tap(recharge->okButton));
     ASSERT_TRUE(waitFor([&] { return !unionPay->started.empty(); }));
     const auto sent = backend.lastRequestTo("passenger_v_1_3/upacp/appConsume_v3");
@@ -185,6 +206,7 @@ TEST_F(TopUpChannelsTest, UnionPayOpensATransactionAndPaysItWithThePlugIn) {
     EXPECT_EQ(sent->field("amount"), "5000");
     EXPECT_EQ(sent->field("reqReserved"), R"({"uid":"25","total":"5000","isTopUp":"1"})");
     EXPECT_EQ(sent->field("token").size(), 48u);
+    expectTradeNumberMadeSince(tapped, sent->field("or_id"));
     EXPECT_EQ(unionPay->started[0].mode, "00");
     EXPECT_FALSE(recharge->HUD()->isShowing());
 

@@ -116,7 +116,8 @@ TEST_F(AppDelegateTest, PushMessagesBecomeTheTwoNotifications) {
     EXPECT_EQ(objects[0].get(), static_cast<void*>(delegate.get()));
 }
 
-TEST_F(AppDelegateTest, OnlyPayResponsesOfWeChatCount) {
+// Which pay responses count for a payment under way: tests/payment/PaymentReturnTest.cpp.
+TEST_F(AppDelegateTest, WeChatResponsesGoToTheLibraryAndNoneCountsWithoutAPayment) {
     launch();
     recordNotifications();
     const std::string appId = base::Settings::shared().text("wechatAppId");
@@ -125,8 +126,9 @@ TEST_F(AppDelegateTest, OnlyPayResponsesOfWeChatCount) {
     EXPECT_TRUE(app.openURLOnApp(appId + "://pay/?ret=-2&errStr=cancel"));
     EXPECT_TRUE(app.openURLOnApp(appId + "://oauth?code=1&ret=0"));
     EXPECT_FALSE(app.openURLOnApp(appId + "://pay/"));  // not a response: the library says no
-    EXPECT_EQ(posted, (std::vector<std::string>{"WeixinPaySuccessed", "WeixinPayFailed"}));
-    EXPECT_TRUE(logContains("错误，retcode = -2, retstr = cancel"));
+    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(logContains("WeChat Pay result 0 ignored"));
+    EXPECT_TRUE(logContains("WeChat Pay result -2 ignored"));
     EXPECT_EQ(wechat->handledUrls.size(), 4u);
 }
 

@@ -39,7 +39,7 @@ class PayScreenFixture : public test::ScreenTest {
         wechatPay.reset();
     }
 
-    static base::Json info(const std::string& couponValue = "10") {
+    static base::Json info(const base::Json& couponValue = "10") {
         return {{"flag", 1},
                 {"likemoney",
                  base::Json::array({{{"name", "满20减5"}, {"id", "7"}, {"denomination", "5"}}})},

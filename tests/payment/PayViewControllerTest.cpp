@@ -223,9 +223,12 @@ TEST_F(PayViewControllerTest, AlipayOutcomes) {
         nav->popToRootViewController(false);
         advance(3);
     }
-    // Each attempt had its own trade number.
-    EXPECT_NE(alipay->paid[0].checked.fields.value("out_trade_no", ""),
-              alipay->paid[1].checked.fields.value("out_trade_no", ""));
+    // The trade number is the order id, by which the server matches Alipay's notice to the
+    // order; the signature covers it.
+    for (const auto& attempt : alipay->paid) {
+        EXPECT_EQ(attempt.checked.fields.value("out_trade_no", ""), "1001");
+        EXPECT_NE(attempt.orderString.find("&out_trade_no=\"1001\"&"), std::string::npos);
+    }
 }
 
 TEST_F(PayViewControllerTest, WeChatPayOutcomesArriveAsNotifications) {
@@ -362,22 +365,23 @@ TEST_F(PayViewControllerTest, VoucherListsThatAreNotListsGiveNoVouchers) {
     }
 }
 
-TEST(LikeMoneyModelTest, AVoucherTakesWholeYuanOffAndNeverAddsToTheAmount) {
+TEST(LikeMoneyModelTest, AVoucherTakesItsValueOffAndNeverAddsToTheAmount) {
     struct Case {
         base::Json denomination;
-        long long fen, left;
+        long long fen;
+        std::optional<long long> left;  // none: the voucher's value is no amount
     };
     const Case cases[] = {
         {"5", 2530, 2030},
-        {5.9, 2530, 2030},  // the integer reading
+        {5.9, 2530, 1940},
         {"25", 2530, 30},
         {"26", 2530, 0},
         {"5", 0, 0},
-        {"abc", 2530, 2530},
         {"-5", 2530, 2530},  // a voucher below 0 is no discount
         {-5, 2530, 2530},
-        {"92233720368547758", 2530, 0},  // its value in fen is past the largest integer
-        {1e300, MoneyText::kMaxFen, 0},
+        {"abc", 2530, std::nullopt},
+        {"92233720368547758", 2530, std::nullopt},
+        {1e300, MoneyText::kMaxFen, std::nullopt},
     };
     for (const auto& c : cases) {
         LikeMoneyModel voucher;
@@ -418,6 +422,104 @@ TEST_F(PayViewControllerTest, AVipCarPaysItsFareOnceTheTripHasEnded) {
     ASSERT_TRUE(waitUntil([&] { return !alipay->paid.empty(); }));
     EXPECT_EQ(alipay->paid.back().checked.fields.value("total_fee", ""), "25.60");
     EXPECT_FALSE(pay->isFareTimerRunning());
+}
+
+// Money from the server is any decimal number, a JSON number or a text, rounded to the fen (half
+// away from zero). A value that is no amount stops the payment with the server text and leaves
+// the order unpaid. Each value goes through the fare check of a VIP car (after an earlier poll
+// of 18.30), the balance (paying 25.56), and the coupon and the voucher (on 200 yuan); each
+// column holds what goes on the wire or the text that refuses.
+TEST_F(PayViewControllerTest, ServerMoneyIsReadToTheFenOrStopsThePayment) {
+    const std::string serverFault = "服务器异常，请稍候重试";
+    const std::string zero = "当前支付金额为0元，无法进行支付！";
+    struct Case {
+        base::Json value;
+        std::string fare, balance, balanceCaption, coupon, voucher;
+    };
+    const Case cases[] = {
+        {25.6, "25.60", "25.56", "25.60", "174.40", "174.40"},
+        {"25.60", "25.60", "25.56", "25.60", "174.40", "174.40"},
+        {25.830000000000002, "25.83", "25.56", "25.83", "174.17", "174.17"},
+        {"25.555", "25.56", "25.56", "25.56", "174.44", "174.44"},
+        {"100.505", "100.51", "25.56", "100.51", "99.49", "99.49"},
+        {1e2, "100.00", "25.56", "100.00", "100.00", "100.00"},
+        {"abc", serverFault, serverFault, "0.00", serverFault, serverFault},
+        // Missing or null: the readers' 0 (no fare to pay, no balance, no discount).
+        {nullptr, zero, "余额不足", "0.00", "200.00", "200.00"},
+        // No fare is below 0; a balance below 0 covers nothing; a discount below 0 takes
+        // nothing off.
+        {-1, serverFault, "余额不足", "-1.00", "200.00", "200.00"},
+        // Past any amount the app takes.
+        {1e308, serverFault, serverFault, "0.00", serverFault, serverFault},
+    };
+    auto fare = [](const base::Json& money, int ended) {
+        return Fake::json(
+            {{"flag", 1},
+             {"data", {{"money", money}, {"nmoney", "1"}, {"tmoney", "1"}, {"et", ended}}}});
+    };
+    // Expects the payment on the wire (Alipay's total_fee, or the balance's amount) or the
+    // refusal, the order left unpaid.
+    auto expectOutcome = [&](const std::string& expected, const std::string& sent) {
+        if (expected.find('.') != std::string::npos) {
+            EXPECT_EQ(sent, expected);
+            return;
+        }
+        EXPECT_TRUE(isShowing(expected)) << "shows " << expected;
+        EXPECT_EQ(sent, "(none)");
+        EXPECT_TRUE(OrderStateDefault::isFinishOrder());
+    };
+    auto lastAlipayTotal = [&](std::size_t before) {
+        return alipay->paid.size() > before
+                   ? alipay->paid.back().checked.fields.value("total_fee", "")
+                   : std::string("(none)");
+    };
+    ZRLoginDefault::currentUser()->Preferentialvolume = NumberValue(std::string("1000"));
+    int order = 3001;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        // The fare check of a VIP car.
+        backend.script(Endpoints::kEverMoney, fare("18.30", 0));
+        auto pay = open(1, 0, info(), std::to_string(order++));
+        ASSERT_TRUE(waitUntil([&] { return pay->textF->text() == "18.30"; }));
+        backend.script(Endpoints::kEverMoney, fare(c.value, 1));
+        auto before = alipay->paid.size();
+        payWith(pay, 1);
+        waitUntil([&] { return alipay->paid.size() > before || !pay->isPaying(); });
+        expectOutcome(c.fare, lastAlipayTotal(before));
+        nav->popToRootViewController(false);
+        advance(3);
+
+        // The balance.
+        ZRLoginDefault::currentUser()->userFreeMoney = NumberValue(c.value);
+        pay = open(0, 0, info(), std::to_string(order++));
+        EXPECT_EQ(pay->payTypeGroupArr[0]->captionString.value_or(""),
+                  "余额：" + c.balanceCaption + "元、赠送：5.00元");
+        enter(pay, "25.56");
+        backend.clearRequests();
+        payWith(pay, 0);
+        if (tapAlert("是否确定使用余额支付", 1)) {
+            waitUntil([&] { return paid() || !pay->isPaying(); });
+        }
+        expectOutcome(c.balance, fieldOf(Endpoints::kBalancePay, "amount"));
+        nav->popToRootViewController(false);
+        advance(3);
+        ZRLoginDefault::currentUser()->userFreeMoney = NumberValue(std::string("100.50"));
+
+        // The coupon (row 0) and the voucher (row 1).
+        for (const int row : {0, 1}) {
+            base::Json orderInfo = info(row == 0 ? c.value : base::Json("10"));
+            if (row == 1) orderInfo["likemoney"][0]["denomination"] = c.value;
+            pay = open(0, 0, orderInfo, std::to_string(order++));
+            enter(pay, "200");
+            test::select(pay->table, row, 3);
+            ASSERT_TRUE(pay->couponsGroupArr[static_cast<std::size_t>(row)]->isSelected);
+            before = alipay->paid.size();
+            payWith(pay, 1);
+            expectOutcome(row == 0 ? c.coupon : c.voucher, lastAlipayTotal(before));
+            nav->popToRootViewController(false);
+            advance(3);
+        }
+    }
 }
 
 TEST_F(PayViewControllerTest, TheUnpaidOrderOutlivesARestartUntilPaid) {

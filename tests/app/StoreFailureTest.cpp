@@ -6,9 +6,11 @@
 #include <csignal>
 #include <functional>
 
+#include "platform/base/UserDefaults.h"
 #include "src/model/OrderStateDefault.h"
 #include "src/model/StoreFailure.h"
 #include "src/model/ZRLoginDefault.h"
+#include "src/payment/PayViewController.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -94,6 +96,22 @@ TEST_F(StoreFailureTest, ASignInOrOrderTheDiskRefusesIsToldAndTheStoredOnesStay)
         EXPECT_TRUE(OrderStateDefault::isFinishOrder()) << c.what;
         EXPECT_EQ(OrderStateDefault::currentUserOrder(), stored) << c.what;
     }
+}
+
+TEST_F(StoreFailureTest, AnOrderTooDeepToStoreIsRefusedAndTheStoredOneStays) {
+    signIn("乘客");
+    const Json stored = {{"orderId", "1001"}};
+    OrderStateDefault::saveUserOrder(stored);
+    OrderStateDefault::changeOrderState(false);
+    Json driver = "bottom";
+    for (int i = 0; i < base::UserDefaults::kMaxDepth; ++i) driver = Json::array({driver});
+    PayViewController::create()->setOrderObject({{"orderId", "1002"}, {"driver", driver}});
+    settle();
+    EXPECT_TRUE(isShowing(StoreFailure::kOrderRefused));
+    restart();
+    EXPECT_FALSE(OrderStateDefault::isFinishOrder());
+    EXPECT_EQ(OrderStateDefault::currentUserOrder(), stored);
+    EXPECT_TRUE(ZRLoginDefault::onLogining());
 }
 
 }  // namespace

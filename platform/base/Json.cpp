@@ -116,12 +116,12 @@ bool writeText(std::string_view text, std::string& out) {
 // A decoder for the JSON a server answer is made of, quicker than the general one on a small
 // answer: it takes what it is sure to decode as the general one would (the same values, of the
 // same kinds, in the same order) and gives up on everything else (a broken text, a number it
-// cannot read the same way, a byte order mark, nesting deeper than kMaxJsonDepth), which then
-// goes to the general decoder whole.
+// cannot read the same way, a byte order mark, nesting deeper than the limit), which then goes
+// to the general decoder whole.
 class QuickDecoder {
   public:
-    explicit QuickDecoder(std::string_view text)
-        : p_(text.data()), end_(text.data() + text.size()) {}
+    QuickDecoder(std::string_view text, int maxDepth)
+        : p_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth) {}
 
     std::optional<Json> decode() {
         Json value;
@@ -173,7 +173,7 @@ class QuickDecoder {
     }
 
     bool readObject(Json& out, int depth) {
-        if (depth > kMaxJsonDepth) return false;
+        if (depth > maxDepth_) return false;
         ++p_;
         out = Json::object();
         auto& fields = out.get_ref<Json::object_t&>();
@@ -205,7 +205,7 @@ class QuickDecoder {
     }
 
     bool readArray(Json& out, int depth) {
-        if (depth > kMaxJsonDepth) return false;
+        if (depth > maxDepth_) return false;
         ++p_;
         out = Json::array();
         auto& items = out.get_ref<Json::array_t&>();
@@ -394,6 +394,7 @@ class QuickDecoder {
 
     const char* p_;
     const char* end_;
+    int maxDepth_;
 };
 
 // Writes `value` as dump() without indent writes it, quicker on a small value; gives up (false)
@@ -449,11 +450,11 @@ bool writeQuickly(const Json& value, std::string& out) {
 
 }  // namespace
 
-Json parseJsonFromOutside(std::string_view text) {
-    if (auto quick = QuickDecoder(text).decode()) return std::move(*quick);
+Json parseJsonFromOutside(std::string_view text, int maxDepth) {
+    if (auto quick = QuickDecoder(text, maxDepth).decode()) return std::move(*quick);
     // Copying, comparing and printing a decoded value recurse once per level, so a body of a
     // few hundred kilobytes of "[" would overflow the stack long after it was decoded.
-    if (nestsDeeperThan(text, kMaxJsonDepth)) return Json::value_t::discarded;
+    if (nestsDeeperThan(text, maxDepth)) return Json::value_t::discarded;
     return Json::parse(text, nullptr, false);
 }
 

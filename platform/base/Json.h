@@ -20,8 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 inline constexpr int kMaxJsonDepth = 512;
 
 // Decodes JSON that came from outside (a server answer, a push message): never throws; a
-// broken text, or one nested deeper than kMaxJsonDepth, gives a discarded value.
-Json parseJsonFromOutside(std::string_view text);
+// broken text, or one nested deeper than `maxDepth`, gives a discarded value.
+Json parseJsonFromOutside(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // The value as JSON text, for the log or a store. Never throws: a text that is not valid UTF-8
 // (an address's "%ff" decodes to one) is written with U+FFFD in place of its broken bytes.

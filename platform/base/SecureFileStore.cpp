@@ -8,6 +8,7 @@
 namespace base {
 
 SecureFileStore::SecureFileStore(std::filesystem::path file) : file_(std::move(file)) {
+    StoreFile::removeStaleTemporaries(file_);
     auto content = StoreFile::load(file_);
     if (content.status == StoreFile::Content::Status::Missing) return;
     if (content.status == StoreFile::Content::Status::Read) {

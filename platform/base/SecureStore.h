@@ -17,10 +17,28 @@ class SecureStore {
     virtual bool removeSecret(const std::string& name) = 0;
 
     // The app-wide store, chosen on first use: the secret service when it answers, else
-    // SecureFileStore beside the user defaults.
+    // SecureFileStore beside the user defaults. Secrets an earlier start kept in the file are
+    // found there and moved to the service (MovingSecureStore).
     static SecureStore& shared();
     static std::shared_ptr<SecureStore> sharedPtr();
     static void setShared(std::shared_ptr<SecureStore> store);
+};
+
+// The chosen store, with the other place where an earlier start may have kept the secrets (the
+// file, when no secret service answered then, or the service): a secret found only there is read
+// from it and moved to the chosen store; a secret written or removed is removed there too, so no
+// older copy comes back.
+class MovingSecureStore final : public SecureStore {
+  public:
+    MovingSecureStore(std::shared_ptr<SecureStore> chosen, std::shared_ptr<SecureStore> other);
+
+    std::optional<std::string> secret(const std::string& name) const override;
+    bool setSecret(const std::string& name, const std::string& value) override;
+    bool removeSecret(const std::string& name) override;
+
+  private:
+    std::shared_ptr<SecureStore> chosen_;
+    std::shared_ptr<SecureStore> other_;
 };
 
 }  // namespace base

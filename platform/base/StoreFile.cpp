@@ -1,6 +1,7 @@
 #include "platform/base/StoreFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +32,7 @@ StoreFile::Content unreadable(std::string problem) {
     return content;
 }
 
-bool writeAll(int fd, const std::string& content) {
+bool writeAll(int fd, std::string_view content) {
     const char* data = content.data();
     std::size_t left = content.size();
     while (left > 0) {
@@ -109,7 +110,7 @@ std::optional<std::filesystem::path> StoreFile::moveAside(const std::filesystem:
     return std::nullopt;
 }
 
-bool StoreFile::writeAtomically(const std::filesystem::path& file, const std::string& content,
+bool StoreFile::writeAtomically(const std::filesystem::path& file, std::string_view content,
                                 mode_t mode) {
     if (file.has_parent_path() && !std::filesystem::exists(file.parent_path()))
         createFolder(file.parent_path());
@@ -132,6 +133,57 @@ bool StoreFile::writeAtomically(const std::filesystem::path& file, const std::st
     if (ok) ok = ::rename(temporary.c_str(), file.c_str()) == 0;
     if (!ok) ::unlink(temporary.c_str());
     return ok;
+}
+
+namespace {
+
+// The process id in a temporary's name "<file>[.<anything>].tmp.<pid>[.<n>]", or none for a name
+// that is not one.
+std::optional<long long> temporaryOwner(std::string_view name, std::string_view file) {
+    if (name.size() <= file.size() + 1 || name.substr(0, file.size()) != file ||
+        name[file.size()] != '.')
+        return std::nullopt;
+    const auto allDigits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 18 &&
+               text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    auto rest = name.substr(file.size());  // ".<anything>.tmp.<pid>[.<n>]" or ".tmp.<pid>[.<n>]"
+    const auto at = rest.rfind(".tmp.");
+    if (at == std::string_view::npos) return std::nullopt;
+    auto digits = rest.substr(at + 5);
+    if (const auto dot = digits.find('.'); dot != std::string_view::npos) {
+        if (!allDigits(digits.substr(dot + 1))) return std::nullopt;
+        digits = digits.substr(0, dot);
+    }
+    if (!allDigits(digits)) return std::nullopt;
+    return std::stoll(std::string(digits));
+}
+
+bool isRunning(long long pid) {
+    if (pid <= 0 || pid > INT32_MAX) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+void StoreFile::removeStaleTemporaries(const std::filesystem::path& file) {
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const auto own = file.filename().string();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const auto name = it->path().filename().string();
+        const auto pid = temporaryOwner(name, own);
+        if (!pid || (*pid != ::getpid() && isRunning(*pid))) continue;
+        // The entry itself, never what a link points at; a folder of that name stays.
+        std::error_code typeError;
+        const auto type = it->symlink_status(typeError).type();
+        if (type != std::filesystem::file_type::regular &&
+            type != std::filesystem::file_type::symlink)
+            continue;
+        if (::unlink(it->path().c_str()) == 0)
+            log("StoreFile: removed ", name, ", left by a write that was cut off");
+    }
 }
 
 void StoreFile::makePrivateFolder(const std::filesystem::path& folder) {

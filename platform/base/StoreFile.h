@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace base {
 
@@ -14,8 +15,9 @@ namespace base {
 // or reads without bound.
 class StoreFile {
   public:
-    // Far above any store the app writes (the launch image is the largest value).
-    static constexpr std::size_t kMaxBytes = 64 * 1024 * 1024;
+    // Above any file a store writes (the largest launch image's PNG, about 76 MB, has a file of
+    // its own) and above the older stores that held that image inside in Base64.
+    static constexpr std::size_t kMaxBytes = 128 * 1024 * 1024;
 
     enum class Links { Refuse, Follow };
 
@@ -43,8 +45,15 @@ class StoreFile {
     // it over `file`, so a reader sees the old or the new content, never a mix. The temporary
     // file is created exclusively and never through a link. Creates a missing folder (mode
     // 0700).
-    static bool writeAtomically(const std::filesystem::path& file, const std::string& content,
+    static bool writeAtomically(const std::filesystem::path& file, std::string_view content,
                                 mode_t mode = 0644);
+
+    // Removes the temporary files that writes of `file` and of the files named after it
+    // ("<file>.<anything>") left behind when their process was killed: "<name>.tmp.<pid>" and
+    // "<name>.tmp.<pid>.<n>" of a process that no longer runs (or of this one, which has no
+    // write under way before its store is read). A link is removed as a link; nothing else in
+    // the folder is touched.
+    static void removeStaleTemporaries(const std::filesystem::path& file);
 
     // Creates the folder mode 0700 when missing; takes away what others may do in it when it
     // is the user's own, with a line in the log.

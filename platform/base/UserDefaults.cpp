@@ -1,6 +1,9 @@
 #include "platform/base/UserDefaults.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/base/AppFolders.h"
 #include "platform/base/Crypto.h"
@@ -12,8 +15,10 @@ namespace base {
 
 namespace {
 
-// In the file, bytes are {"$base64": "..."}; in memory, a Json binary value.
+// In the file, bytes are {"$base64": "..."}; in memory, a Json binary value. A value in a file
+// of its own is {"$file": "<its file's name>"} in the store's file.
 constexpr const char* kBytesTag = "$base64";
+constexpr const char* kOwnFileTag = "$file";
 
 Json toFile(const Json& value) {
     if (value.is_binary()) return Json{{kBytesTag, Crypto::base64Encode(value.get_binary())}};
@@ -48,6 +53,39 @@ Json fromFile(const Json& value) {
     return value;
 }
 
+// Whether the value, as the file writes it, nests more than `levels` deep (bytes are an object
+// there). Goes no deeper than `levels` itself.
+bool nestsDeeperThan(const Json& value, int levels) {
+    if (value.is_binary()) return levels < 1;
+    if (!value.is_structured()) return false;
+    if (levels < 1) return true;
+    for (const auto& v : value)
+        if (nestsDeeperThan(v, levels - 1)) return true;
+    return false;
+}
+
+// What a key and its value's text take in the file: "key":text and a comma.
+std::size_t entryBytes(const std::string& key, const std::string& text) {
+    return jsonText(Json(key)).size() + 1 + text.size() + 1;
+}
+
+std::string ownFileReference(const std::filesystem::path& ownFile) {
+    return jsonText(Json{{kOwnFileTag, ownFile.filename().string()}});
+}
+
+// Bytes of more than kOwnFileBytes under a key that can name a file go to a file of their own.
+bool keepsOwnFile(const std::filesystem::path& ownFile, const Json& value) {
+    return !ownFile.empty() && value.is_binary() &&
+           value.get_binary().size() > UserDefaults::kOwnFileBytes;
+}
+
+bool isOwnFileReference(const Json& value, const std::filesystem::path& ownFile) {
+    if (ownFile.empty() || !value.is_object() || value.size() != 1) return false;
+    const auto it = value.find(kOwnFileTag);
+    return it != value.end() && it->is_string() &&
+           it->get_ref<const std::string&>() == ownFile.filename().string();
+}
+
 SharedInstance<UserDefaults>& standardSlot() {
     static SharedInstance<UserDefaults> instance;
     return instance;
@@ -56,12 +94,46 @@ SharedInstance<UserDefaults>& standardSlot() {
 }  // namespace
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
+    StoreFile::removeStaleTemporaries(file_);
+    load();
+}
+
+void UserDefaults::load() {
     auto content = StoreFile::load(file_);
     if (content.status == StoreFile::Content::Status::Missing) return;
     if (content.status == StoreFile::Content::Status::Read) {
-        auto parsed = parseJsonFromOutside(content.text);
+        auto parsed = parseJsonFromOutside(content.text, kMaxDepth);
+        content.text = std::string();
         if (parsed.is_object()) {
-            values_ = fromFile(parsed);
+            for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+                const auto& key = it.key();
+                const auto own = ownFile(key);
+                Json value;
+                const bool referenced = isOwnFileReference(it.value(), own);
+                if (referenced) {
+                    auto bytes = StoreFile::load(own);
+                    if (bytes.status != StoreFile::Content::Status::Read) {
+                        log("UserDefaults: ", own.string(), " could not be read (",
+                            bytes.status == StoreFile::Content::Status::Missing ? "it is missing"
+                                                                                : bytes.problem,
+                            "); ", key, " starts empty");
+                        dirty_ = true;
+                        continue;
+                    }
+                    value = Json::binary(Bytes(bytes.text.begin(), bytes.text.end()));
+                } else {
+                    value = fromFile(it.value());
+                }
+                // An earlier version kept large bytes inside: they move to their own file.
+                const bool keepsOwn = keepsOwnFile(own, value);
+                if (keepsOwn && !referenced) unwritten_.insert(key);
+                if (!keepsOwn && referenced) outdated_.insert(key);
+                dirty_ = dirty_ || keepsOwn != referenced;
+                auto text = keepsOwn ? ownFileReference(own) : jsonText(toFile(value));
+                textBytes_ += entryBytes(key, text);
+                texts_[key] = std::move(text);
+                values_[key] = std::move(value);
+            }
             return;
         }
         content.problem = "it is not a JSON object within the nesting limit";
@@ -69,6 +141,16 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
     setAsideUnreadable(file_, content.problem, "UserDefaults");
     // Saving must not write over a store that stayed where it was.
     writable_ = !std::filesystem::exists(std::filesystem::symlink_status(file_));
+}
+
+std::filesystem::path UserDefaults::ownFile(const std::string& key) const {
+    if (key.empty() || key.size() > 64 ||
+        key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
+            std::string::npos)
+        return {};
+    auto own = file_;
+    own += "." + key + ".value";
+    return own;
 }
 
 UserDefaults::~UserDefaults() {
@@ -133,16 +215,62 @@ std::optional<Bytes> UserDefaults::dataForKey(const std::string& key) const {
     return Bytes(it->get_binary().begin(), it->get_binary().end());
 }
 
-void UserDefaults::setObject(const std::string& key, Json value) {
-    if (value.is_null()) return removeObject(key);
+bool UserDefaults::setObject(const std::string& key, Json value) {
+    if (value.is_null()) {
+        removeObject(key);
+        return true;
+    }
+    if (nestsDeeperThan(value, kMaxDepth - 1)) {
+        log("UserDefaults: ", key, " not stored: nested deeper than the store reads (", kMaxDepth,
+            " levels)");
+        return false;
+    }
+    const auto own = ownFile(key);
+    const bool keepsOwn = keepsOwnFile(own, value);
+    if (keepsOwn && value.get_binary().size() > StoreFile::kMaxBytes) {
+        log("UserDefaults: ", key, " not stored: ", value.get_binary().size(),
+            " bytes, more than the store reads");
+        return false;
+    }
+    // Measured outside the lock: a large value takes a while, and readers need not wait.
+    auto text = keepsOwn ? ownFileReference(own) : jsonText(toFile(value));
     std::lock_guard lock(mutex_);
+    const auto old = texts_.find(key);
+    const auto bytes = textBytes_ - (old == texts_.end() ? 0 : entryBytes(key, old->second)) +
+                       entryBytes(key, text);
+    if (bytes + 2 > StoreFile::kMaxBytes) {
+        log("UserDefaults: ", key, " not stored: the file would be larger than the store reads");
+        return false;
+    }
+    if (keepsOwn) {
+        unwritten_.insert(key);
+        outdated_.erase(key);
+    } else if (const auto was = values_.find(key);
+               was != values_.end() && keepsOwnFile(own, *was)) {
+        unwritten_.erase(key);
+        outdated_.insert(key);
+    }
+    textBytes_ = bytes;
+    texts_[key] = std::move(text);
     values_[key] = std::move(value);
     dirty_ = true;
+    return true;
 }
 
 void UserDefaults::removeObject(const std::string& key) {
     std::lock_guard lock(mutex_);
-    if (values_.erase(key)) dirty_ = true;
+    const auto was = values_.find(key);
+    if (was == values_.end()) return;
+    if (keepsOwnFile(ownFile(key), *was)) {
+        unwritten_.erase(key);
+        outdated_.insert(key);
+    }
+    values_.erase(was);
+    if (const auto text = texts_.find(key); text != texts_.end()) {
+        textBytes_ -= entryBytes(key, text->second);
+        texts_.erase(text);
+    }
+    dirty_ = true;
 }
 
 bool UserDefaults::synchronize() {
@@ -153,12 +281,37 @@ bool UserDefaults::synchronize() {
 
 bool UserDefaults::saveLocked() {
     if (!writable_) return false;
-    if (!StoreFile::writeAtomically(file_, jsonText(toFile(values_), 2), 0600)) {
+    // The values in files of their own first, so that the store's file never names one that
+    // was not written; one that fails keeps its earlier file and is tried again next time.
+    bool ok = true;
+    for (auto key = unwritten_.begin(); key != unwritten_.end();) {
+        const auto& bytes = values_.find(*key)->get_binary();
+        const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (StoreFile::writeAtomically(ownFile(*key), content, 0600)) {
+            key = unwritten_.erase(key);
+        } else {
+            log("UserDefaults: could not write ", ownFile(*key).string());
+            ok = false;
+            ++key;
+        }
+    }
+    std::string text;
+    text.reserve(textBytes_ + 2);
+    text.push_back('{');
+    for (auto it = values_.begin(); it != values_.end(); ++it) {
+        if (text.size() > 1) text.push_back(',');
+        text.append(jsonText(Json(it.key()))).push_back(':');
+        text.append(texts_.at(it.key()));
+    }
+    text.push_back('}');
+    if (!StoreFile::writeAtomically(file_, text, 0600)) {
         log("UserDefaults: could not write ", file_.string());
         return false;
     }
-    dirty_ = false;
-    return true;
+    for (const auto& key : outdated_) ::unlink(ownFile(key).c_str());
+    outdated_.clear();
+    dirty_ = !ok;
+    return ok;
 }
 
 }  // namespace base

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/base/Json.h"
@@ -12,14 +15,25 @@ namespace base {
 
 // The app's persistent key-value store: one JSON file under the user's data directory.
 // Values are booleans, numbers, texts, bytes (Base64 in the file) and ordered dictionaries or
-// lists of these. Changes are kept in memory until synchronize() (or the store's end) writes
-// the whole file by atomic replace. Every operation takes a lock, so a background thread (the
+// lists of these. Bytes of more than kOwnFileBytes under a key (the launch image) go to a file
+// of their own beside it, "<file>.<key>.value", which the file names in their place: such a
+// value can neither make the file too large to read nor is it written again when another key
+// changes. Changes are kept in memory until synchronize() (or the store's end) writes the
+// changed files by atomic replace. The store writes nothing that it cannot read back: a value
+// nested deeper than kMaxDepth, or one that would take a file past StoreFile::kMaxBytes, is
+// refused when it is set. Every operation takes a lock, so a background thread (the
 // advertisement download) may write while the main thread reads and saves.
 class UserDefaults {
   public:
-    // Reads the file if it exists; a missing file gives an empty store. A file that cannot be
-    // read (not a regular file, too large, not a JSON object, nested too deep) is moved aside
-    // and named in the log, and the store starts empty.
+    // A value from outside nests at most kMaxJsonDepth deep; the app keeps it inside a record of
+    // its own, the store puts its object around that, and bytes get a tag object.
+    static constexpr int kMaxDepth = kMaxJsonDepth + 8;
+    static constexpr std::size_t kOwnFileBytes = 64 * 1024;
+
+    // Removes the temporaries that a killed write left, then reads the file if it exists; a
+    // missing file gives an empty store. A file that cannot be read (not a regular file, too
+    // large, not a JSON object, nested too deep) is moved aside and named in the log, and the
+    // store starts empty. A value's own file that cannot be read leaves that key missing.
     explicit UserDefaults(std::filesystem::path file);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
@@ -47,24 +61,36 @@ class UserDefaults {
     std::optional<std::string> stringForKey(const std::string& key) const;
     std::optional<Bytes> dataForKey(const std::string& key) const;
 
-    void setObject(const std::string& key, Json value);  // null removes the key
-    void setBool(const std::string& key, bool value) { setObject(key, value); }
-    void setNumber(const std::string& key, double value) { setObject(key, value); }
-    void setString(const std::string& key, const std::string& value) { setObject(key, value); }
-    void setData(const std::string& key, const Bytes& value) {
-        setObject(key, Json::binary(value));
+    // Null removes the key. False, with a line in the log and the key's earlier value kept, for
+    // a value nested too deep or too large to be stored.
+    bool setObject(const std::string& key, Json value);
+    bool setBool(const std::string& key, bool value) { return setObject(key, value); }
+    bool setNumber(const std::string& key, double value) { return setObject(key, value); }
+    bool setString(const std::string& key, const std::string& value) {
+        return setObject(key, value);
+    }
+    bool setData(const std::string& key, const Bytes& value) {
+        return setObject(key, Json::binary(value));
     }
     void removeObject(const std::string& key);
 
-    // Writes the file when something changed; gives whether the store is on disk.
+    // Writes what changed; gives whether the store is on disk.
     bool synchronize();
 
   private:
     bool saveLocked();
+    // The file of the key's own value, or empty when the key cannot name one.
+    std::filesystem::path ownFile(const std::string& key) const;
+    void load();
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     Json values_ = Json::object();
+    // Each key's value as the file writes it (in values_' order), and their length in all.
+    std::map<std::string, std::string> texts_;
+    std::size_t textBytes_ = 0;
+    std::set<std::string> unwritten_;  // keys whose own file is not written yet
+    std::set<std::string> outdated_;   // keys whose own file goes once the file is written
     bool dirty_ = false;
     bool writable_ = true;  // false while an unreadable file could not be moved aside
 };

@@ -1,6 +1,7 @@
 #include "src/model/OrderStateDefault.h"
 
 #include "platform/base/UserDefaults.h"
+#include "src/model/StoreFailure.h"
 
 namespace {
 constexpr const char* kFlagKey = "isNotFinishOrder";
@@ -14,13 +15,17 @@ bool OrderStateDefault::isFinishOrder() {
 void OrderStateDefault::changeOrderState(bool notFinished) {
     auto& defaults = base::UserDefaults::standard();
     defaults.setBool(kFlagKey, notFinished);
-    defaults.synchronize();
+    if (!defaults.synchronize()) StoreFailure::tell(StoreFailure::kOrderNotStored);
 }
 
-void OrderStateDefault::saveUserOrder(const base::Json& order) {
+bool OrderStateDefault::saveUserOrder(const base::Json& order) {
     auto& defaults = base::UserDefaults::standard();
-    defaults.setObject(kOrderKey, order);
-    defaults.synchronize();
+    if (!defaults.setObject(kOrderKey, order)) {
+        StoreFailure::tell(StoreFailure::kOrderRefused);
+        return false;
+    }
+    if (!defaults.synchronize()) StoreFailure::tell(StoreFailure::kOrderNotStored);
+    return true;
 }
 
 base::Json OrderStateDefault::currentUserOrder() {
@@ -31,5 +36,5 @@ void OrderStateDefault::userLogoutAndRemoveOrder() {
     auto& defaults = base::UserDefaults::standard();
     defaults.setBool(kFlagKey, false);
     defaults.removeObject(kOrderKey);
-    defaults.synchronize();
+    if (!defaults.synchronize()) StoreFailure::tell(StoreFailure::kOrderNotStored);
 }

@@ -7,6 +7,7 @@
 #include "platform/base/SecureStore.h"
 #include "platform/base/UserDefaults.h"
 #include "src/common/SafeReaders.h"
+#include "src/model/StoreFailure.h"
 
 namespace {
 
@@ -30,14 +31,14 @@ std::optional<std::string> storedText(const base::UserDefaults& defaults, const 
     return safeString(&value);
 }
 
-void saveSecret(const char* name, const std::optional<std::string>& value) {
+// Gives whether the secure store took the change.
+bool saveSecret(const char* name, const std::optional<std::string>& value) {
     auto& store = base::SecureStore::shared();
-    if (!value) {
-        store.removeSecret(name);
-        return;
-    }
+    if (!value) return store.removeSecret(name);
     base::Log::addSecret(*value);
-    if (!store.setSecret(name, *value)) base::log("secure store: could not keep ", name);
+    if (store.setSecret(name, *value)) return true;
+    base::log("secure store: could not keep ", name);
+    return false;
 }
 
 // A secret still found in the user defaults (written by an older version) moves to the
@@ -64,7 +65,7 @@ std::optional<std::string> readSecret(base::UserDefaults& defaults, const char* 
 void ZRLoginDefault::changeLoingState(bool onLogining) {
     auto& defaults = base::UserDefaults::standard();
     defaults.setBool(kFlagKey, onLogining);
-    defaults.synchronize();
+    if (!defaults.synchronize()) StoreFailure::tell(StoreFailure::kSignInNotStored);
 }
 
 bool ZRLoginDefault::onLogining() {
@@ -74,24 +75,27 @@ bool ZRLoginDefault::onLogining() {
 void ZRLoginDefault::saveUser(const std::shared_ptr<ZRLoginEntity>& user) {
     if (!user) return;
     auto& defaults = base::UserDefaults::standard();
+    bool stored = true;
     for (const auto& field : ZRLoginEntity::fields()) {
         if (!field.stored) continue;
         if (const auto* text = std::get_if<TextMember>(&field.member)) {
             if (const auto& value = (*user).**text) {
-                defaults.setString(field.stored, *value);
+                stored = defaults.setString(field.stored, *value) && stored;
             } else {
                 defaults.removeObject(field.stored);
             }
         } else {
-            defaults.setObject(field.stored,
-                               ((*user).*std::get<NumberMember>(field.member)).json());
+            stored = defaults.setObject(field.stored,
+                                        ((*user).*std::get<NumberMember>(field.member)).json()) &&
+                     stored;
         }
     }
-    saveSecret(kTokenKey, user->token);
-    saveSecret(kCodeKey, user->yanZheng);
+    stored = saveSecret(kTokenKey, user->token) && stored;
+    stored = saveSecret(kCodeKey, user->yanZheng) && stored;
     defaults.removeObject(kTokenKey);
     defaults.removeObject(kCodeKey);
-    defaults.synchronize();
+    stored = defaults.synchronize() && stored;
+    if (!stored) StoreFailure::tell(StoreFailure::kSignInNotStored);
     memory() = user;
 }
 

@@ -71,8 +71,8 @@ std::shared_ptr<PayViewController> PayViewController::create() {
 
 void PayViewController::setOrderObject(const base::Json& orderObject) {
     orderObject_ = orderObject;
-    OrderStateDefault::saveUserOrder(orderObject);
-    OrderStateDefault::changeOrderState(true);
+    // An order the store refused leaves the stored flag with the stored order.
+    if (OrderStateDefault::saveUserOrder(orderObject)) OrderStateDefault::changeOrderState(true);
 }
 
 // Set-up -----------------------------------------------------------------------------------------

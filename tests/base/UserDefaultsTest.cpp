@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "platform/base/Crypto.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/MemorySecureStore.h"
 #include "platform/base/SecureFileStore.h"
@@ -235,6 +239,191 @@ TEST_F(StoreTest, SharedStoresCanBeReplacedByTests) {
     base::UserDefaults::setStandard(defaults);
     EXPECT_EQ(&base::UserDefaults::standard(), defaults.get());
     base::UserDefaults::setStandard(nullptr);
+}
+
+// A value `levels` deep: lists in lists around a text.
+base::Json nestedLists(int levels) {
+    base::Json value = "bottom";
+    for (int i = 0; i < levels; ++i) value = base::Json::array({std::move(value)});
+    return value;
+}
+
+// Bytes that no compression shrinks, like the pixels of a photograph's noise.
+base::Bytes noise(std::size_t size) {
+    base::Bytes bytes(size);
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+    for (auto& b : bytes) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        b = static_cast<std::uint8_t>(state >> 32);
+    }
+    return bytes;
+}
+
+std::uintmax_t inodeOf(const fs::path& file) {
+    struct stat info {};
+    return ::lstat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(StoreTest, TheDeepestValueAnAnswerCanHoldReadsBackAndADeeperOneIsRefused) {
+    // An answer nests at most kMaxJsonDepth deep; the app stores a part of one inside a record
+    // of its own (the order's "driver"), and the store adds its own object around that.
+    const base::Json order = {{"orderId", "9"}, {"driver", nestedLists(base::kMaxJsonDepth)}};
+    const base::Json tooDeep = nestedLists(base::UserDefaults::kMaxDepth);
+    {
+        base::UserDefaults defaults(dir / "defaults.json");
+        defaults.setBool("onLogining", true);
+        defaults.setObject("jsonObject", order);
+        defaults.setObject("previous", "kept");
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_FALSE(defaults.setObject("previous", tooDeep));
+        EXPECT_EQ(defaults.stringForKey("previous"), "kept");
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    base::UserDefaults again(dir / "defaults.json");
+    EXPECT_TRUE(again.boolForKey("onLogining"));
+    EXPECT_EQ(again.objectForKey("jsonObject"), order);
+    EXPECT_EQ(again.stringForKey("previous"), "kept");
+    EXPECT_FALSE(fs::exists(dir / "defaults.json.unreadable"));
+}
+
+TEST_F(StoreTest, TheLargestLaunchImageLivesInAFileOfItsOwnAndEndangersNoOtherKey) {
+    // A 4096 x 4096 picture of noise: its PNG (the stored form) is larger than its pixels.
+    const auto image = noise(std::size_t{4096} * (4096 * 4 + 1) * 9 / 8 + 4096);
+    const base::Json order = {{"orderId", "77"}, {"driver", {{"phone", "139"}}}};
+    const auto imageFile = dir / "defaults.json.IMAGENAME.value";
+    {
+        base::UserDefaults defaults(dir / "defaults.json");
+        defaults.setBool("onLogining", true);
+        defaults.setObject("jsonObject", order);
+        defaults.setData("IMAGENAME", image);
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    EXPECT_LT(fs::file_size(dir / "defaults.json"), 4096u);
+    const auto written = inodeOf(imageFile);
+    ASSERT_NE(written, 0u);
+    {
+        base::UserDefaults defaults(dir / "defaults.json");
+        EXPECT_TRUE(defaults.boolForKey("onLogining"));
+        EXPECT_EQ(defaults.objectForKey("jsonObject"), order);
+        EXPECT_EQ(defaults.dataForKey("IMAGENAME"), image);
+        // A change of the sign-in or the order leaves the image's file as it was.
+        defaults.setBool("isNotFinishOrder", true);
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(inodeOf(imageFile), written);
+        defaults.removeObject("IMAGENAME");
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    EXPECT_FALSE(fs::exists(imageFile));
+    base::UserDefaults again(dir / "defaults.json");
+    EXPECT_FALSE(again.contains("IMAGENAME"));
+    EXPECT_TRUE(again.boolForKey("isNotFinishOrder"));
+}
+
+TEST_F(StoreTest, AStoreWithTheImageInsideFromAnEarlierVersionIsReadAndTheImageMovesOut) {
+    // Earlier versions kept the image's bytes in Base64 inside the one file, indented, which
+    // took the largest image past the size the store then read.
+    const auto image = noise(50 * 1024 * 1024);
+    const base::Json order = {{"orderId", "77"}, {"info", {{"$base64", "e30="}}}};
+    base::Json earlier = {{"onLogining", true},
+                          {"IMAGENAME", {{"$base64", base::Crypto::base64Encode(image)}}},
+                          {"jsonObject", order},
+                          {"isNotFinishOrder", true}};
+    ASSERT_TRUE(
+        base::StoreFile::writeAtomically(dir / "defaults.json", base::jsonText(earlier, 2), 0600));
+    earlier = nullptr;
+    ASSERT_GT(fs::file_size(dir / "defaults.json"), 64u * 1024 * 1024);
+    const base::Json orderInMemory = {{"orderId", "77"},
+                                      {"info", base::Json::binary(base::Bytes{'{', '}'})}};
+    {
+        base::UserDefaults defaults(dir / "defaults.json");
+        EXPECT_TRUE(defaults.boolForKey("onLogining"));
+        EXPECT_TRUE(defaults.boolForKey("isNotFinishOrder"));
+        EXPECT_EQ(defaults.objectForKey("jsonObject"), orderInMemory);
+        EXPECT_EQ(defaults.dataForKey("IMAGENAME"), image);
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    EXPECT_LT(fs::file_size(dir / "defaults.json"), 4096u);
+    base::UserDefaults again(dir / "defaults.json");
+    EXPECT_TRUE(again.boolForKey("onLogining"));
+    EXPECT_EQ(again.objectForKey("jsonObject"), orderInMemory);
+    EXPECT_EQ(again.dataForKey("IMAGENAME"), image);
+}
+
+TEST_F(StoreTest, AStartRemovesTheStoresOwnStaleTemporariesAndNothingElse) {
+    // A process id above the system's highest cannot be running: its writer was killed.
+    std::ifstream maxFile("/proc/sys/kernel/pid_max");
+    long pidMax = 4194304;
+    maxFile >> pidMax;
+    const auto dead = std::to_string(pidMax + 1);
+    const auto alive = std::to_string(::getppid());
+    { std::ofstream(dir / "victim") << "keep"; }
+    const std::vector<std::string> stale = {
+        "defaults.json.tmp." + dead,
+        "defaults.json.tmp." + dead + ".3",
+        "defaults.json.IMAGENAME.value.tmp." + dead,
+        "defaults.json.tmp." + std::to_string(::getpid()),  // an earlier process of this id
+        "secrets.json.tmp." + dead,
+    };
+    const std::vector<std::string> kept = {
+        "defaults.json.tmp." + alive,  // a store being written by a running app
+        "defaults.json.tmp.x1",       "defaults.json.tmp.",     "defaults.json.tmp.1.x",
+        "defaults.jsonx.tmp." + dead, "other.json.tmp." + dead, "defaults.json.unreadable",
+    };
+    for (const auto& name : stale) std::ofstream(dir / name) << "{";
+    for (const auto& name : kept) std::ofstream(dir / name) << "{";
+    // Links are removed as links: what they point at stays.
+    const auto link = "defaults.json.tmp." + dead + ".1";
+    fs::create_symlink(dir / "victim", dir / link);
+    fs::create_directory(dir / "defaults.json.tmp.1234567891");
+    fs::create_directory(dir / "sub");
+    fs::create_symlink(dir / "sub", dir / "defaults.json.tmp.1234567892");
+    { std::ofstream(dir / "sub" / ("defaults.json.tmp." + dead)) << "{"; }
+
+    base::UserDefaults defaults(dir / "defaults.json");
+    base::SecureFileStore secrets(dir / "secrets.json");
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / link))) << link;
+    EXPECT_EQ(base::StoreFile::read(dir / "victim"), "keep");
+    EXPECT_TRUE(fs::is_directory(dir / "defaults.json.tmp.1234567891"));
+    EXPECT_TRUE(fs::exists(dir / "sub" / ("defaults.json.tmp." + dead)));
+}
+
+// A start finds the secrets where an earlier start kept them: in the file when no secret
+// service answered then, or in the service (here a memory store stands in for it).
+TEST_F(StoreTest, SecretsKeptInTheOtherPlaceAreReadAndMovedToTheChosenOne) {
+    struct Case {
+        const char* what;
+        bool serviceChosen;
+    };
+    for (const Case c : {Case{"kept in the file, the service chosen", true},
+                         Case{"kept in the service, the file chosen", false}}) {
+        const auto file = dir / (std::string(c.what) + ".json");
+        auto service = std::make_shared<base::MemorySecureStore>();
+        auto fileStore = std::make_shared<base::SecureFileStore>(file);
+        std::shared_ptr<base::SecureStore> earlier = service, chosen = fileStore;
+        if (c.serviceChosen) std::swap(earlier, chosen);
+        ASSERT_TRUE(earlier->setSecret("token", "abc123"));
+        ASSERT_TRUE(earlier->setSecret("YanZheng", "4711"));
+        ASSERT_TRUE(earlier->setSecret("old", "gone"));
+
+        base::MovingSecureStore store(chosen, earlier);
+        EXPECT_EQ(store.secret("token"), "abc123") << c.what;
+        EXPECT_EQ(chosen->secret("token"), "abc123") << c.what;
+        EXPECT_FALSE(earlier->secret("token")) << c.what;
+        // A secret written or removed now leaves no older copy behind.
+        EXPECT_TRUE(store.setSecret("YanZheng", "1234")) << c.what;
+        EXPECT_FALSE(earlier->secret("YanZheng")) << c.what;
+        EXPECT_TRUE(store.removeSecret("old")) << c.what;
+        EXPECT_FALSE(earlier->secret("old")) << c.what;
+        EXPECT_FALSE(store.secret("old")) << c.what;
+        EXPECT_EQ(store.secret("YanZheng"), "1234") << c.what;
+        EXPECT_EQ(base::SecureFileStore(file).secret("token"),
+                  c.serviceChosen ? std::nullopt : std::optional<std::string>("abc123"))
+            << c.what;
+    }
 }
 
 TEST(DataDirectoryTest, FollowsXdgDataHome) {

@@ -124,6 +124,30 @@ TEST_F(StoredStateTest, OrderStateAcrossARestartAndLogOut) {
     EXPECT_FALSE(ZRLoginDefault::onLogining());
 }
 
+// The pay-information answer's driver ("date") goes into the stored order one level deeper than
+// it came, and the store puts its own object around that.
+TEST_F(StoredStateTest, TheDeepestAcceptedAnswerSurvivesARestart) {
+    ZRLoginDefault::saveUser(passenger());
+    ZRLoginDefault::changeLoingState(true);
+    const int levels = base::kMaxJsonDepth - 1;
+    const std::string body = R"({"flag":1,"tip":"0","date":)" + std::string(levels, '[') + "7" +
+                             std::string(levels, ']') + "}";
+    const Json answer = base::parseJsonFromOutside(body);
+    ASSERT_TRUE(answer.is_object());  // the deepest answer the app takes
+    const std::string info = base::jsonText(answer);
+    const Json order = {{"orderId", "1001"},
+                        {"driver", answer["date"]},
+                        {"info", Json::binary(base::Bytes(info.begin(), info.end()))}};
+    OrderStateDefault::saveUserOrder(order);
+    OrderStateDefault::changeOrderState(true);
+    restartApp();
+    EXPECT_TRUE(ZRLoginDefault::onLogining());
+    ASSERT_TRUE(ZRLoginDefault::currentUser());
+    EXPECT_EQ(ZRLoginDefault::currentUser()->userPhone, "13800000000");
+    EXPECT_TRUE(OrderStateDefault::isFinishOrder());
+    EXPECT_EQ(OrderStateDefault::currentUserOrder(), order);
+}
+
 TEST_F(StoredStateTest, WebSignInSuffixAndItsAbsenceFromTheLog) {
     ZRLoginDefault::saveUser(passenger());
     ZRLoginDefault::changeLoingState(true);

@@ -55,10 +55,12 @@ bool WebViewJavaScriptAlert::runConfirm(ui::WebView&, const std::string& message
     alert->setClickHandler([](ui::AlertView&, int index) { answer = index == 1; });
     alert->show();
     // The page's script waits here while the rest of the app runs. With a virtual clock (tests)
-    // the wait ends after its real-time limit and the page gets "no".
+    // the wait ends after its real-time limit and the page gets "no"; so it does when the
+    // program quits meanwhile.
     auto& loop = base::RunLoop::main();
     while (alert->isVisible()) {
-        if (!loop.runUntil([&] { return !alert->isVisible(); }, 10.0) && loop.clock().isVirtual()) {
+        if (!loop.runUntil([&] { return !alert->isVisible(); }, 10.0) &&
+            (loop.clock().isVirtual() || loop.isQuitting())) {
             alert->dismissWithClickedButtonIndex(0, false);
             break;
         }

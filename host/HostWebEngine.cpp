@@ -87,7 +87,11 @@ std::string HostWebEngine::currentURL() const {
 }
 
 std::string HostWebEngine::title() const {
-    return page_ ? page_->title().toStdString() : std::string();
+    if (!page_) return {};
+    // For a page without a title the engine gives the page's address; its history entry keeps
+    // the document.title as it is, empty then.
+    if (page_->history()->currentItem().title().isEmpty()) return {};
+    return page_->title().toStdString();
 }
 
 bool HostWebEngine::isLoading() const {

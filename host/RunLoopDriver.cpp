@@ -117,16 +117,40 @@ bool RunLoopDriver::waitUntil(const std::function<bool()>& done, double timeoutS
     QElapsedTimer elapsed;
     elapsed.start();
     const qint64 limit = static_cast<qint64>(timeoutSeconds * 1000.0);
-    // A tick so that the deadline is noticed even when nothing else happens.
-    QTimer tick;
-    tick.start(20);
-    for (;;) {
+    // An event loop of Qt's own, not bare processEvents: when the program is told to quit, Qt
+    // ends every event loop it runs, this one included, and starts none after that.
+    QEventLoop wait;
+    bool held = false;
+    bool ended = false;  // by the wait itself: `done` held or the time is up
+    bool checking = false;
+    auto check = [&] {
+        // A task run here may wait in turn: this wait looks again once that one is over.
+        if (ended || checking) return;
+        checking = true;
         loop_->runPending();
-        if (done()) return true;
-        if (elapsed.elapsed() >= limit) return false;
-        rearm();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+        held = done();
+        if (held || loop_->isQuitting() || elapsed.elapsed() >= limit) {
+            ended = true;
+            wait.exit();
+        } else {
+            rearm();
+        }
+        checking = false;
+    };
+    // Before Qt sleeps (after each turn's events), and on a tick so that the deadline is
+    // noticed even when nothing else happens.
+    QMetaObject::Connection beforeSleep;
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        beforeSleep = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &wait, check);
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &wait, check);
+    tick.start(20);
+    check();
+    if (!ended) wait.exec();
+    disconnect(beforeSleep);
+    // Qt ended the wait: the program is quitting, and nothing may wait for an answer any more.
+    if (!ended) loop_->quit();
+    return held;
 }
 
 }  // namespace host

@@ -30,7 +30,8 @@ class RunLoopDriver : public QObject {
     // Runs what was posted and what is due, and re-arms the timer.
     void turn();
 
-    // The wait of RunLoop::runUntil while Qt keeps handling input and painting.
+    // The wait of RunLoop::runUntil while Qt keeps handling input and painting. When the program
+    // is told to quit meanwhile, the wait ends and the loop is marked quitting.
     bool waitUntil(const std::function<bool()>& done, double timeoutSeconds);
 
   private:

@@ -285,6 +285,7 @@ void RunLoop::advance(double seconds) {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    if (quitting_) return done();
     NestedWait nested;
     {
         std::lock_guard lock(mutex_);
@@ -301,7 +302,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
         runPostedAndDue();
         if (done()) return true;
         const auto now = steady_clock::now();
-        if (now >= giveUp) return false;
+        if (now >= giveUp || quitting_) return false;
         double wait = duration<double>(giveUp - now).count();
         if (!clock_->isVirtual())
             if (const auto earliest = nextDeadline())

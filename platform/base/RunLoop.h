@@ -73,6 +73,11 @@ class RunLoop {
     // worker thread). With a virtual clock it never moves time: it only waits for posts.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10.0);
 
+    // Main thread. The program is ending: a nested wait gives up at once, and so does every
+    // later one, so that no wait for an answer holds the program back.
+    void quit() { quitting_ = true; }
+    bool isQuitting() const { return quitting_; }
+
     // The earliest timer deadline, for a host that sleeps between turns.
     std::optional<double> nextDeadline() const;
     bool hasPendingPosts() const;
@@ -137,6 +142,7 @@ class RunLoop {
     std::uint64_t sequence_ = 0;
     std::function<void()> wakeUp_;
     NestedWait nestedWait_;
+    bool quitting_ = false;
 };
 
 }  // namespace base

@@ -5,7 +5,8 @@
 #include "platform/ui/WebView.h"
 
 // A web page's alert() and confirm() as native alerts titled "提示", for every web view of
-// the app. A confirmation waits for the passenger's answer by turning the main run loop.
+// the app. A confirmation waits for the passenger's answer by turning the main run loop. A page
+// has at most one alert on the screen; its alerts while that one is shown are logged and dropped.
 class WebViewJavaScriptAlert {
   public:
     static void install();

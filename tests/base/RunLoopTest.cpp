@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -70,6 +74,31 @@ TEST_F(RunLoopTest, NestedRunUntilServesTasksPostedBeforeIt) {
     bool answered = false;
     loop->post([&] { answered = true; });
     EXPECT_TRUE(loop->runUntil([&] { return answered; }, 1));
+}
+
+// The program is ending: the wait under way gives up, and so does every later one. A watchdog
+// thread ends the waits long after, so that one that ignores the quit fails instead of hanging.
+TEST_F(RunLoopTest, QuittingEndsTheWaitAndEveryLaterOne) {
+    std::mutex mutex;
+    std::condition_variable testOver;
+    bool over = false;
+    std::atomic<bool> gaveUp{false};
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!testOver.wait_for(lock, std::chrono::seconds(20), [&] { return over; }))
+            loop->post([&] { gaveUp = true; });
+    });
+    loop->post([&] { loop->quit(); });
+    EXPECT_FALSE(loop->runUntil([&] { return gaveUp.load(); }, 600));
+    EXPECT_FALSE(loop->runUntil([&] { return gaveUp.load(); }, 600));
+    EXPECT_TRUE(loop->isQuitting());
+    {
+        std::lock_guard lock(mutex);
+        over = true;
+    }
+    testOver.notify_one();
+    watchdog.join();
+    loop->runPending();
 }
 
 // A worker's post wakes a loop asleep in its wait (it may come before or during the sleep).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ScriptedWebEngine.h"
@@ -244,6 +245,44 @@ TEST_F(ScriptDialogTest, ConfirmReturnsThePassengersAnswerThroughTheNestedLoop) 
     EXPECT_EQ(alert->title(), "提示");
     EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
     test::tap(alert->buttonAtIndex(0));
+}
+
+// A page that alerts in a loop gets one alert on the screen, not one per call: the rest are
+// logged and dropped until the passenger has answered the one shown.
+TEST_F(ScriptDialogTest, APageHasOneAlertShownAtATime) {
+    std::vector<std::string> logged;
+    base::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+    auto engineOf = [this](const ui::WebViewPtr& web) {
+        window->addSubview(web);
+        return std::dynamic_pointer_cast<ui::ScriptedWebEngine>(web->engine());
+    };
+    auto looping = ui::WebView::create({0, 0, 375, 600});
+    auto other = ui::WebView::create({0, 0, 375, 600});
+    auto page = engineOf(looping);
+    for (int i = 0; i < 300; ++i) page->scriptAlert("第" + std::to_string(i) + "次");
+    auto shown = [] {
+        std::vector<std::string> messages;
+        for (const auto& alert : ui::AlertView::visibleAlerts())
+            messages.push_back(alert->message());
+        return messages;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"第0次"}));
+    auto first = ui::AlertView::visibleAlerts().front();
+    first->layoutIfNeeded();
+    ASSERT_TRUE(test::tap(first->buttonAtIndex(0)));
+    // Answered, the page's next alert shows; another page's alert is not held back by it.
+    page->scriptAlert("再来");
+    engineOf(other)->scriptAlert("另一页");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"再来", "另一页"}));
+    base::Log::setSink({});
+    std::size_t dropLines = 0;
+    bool counted = false;
+    for (const auto& line : logged) {
+        dropLines += line.find("alert") != std::string::npos;
+        counted = counted || line.find("299") != std::string::npos;
+    }
+    EXPECT_TRUE(counted);
+    EXPECT_LE(dropLines, 2u);  // a loop of alerts is not a flood of log lines either
 }
 
 }  // namespace

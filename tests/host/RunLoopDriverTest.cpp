@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
+#include <optional>
 #include <thread>
 
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "src/common/WebViewJavaScriptAlert.h"
 #include "tests/host/HostTestSupport.h"
 
 namespace {
@@ -86,6 +94,72 @@ TEST_F(RunLoopDriverTest, NestedWaitGivesUpAtItsTimeout) {
     loop_->post([&] { result = loop_->runUntil([] { return false; }, 0.05); });
     ASSERT_TRUE(hosttest::waitFor([&] { return result.has_value(); }, 5000));
     EXPECT_FALSE(*result);
+}
+
+// Quitting while a task waits (a page's confirm()): Qt's loop is told to end while the task is
+// still inside the nested wait. The wait must end then, and no later one may hold the program.
+class RunLoopDriverQuitTest : public RunLoopDriverTest {
+  protected:
+    // Runs Qt's main loop as the program does, `quit` ending it from inside `task`'s nested
+    // wait; gives whether the loop ended by the quit. A watchdog far past the quit calls `giveUp`,
+    // which must end every wait, so that a wait that ignores the quit fails instead of hanging.
+    bool quitWhileWaiting(const std::function<void()>& quit, const std::function<void()>& task,
+                          const std::function<void()>& giveUp) {
+        bool watchdogFired = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            watchdogFired = true;
+            giveUp();
+        });
+        watchdog.start(hosttest::kWaitCeilingMs / 3);
+        loop_->post([&] {
+            QTimer::singleShot(20, qApp, quit);
+            task();
+        });
+        QCoreApplication::exec();
+        return !watchdogFired;
+    }
+};
+
+TEST_F(RunLoopDriverQuitTest, QuittingEndsTheNestedWaitAndEveryLaterOne) {
+    bool gaveUp = false;
+    std::vector<bool> held;
+    EXPECT_TRUE(quitWhileWaiting(
+        &QCoreApplication::quit,
+        [&] {
+            held.push_back(loop_->runUntil([&] { return gaveUp; }, 600));
+            // What the task asks after the quit (the page's next confirm()) does not wait either.
+            held.push_back(loop_->runUntil([&] { return gaveUp; }, 600));
+        },
+        [&] { gaveUp = true; }));
+    EXPECT_EQ(held, (std::vector<bool>{false, false}));
+}
+
+// The app's own wait for the passenger's answer to a page's confirm(): closing the program's
+// window answers "no" and takes the question away.
+TEST_F(RunLoopDriverQuitTest, ClosingTheWindowDuringAPagesConfirmationAnswersNo) {
+    QWidget programWindow;
+    programWindow.show();
+    base::RunLoop::setMain(loop_);
+    ui::Application::sharedApplication().reset();
+    auto window = ui::Window::create({0, 0, 375, 667});
+    window->makeKeyAndVisible();
+    auto web = ui::WebView::create({0, 0, 375, 600});
+    window->addSubview(web);
+    std::optional<bool> answer;
+    EXPECT_TRUE(quitWhileWaiting(
+        [&] { programWindow.close(); },
+        [&] { answer = WebViewJavaScriptAlert::runConfirm(*web, "确定取消订单吗？"); },
+        [] {
+            for (const auto& alert : ui::AlertView::visibleAlerts())
+                alert->dismissWithClickedButtonIndex(1, false);
+        }));
+    EXPECT_EQ(answer, std::optional<bool>(false));
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+    window.reset();
+    ui::Application::sharedApplication().reset();
+    base::RunLoop::setMain(nullptr);
 }
 
 }  // namespace

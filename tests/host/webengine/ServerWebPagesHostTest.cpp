@@ -195,6 +195,34 @@ TEST_F(ServerWebPagesHostTest, BackGoesThroughThePageHistoryAndTheTitleFollowsEa
     EXPECT_EQ(nav->topViewController(), root);
 }
 
+// The bar shows the page's document.title and nothing else: the engine's own stand-in for a
+// page without one (its address) is no title.
+TEST_F(ServerWebPagesHostTest, APageWithoutATitleLeavesTheBarEmpty) {
+    struct Case {
+        const char* path;
+        const char* head;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"about/titled.html", "<title>使用帮助</title>", "使用帮助"},
+                          Case{"about/notitle.html", "", ""},
+                          Case{"about/emptytitle.html", "<title></title>", ""}}) {
+        SCOPED_TRACE(c.path);
+        backend.route(std::string("/xxx/") + c.path, [head = std::string(c.head)](
+                                                         const fake::FakeRequest&) {
+            return fake::FakeAnswer::html("<!DOCTYPE html><html><head><meta charset=\"utf-8\">" +
+                                          head + "</head><body><p>帮助</p></body></html>");
+        });
+        auto page = std::make_shared<AboutUsWebViewController>();
+        page->setTitle("帮助");
+        page->setRequestURLString(site(c.path));
+        ASSERT_TRUE(openLoaded(page));
+        EXPECT_EQ(page->title(), c.shown);
+        page->backButtonClickedAction();
+        advance(1);
+        ASSERT_EQ(nav->topViewController(), root);
+    }
+}
+
 TEST_F(ServerWebPagesHostTest, BackInThePointsMallRetracesEveryPageFollowed) {
     auto mall = std::make_shared<IntegralMallViewController>();
     mall->setTitle("积分商城");

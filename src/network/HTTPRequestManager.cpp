@@ -1,6 +1,10 @@
 #include "src/network/HTTPRequestManager.h"
 
+#include <atomic>
+#include <thread>
+
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/net/HttpClient.h"
@@ -23,6 +27,9 @@ constexpr const char* kOtherDefault = "该账号已在其他地区登陆，请�
 // can make the app download.
 constexpr double kImageTimeoutSeconds = 30;
 constexpr std::size_t kImageMaxBytes = 8 * 1024 * 1024;
+
+// Advertisement images still being fetched or converted on their threads.
+std::atomic<int> imageDownloads{0};
 
 Answer asAnswer(const base::Json& answer) {
     return Answer::json(answer);
@@ -226,33 +233,46 @@ void HTTPRequestManager::getOrderPayInfoWithParams(const base::Json& fields, Blo
 }
 
 void HTTPRequestManager::SaveImageToLocal(const std::shared_ptr<const ui::Image>& image,
-                                          const std::string& key, base::UserDefaults& defaults) {
+                                          const std::string& key,
+                                          std::shared_ptr<base::UserDefaults> defaults,
+                                          const std::weak_ptr<base::RunLoop>& main) {
     auto png = image ? image->encodePNG() : base::Bytes{};
-    if (png.empty()) {
-        defaults.removeObject(key);
-    } else {
-        defaults.setData(key, png);
-    }
+    const auto loop = main.lock();
+    if (!loop) return;  // the app is gone
+    loop->post([key, defaults = std::move(defaults), png = std::move(png)] {
+        if (png.empty()) {
+            defaults->removeObject(key);
+        } else {
+            defaults->setData(key, png);
+        }
+    });
 }
 
-// Downloads the first entry's image and stores it for the next start. The download's result
-// comes back on the main run loop, so the store changes only there, after the screen that asked
-// has read the image it shows now.
+// Downloads the first entry's image and stores it for the next start, on a thread made for this
+// one download: decoding and encoding a full-screen picture takes long enough to freeze the
+// window. The store changes on the main loop, after the screen that asked has read the image it
+// shows now.
 void HTTPRequestManager::cacheAdvertisementImage(const base::Json& answer) {
     const auto list = safeArray(answer, "data");
     if (list.empty()) return;
     const auto* img = jsonValue(list.front(), "img");
     if (!img || !img->is_string()) return;
-    net::HttpClient::shared().send(
-        net::HttpRequest::get(safeString(img), kImageTimeoutSeconds, kImageMaxBytes),
-        [url = safeString(img),
-         defaults = base::UserDefaults::standardShared()](net::HttpResponse response) {
-            std::shared_ptr<const ui::Image> image;
-            if (response.isOk())
-                image = ui::Image::decode(base::Bytes(response.body.begin(), response.body.end()));
-            if (!image)
-                base::log("advertisement image not stored: ", url, " ", response.status, " ",
-                          response.errorText);
-            SaveImageToLocal(image, kLaunchImageKey, *defaults);
-        });
+    ++imageDownloads;
+    std::thread([url = safeString(img), defaults = base::UserDefaults::standardShared(),
+                 main = std::weak_ptr<base::RunLoop>(base::RunLoop::mainShared())] {
+        const auto response = net::HttpClient::fetch(
+            net::HttpRequest::get(url, kImageTimeoutSeconds, kImageMaxBytes));
+        std::shared_ptr<const ui::Image> image;
+        if (response.isOk())
+            image = ui::Image::decode(base::Bytes(response.body.begin(), response.body.end()));
+        if (!image)
+            base::log("advertisement image not stored: ", url, " ", response.status, " ",
+                      response.errorText);
+        SaveImageToLocal(image, kLaunchImageKey, defaults, main);
+        --imageDownloads;  // its bytes are on the main loop's queue now
+    }).detach();
+}
+
+int HTTPRequestManager::imageDownloadsUnderWay() {
+    return imageDownloads.load();
 }

@@ -9,8 +9,9 @@
 #include "src/network/Answer.h"
 
 namespace base {
+class RunLoop;
 class UserDefaults;
-}
+}  // namespace base
 namespace ui {
 class Image;
 }
@@ -57,17 +58,25 @@ class HTTPRequestManager {
     void everMoneyWithParams(const base::Json& fields, Block successed, Block failed);
     void freeMoneyWithParams(const base::Json& fields, Block successed, Block failed);
     // Any decoded answer is a success, whatever its flag. With "type" 8 (the launch
-    // advertisement) the first entry's image is downloaded in the background and stored under
-    // "IMAGENAME" for the next start (removed when it cannot be fetched or decoded).
+    // advertisement) the first entry's image is downloaded, decoded and made PNG on a thread of
+    // its own, and stored under "IMAGENAME" for the next start (removed when it cannot be fetched
+    // or decoded); only that store happens on the main thread.
     void LaunchImageWithParams(const base::Json& fields, Block successed, Block failed);
     // Success: nothing.
     void postDriverEvaluateWithParams(const base::Json& fields, Block successed, Block failed);
     void getOrderPayInfoWithParams(const base::Json& fields, Block successed, Block failed);
 
-    // Stores the image's PNG bytes under `key` without forcing the store to disk; no image
-    // removes the entry. Safe from any thread.
+    // Makes the image's PNG bytes on the calling thread (a background one: a large picture takes
+    // seconds), then stores them under `key` on the main loop `main`, without forcing the store
+    // to disk; no image removes the entry there. Nothing is stored once that loop is gone.
     static void SaveImageToLocal(const std::shared_ptr<const ui::Image>& image,
-                                 const std::string& key, base::UserDefaults& defaults);
+                                 const std::string& key,
+                                 std::shared_ptr<base::UserDefaults> defaults,
+                                 const std::weak_ptr<base::RunLoop>& main);
+
+    // How many advertisement images are still being fetched or converted: 0 once every one's
+    // bytes were handed to the main loop. Any thread.
+    static int imageDownloadsUnderWay();
 
     // The endpoint's full address: the server base address, "/xxx/index.php/", the path.
     static std::string urlForPath(const std::string& path);

@@ -1,15 +1,20 @@
 #include "src/ride/MapMananger.h"
 
+#include <string_view>
+
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 #include "platform/sdk/MapServices.h"
 
 namespace {
 
-// The part of a name after its first "市" (a city's name before the place's own), else all.
-std::string withoutCityPrefix(const std::string& name) {
-    const auto at = name.find("市");
-    return at == std::string::npos ? name : name.substr(at + std::string("市").size());
+// The name without `city` before it ("青澜市人民政府" in 青澜市 is "人民政府"). Only the text up to
+// the first "市" is ever cut, and only when it is that city: "解放路菜市场" stays whole.
+std::string withoutCityPrefix(const std::string& name, const std::string& city) {
+    const std::string_view shi = "市";
+    const auto at = name.find(shi);
+    if (at == std::string::npos || name.compare(0, at + shi.size(), city) != 0) return name;
+    return name.substr(at + shi.size());
 }
 
 // The province, else the city: the field the city filter compares.
@@ -112,7 +117,7 @@ void MapMananger::onReGeocodeSearchDone(const std::shared_ptr<const sdk::ReGeoco
     const auto& pois = response.regeocode->pois;
     auto place = std::make_shared<MapModel>();
     if (!pois.empty()) {
-        place->mName = withoutCityPrefix(pois.front().name);
+        place->mName = withoutCityPrefix(pois.front().name, component.city);
         place->mLatitude = static_cast<float>(pois.front().location.latitude);
         place->mLongitude = static_cast<float>(pois.front().location.longitude);
     }

@@ -166,9 +166,9 @@ void WaitingForReplyViewController::viewDidAppear(bool animated) {
 // The user's actions -----------------------------------------------------------------------------
 
 void WaitingForReplyViewController::clickRighrNavButton() {
-    auto alert =
+    cancelQuestion_ =
         ui::AlertView::create("取消订单", "是否取消订单", base::sharedFrom(this), "取消", {"确定"});
-    alert->show();
+    cancelQuestion_->show();
 }
 
 void WaitingForReplyViewController::timerDidStoped() {
@@ -271,6 +271,8 @@ void WaitingForReplyViewController::presentView(const base::Notification& notifi
 void WaitingForReplyViewController::pushToWaitingOnTheTrainViewController(
     const std::shared_ptr<DriverHasSingleEntity>& driver) {
     if (!isPush_) {
+        // The question is about an order no one had taken; the driver screen asks its own.
+        if (cancelQuestion_) cancelQuestion_->dismissWithClickedButtonIndex(0, false);
         auto train = WaitingOnTheTrainViewController::create();
         train->setOrderId(orderId);
         train->hasSingleEntity = driver;

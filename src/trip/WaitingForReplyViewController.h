@@ -100,4 +100,5 @@ class WaitingForReplyViewController : public BaseChildViewController,
     bool isPush_ = false;
     base::Timer reloadTimer_;
     base::NotificationCenter::Observation carHaveOrder_;
+    std::shared_ptr<ui::AlertView> cancelQuestion_;  // "是否取消订单", once asked
 };

@@ -367,6 +367,7 @@ void WaitingOnTheTrainViewController::viewWillDisappear(bool animated) {
 
 void WaitingOnTheTrainViewController::viewDidDisappear(bool animated) {
     BaseChildViewController::viewDidDisappear(animated);
-    zrMapView_->delegate.reset();
+    // On a pop the screen below has made itself the map's delegate already.
+    if (zrMapView_->delegate.lock().get() == this) zrMapView_->delegate.reset();
     timer_.stop();
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include "platform/base/Log.h"
 #include "platform/ui/Image.h"
 #include "src/network/HTTPRequestManager.h"
@@ -218,6 +223,39 @@ TEST_F(HTTPRequestManagerTest, LaunchAdvertisementImageIsStoredForTheNextStart) 
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 64);
     EXPECT_EQ(backend.requestCount("/images/launch.png"), 1u);
+}
+
+TEST_F(HTTPRequestManagerTest, TheMainLoopKeepsTurningWhileTheAdvertisementImageIsConverted) {
+    ASSERT_TRUE(call(&HTTPRequestManager::LaunchImageWithParams, {{"type", "8"}}).succeeded);
+    // From here the main loop only runs what is posted to it, as it would between the frames
+    // of a busy window: it never looks at a socket, so the image must be fetched, decoded and
+    // encoded elsewhere, and only the finished bytes come to the loop.
+    struct Posts {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        bool pending = false;
+    };
+    auto posts = std::make_shared<Posts>();  // the poster may still be inside the wake-up
+    loop->setWakeUp([posts] {
+        std::lock_guard lock(posts->mutex);
+        posts->pending = true;
+        posts->arrived.notify_all();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int turns = 0;
+    while (!defaults->contains("IMAGENAME")) {
+        std::unique_lock lock(posts->mutex);
+        if (!posts->arrived.wait_until(lock, deadline, [&] { return posts->pending; })) break;
+        posts->pending = false;
+        lock.unlock();
+        turns += loop->runPostedAndDue();
+    }
+    loop->setWakeUp({});
+    ASSERT_TRUE(defaults->contains("IMAGENAME"));
+    EXPECT_GT(turns, 0);
+    const auto image = ui::Image::decode(*defaults->dataForKey("IMAGENAME"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 64);
 }
 
 TEST_F(HTTPRequestManagerTest, AdvertisementImageThatCannotBeFetchedRemovesTheStoredOne) {

@@ -31,12 +31,31 @@ TEST_F(HomeMapTest, TheFirstFixNamesThePinAndShowsAtMostThreeNearbyPlaces) {
     EXPECT_EQ(home->btnDTZ->currentAddress->mName, "");
 }
 
+TEST_F(HomeMapTest, ThePinLosesOnlyTheNameOfItsOwnCity) {
+    ASSERT_TRUE(showHomeAt(30.5812, 114.2978));
+    auto client = search();
+    // The answers' city is "青澜市".
+    const struct {
+        const char* place;
+        const char* shown;
+    } cases[] = {
+        {"青澜市人民政府", "人民政府"},     {"青澜市超市", "超市"},
+        {"青澜市白河市大厦", "白河市大厦"}, {"解放路菜市场", "解放路菜市场"},
+        {"市民广场", "市民广场"},           {"白河市大厦", "白河市大厦"},
+        {"东湖公园", "东湖公园"},
+    };
+    double lat = 30.58;
+    for (const auto& c : cases) {
+        home->mapView->mapView->setCenterCoordinate({lat += 0.001, 114.29});
+        settle();
+        client->answer(client->reGeocodes.back(), geocoded(c.place));
+        EXPECT_EQ(headerText(0), c.shown) << c.place;
+        EXPECT_EQ(home->btnDTZ->currentAddress->mName, c.shown) << c.place;
+    }
+}
+
 TEST_F(HomeMapTest, ANearbyPlaceTapNamesThePinAndTheNextGeocodingIsSkippedOnce) {
-    showHome();
-    ASSERT_TRUE(closeBanners());
-    advance(1);
-    position->sendFix(30.5812, 114.2978);
-    settle();
+    ASSERT_TRUE(showHomeAt(30.5812, 114.2978));
     auto client = search();
     client->answer(client->aroundSearches.back(), nearby(2));
     client->answer(client->reGeocodes.back(), geocoded("人民政府"));
@@ -63,11 +82,7 @@ TEST_F(HomeMapTest, ANearbyPlaceTapNamesThePinAndTheNextGeocodingIsSkippedOnce) 
 }
 
 TEST_F(HomeMapTest, ReturningWithAChosenStartCentresOnItWithOneSkippedReport) {
-    showHome();
-    ASSERT_TRUE(closeBanners());
-    advance(1);
-    position->sendFix(30.5812, 114.2978);
-    settle();
+    ASSERT_TRUE(showHomeAt(30.5812, 114.2978));
     auto client = search();
     client->answer(client->reGeocodes.back(), geocoded("人民政府"));
 

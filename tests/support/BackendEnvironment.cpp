@@ -9,6 +9,7 @@
 #include "platform/base/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "src/app/AppDelegate.h"
+#include "src/network/HTTPRequestManager.h"
 
 namespace test {
 
@@ -70,7 +71,10 @@ bool BackendEnvironment::waitFor(const std::function<bool()>& done, double secon
 
 bool BackendEnvironment::waitForAnswers(double seconds) {
     return loop->runUntil(
-        [this] { return net::HttpClient::shared().inFlight() == 0 && !loop->hasPendingPosts(); },
+        [this] {
+            return net::HttpClient::shared().inFlight() == 0 &&
+                   HTTPRequestManager::imageDownloadsUnderWay() == 0 && !loop->hasPendingPosts();
+        },
         seconds);
 }
 

@@ -30,7 +30,8 @@ class BackendEnvironment {
     // gives whether it did within `seconds` of real time.
     bool waitFor(const std::function<bool()>& done, double seconds = 10);
     // Turns the main loop until every request the app sent was answered and its answer taken
-    // in (the shared HTTP client has nothing in flight, nothing is posted). A check that
+    // in (the shared HTTP client has nothing in flight, no advertisement image is on its way to
+    // the store, nothing is posted). A check that
     // something was not sent or did not change waits for this, not for a pause.
     bool waitForAnswers(double seconds = 10);
     // Turns the main loop until the back-end has answered `path` `count` times in all (the

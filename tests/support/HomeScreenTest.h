@@ -31,6 +31,16 @@ class HomeScreenTest : public ScreenTest {
         show(nav);
     }
 
+    // The home screen with its banners closed and the passenger's position sent.
+    bool showHomeAt(double latitude, double longitude) {
+        showHome();
+        if (!closeBanners()) return false;
+        advance(1);
+        position->sendFix(latitude, longitude);
+        settle();
+        return true;
+    }
+
     // The banner overlay covers the screen at load and again when the banners arrive.
     bool closeBanners() {
         if (!waitFor([&] { return home->bannerView->bannerScrollView != nullptr; })) return false;

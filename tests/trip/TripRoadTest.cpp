@@ -52,10 +52,7 @@ class TripRoadTest : public test::HomeScreenTest {
 
 TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
     signIn();
-    showHome();
-    ASSERT_TRUE(closeBanners());
-    advance(1);
-    position->sendFix(30.5810, 114.2980);
+    ASSERT_TRUE(showHomeAt(30.5810, 114.2980));
     ASSERT_TRUE(waitFor([&] { return headerText(0) == "人民政府"; }));
 
     for (const bool byPush : {false, true}) {
@@ -146,6 +143,44 @@ TEST_F(TripRoadTest, FromTheCallToTheFinishWithTheDriverTakenByPollAndByPush) {
         EXPECT_EQ(backend.lastRequestTo(Endpoints::kEvaluate)->field("level"), "5");
         backend.clearRequests();
     }
+}
+
+TEST_F(TripRoadTest, AfterACancelledTripTheHomeMapFollowsThePinAgain) {
+    signIn();
+    ASSERT_TRUE(showHomeAt(30.5810, 114.2980));
+    ASSERT_TRUE(waitFor([&] { return headerText(0) == "人民政府"; }));
+
+    auto waiting = callATaxi();
+    ASSERT_TRUE(waiting);
+    life->takeOrder(life->lastOrderId(), false);
+    advance(2);
+    ASSERT_TRUE(waitUntil([&] { return top<WaitingOnTheTrainViewController>() != nullptr; }));
+    auto driver = top<WaitingOnTheTrainViewController>();
+    ASSERT_TRUE(test::tap(driver->navigationItem().rightBarButtonItems().at(0)->customView()));
+    auto question = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(question.size(), 1u);
+    ASSERT_TRUE(test::tap(question[0]->buttonAtIndex(1)));
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == home; }));
+    advance(1);
+
+    // The passenger drags the metro station under the pin.
+    auto map = home->mapView->mapView;
+    const sdk::MapCoordinate station{30.5792, 114.2951};
+    const auto bounds = map->bounds();
+    const auto there = map->pointForCoordinate(station);
+    // Grabbed beside the pin, the map moves the station to its centre.
+    const ui::Point from{bounds.width() / 2 + 40, bounds.height() / 2 + 40};
+    ASSERT_TRUE(test::drag(
+        map, from,
+        {from.x + bounds.width() / 2 - there.x, from.y + bounds.height() / 2 - there.y}));
+    settle();
+    ASSERT_TRUE(waitFor([&] { return headerText(0) == "中山广场地铁站"; }));
+    const auto centre = map->centerCoordinate();
+    EXPECT_NEAR(centre.latitude, station.latitude, 0.0005);
+    ASSERT_TRUE(pollOnce());
+    const auto sent = backend.lastRequestTo(kCars);
+    EXPECT_EQ(sent->field("fPLat"), base::Format::printfF(static_cast<float>(centre.latitude)));
+    EXPECT_EQ(sent->field("fPLon"), base::Format::printfF(static_cast<float>(centre.longitude)));
 }
 
 }  // namespace

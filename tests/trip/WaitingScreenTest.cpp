@@ -373,4 +373,40 @@ TEST_F(WaitingScreenTest, CancelButtonAsksBeforeCancelling) {
     EXPECT_TRUE(w->isPolling());
 }
 
+TEST_F(WaitingScreenTest, AnOpenCancelQuestionClosesWhenTheDriverScreenTakesOver) {
+    for (const bool byPush : {false, true}) {
+        scriptOrderState(1);
+        auto w = open(0, 5);
+        ASSERT_TRUE(test::tap(w->navigationItem().rightBarButtonItems().at(0)->customView()));
+        auto question = alertTitled("取消订单");
+        ASSERT_TRUE(question);
+        if (byPush) {
+            postDriverPush(driver("王师傅"));
+        } else {
+            scriptOrderState(3);
+            pass(2);
+        }
+        ASSERT_TRUE(driverScreenOpens()) << byPush;
+        settle();
+        // The question went with its screen, without cancelling anything.
+        EXPECT_FALSE(question->isVisible()) << byPush;
+        EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << byPush;
+        EXPECT_EQ(backend.requestCount(kCancel), 0u);
+        EXPECT_EQ(backend.requestCount(kStatus), 0u);
+
+        // The driver screen's cancel asks again, with its own words.
+        auto d = driverScreen();
+        ASSERT_TRUE(test::tap(d->navigationItem().rightBarButtonItems().at(0)->customView()));
+        auto asked = alertTitled("取消订单");
+        ASSERT_TRUE(asked);
+        EXPECT_NE(asked->message(), "是否取消订单");
+        ASSERT_TRUE(test::tap(asked->buttonAtIndex(0)));
+        settle();
+        EXPECT_EQ(topScreen(), d);
+        EXPECT_EQ(backend.requestCount(kStatus), 0u);
+        nav->popToRootViewController(false);
+        settle();
+    }
+}
+
 }  // namespace

@@ -79,6 +79,8 @@ class WaitingOnTheTrainViewController : public BaseChildViewController,
     std::shared_ptr<JNCustomAnnotation> carAnnotation;
     std::shared_ptr<JNCustomAnnotation> vipCarAnnotation;
     bool didVIPCarStarted = false;
+    // The map's own callback keeps its name beside the getter.
+    using ZRMapViewDelegate::zrMapView;
     std::shared_ptr<ZRMapView> zrMapView() const { return zrMapView_; }
     std::shared_ptr<MapMananger> mapManager() const { return _mapManager; }
     bool isTicking() const { return timer_.isRunning(); }

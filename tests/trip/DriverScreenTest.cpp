@@ -324,8 +324,9 @@ TEST_F(DriverScreenTest, FailedFinishSaysWhyAndLeavesTheScreenToTryAgain) {
         {fake::FakeAnswer::json({{"flag", 0}, {"error", "订单状态错误"}}), "订单状态错误"},
         {fake::FakeAnswer::dropped(), "链接服务器出错"}};
     auto d = open(0);
-    for (const auto& [answer, text] : failures) {
-        backend.scriptOnce(kStatus, answer);
+    for (const auto& failure : failures) {
+        const std::string& text = failure.second;  // a name a lambda can take, in every compiler
+        backend.scriptOnce(kStatus, failure.first);
         test::tap(d->finishButton);
         ASSERT_TRUE(waitFor([&] { return isShowing(text); })) << text;
         EXPECT_TRUE(d->finishButton->isEnabled());

@@ -541,36 +541,60 @@ ViewPainter::LabelText ViewPainter::labelText(const ui::Label& label, double wid
         }
         out.runs.push_back(r);
     }
-    if (!label.adjustsFontSizeToFitWidth() || out.lines != 1 || out.text.isEmpty()) return out;
-    // A label that shrinks to fit goes down to half its size. Advances do not scale evenly with
-    // the size (a fractional size comes out a little wider than the proportion says), so the size
-    // worked out from the natural width is checked, and brought down until the text fits whole.
+    return out;
+}
+
+bool ViewPainter::shrinks(const ui::Label& label, const LabelText& t) {
+    return label.adjustsFontSizeToFitWidth() && t.lines == 1 && !t.text.isEmpty();
+}
+
+// A label that shrinks to fit goes down to half its size. Advances do not scale evenly with the
+// size (a fractional size comes out a little wider than the proportion says), so the size worked
+// out from the natural width is checked, and brought down until the text fits whole.
+double ViewPainter::fittedSize(const LabelText& t) {
     const auto widthAt = [&](double size) {
-        return TextLayout(out.text, size, out.bold, TextLayout::kUnbounded, 1, out.runs).width();
+        return TextLayout(t.text, size, t.bold, TextLayout::kUnbounded, 1, t.runs).width();
     };
     const auto fitsAt = [&](double size) {
-        return !TextLayout(out.text, size, out.bold, width, 1, out.runs, out.ellipsis).isCut();
+        return !TextLayout(t.text, size, t.bold, t.width, 1, t.runs, t.ellipsis).isCut();
     };
-    const double natural = widthAt(out.size);
-    if (natural <= 0 || fitsAt(out.size)) return out;
-    const double smallest = out.size * 0.5;
-    double size = std::max(smallest, out.size * width / natural);
+    const double natural = widthAt(t.size);
+    if (natural <= 0 || fitsAt(t.size)) return t.size;
+    const double smallest = t.size * 0.5;
+    double size = std::max(smallest, t.size * t.width / natural);
     for (int tries = 0; tries < 50 && size > smallest && !fitsAt(size); ++tries)
-        size = std::max(smallest, std::min(size * width / std::max(width, widthAt(size)),
-                                           size - 0.01 * out.size));
-    out.size = size;
-    return out;
+        size = std::max(smallest, std::min(size * t.width / std::max(t.width, widthAt(size)),
+                                           size - 0.01 * t.size));
+    return size;
 }
 
 const TextLayout& ViewPainter::labelLayout(const ui::Label& label, const QRectF& bounds) {
     LabelText t = labelText(label, bounds.width());
+    if (shrinks(label, t)) {
+        // Worked out again only when the text or its box changes, not at every frame.
+        CachedText& fit = texts_[reinterpret_cast<const char*>(&label) + 1];
+        fit.usedInFrame = frame_;
+        if (!fit.fittedSize || fit.text != label.text() || fit.size != t.size ||
+            fit.bold != t.bold || fit.width != t.width || fit.ellipsis != t.ellipsis ||
+            fit.runs != t.runs) {
+            fit.text = label.text();
+            fit.size = t.size;
+            fit.bold = t.bold;
+            fit.width = t.width;
+            fit.ellipsis = t.ellipsis;
+            fit.runs = t.runs;
+            fit.fittedSize = fittedSize(t);
+        }
+        t.size = *fit.fittedSize;
+    }
     return layoutFor(label, 0, label.text(), t.size, t.bold, t.width, t.lines, std::move(t.runs),
                      t.ellipsis);
 }
 
 bool ViewPainter::cutsText(const ui::Label& label, double width) {
     if (label.text().empty()) return false;
-    const LabelText t = labelText(label, width);
+    LabelText t = labelText(label, width);
+    if (shrinks(label, t)) t.size = fittedSize(t);
     return TextLayout(t.text, t.size, t.bold, t.width, t.lines, t.runs, t.ellipsis).isCut();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -108,7 +109,7 @@ class ViewPainter {
     void paintBackground(QPainter& painter, ui::View& view, const QRectF& bounds,
                          const QPainterPath& shape);
     void paintLabel(QPainter& painter, const ui::Label& label, const QRectF& bounds);
-    // How a label's text is laid out in a box of `width`: its size after shrinking to fit.
+    // How a label's text is laid out in a box of `width`, at its own size.
     struct LabelText {
         QString text;
         double size = 0;
@@ -119,6 +120,10 @@ class ViewPainter {
         bool ellipsis = true;
     };
     static LabelText labelText(const ui::Label& label, double width);
+    // Whether the label shrinks its text to fit its box.
+    static bool shrinks(const ui::Label& label, const LabelText& t);
+    // The size at which a label that shrinks to fit shows its whole text (half its own at least).
+    static double fittedSize(const LabelText& t);
     const TextLayout& labelLayout(const ui::Label& label, const QRectF& bounds);
     QRectF displayListExtent(ui::View& view);
     void paintTextField(QPainter& painter, const ui::TextField& field, const QRectF& bounds);
@@ -141,6 +146,8 @@ class ViewPainter {
         std::vector<TextLayout::Run> runs;
         std::unique_ptr<TextLayout> layout;
         std::uint64_t usedInFrame = 0;
+        // For a label that shrinks to fit: the size worked out for the text and box above.
+        std::optional<double> fittedSize;
     };
     const TextLayout& layoutFor(const ui::View& view, int slot, const std::string& text,
                                 double size, bool bold, double width, int lines,

@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/base/Utf8.h"
+
 namespace base {
 
 namespace {
@@ -217,29 +219,6 @@ unsigned byteAt(std::string_view text, std::size_t at) {
     return at < text.size() ? static_cast<unsigned char>(text[at]) : 0x100;
 }
 
-// The length of the well-formed UTF-8 character at `at`, or 0 when the byte there starts none
-// (a stray continuation byte, an overlong form, a surrogate, a code point past U+10FFFF, a cut).
-std::size_t utf8Length(std::string_view text, std::size_t at) {
-    const auto within = [&](std::size_t i, unsigned lo, unsigned hi) {
-        const auto b = byteAt(text, i);
-        return b >= lo && b <= hi;
-    };
-    const auto c = byteAt(text, at);
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return within(at + 1, 0x80, 0xBF) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        const bool ok = within(at + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) &&
-                        within(at + 2, 0x80, 0xBF);
-        return ok ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        const bool ok = within(at + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) &&
-                        within(at + 2, 0x80, 0xBF) && within(at + 3, 0x80, 0xBF);
-        return ok ? 4 : 0;
-    }
-    return 0;
-}
-
 // One character of a line (or one byte that is none): how many bytes it spans, and whether it
 // may stand in a line as it is. Control characters (C0, DEL, C1), the line and paragraph
 // separators and bytes of no valid character may not: a viewer would start a line there or
@@ -251,7 +230,7 @@ struct Character {
 Character characterAt(std::string_view text, std::size_t at) {
     const auto c = byteAt(text, at);
     if (c < 0x80) return {1, c >= 0x20 && c != 0x7F};
-    const auto length = utf8Length(text, at);
+    const auto length = utf8SequenceLength(text.data() + at, text.data() + text.size());
     if (length == 0) return {1, false};
     const auto second = byteAt(text, at + 1), third = byteAt(text, at + 2);
     const bool control = c == 0xC2 && second < 0xA0;

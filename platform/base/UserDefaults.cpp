@@ -282,19 +282,21 @@ bool UserDefaults::synchronize() {
 bool UserDefaults::saveLocked() {
     if (!writable_) return false;
     // The values in files of their own first, so that the store's file never names one that
-    // was not written; one that fails keeps its earlier file and is tried again next time.
-    bool ok = true;
-    for (auto key = unwritten_.begin(); key != unwritten_.end();) {
-        const auto& bytes = values_.find(*key)->get_binary();
+    // was not written. One that fails is dropped (large bytes are a cache, fetched again): it
+    // must not cost the small keys their save, nor be rewritten at every later one.
+    for (const auto& key : unwritten_) {
+        const auto value = values_.find(key);
+        const auto& bytes = value->get_binary();
         const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (StoreFile::writeAtomically(ownFile(*key), content, 0600)) {
-            key = unwritten_.erase(key);
-        } else {
-            log("UserDefaults: could not write ", ownFile(*key).string());
-            ok = false;
-            ++key;
-        }
+        if (StoreFile::writeAtomically(ownFile(key), content, 0600)) continue;
+        log("UserDefaults: could not write ", ownFile(key).string(), "; ", key, " is dropped");
+        values_.erase(value);
+        const auto text = texts_.find(key);
+        textBytes_ -= entryBytes(key, text->second);
+        texts_.erase(text);
+        outdated_.insert(key);
     }
+    unwritten_.clear();
     std::string text;
     text.reserve(textBytes_ + 2);
     text.push_back('{');
@@ -310,8 +312,8 @@ bool UserDefaults::saveLocked() {
     }
     for (const auto& key : outdated_) ::unlink(ownFile(key).c_str());
     outdated_.clear();
-    dirty_ = !ok;
-    return ok;
+    dirty_ = false;
+    return true;
 }
 
 }  // namespace base

@@ -228,7 +228,7 @@ void Window::runTransition(bool animated, const std::function<void()>& changes,
     const auto id = ++transitionId_;
     // A finger already down (a screen pushed by an answer under it) is let go of: its lifting
     // must not act on either screen.
-    if (animated && touch_) sendTouch(Touch::Phase::Cancelled, touch_->touch.windowLocation);
+    if (touch_) sendTouch(Touch::Phase::Cancelled, touch_->touch.windowLocation);
     if (!animated) {
         Animation::performWithoutAnimation(changes);
         finishTransition();

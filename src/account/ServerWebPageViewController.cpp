@@ -71,17 +71,14 @@ void ServerWebPageViewController::webViewDidProgress(ui::WebView&, double fracti
     _progressView->setProgress(fraction, true);
 }
 
-bool ServerWebPageViewController::pageScreenOnTop() const {
-    const auto pushed = pushed_.lock();
+bool ServerWebPageViewController::pageCovered() const {
     const auto nav = navigationController();
-    return pushed && nav && nav->topViewController() == pushed;
+    return !nav || nav->topViewController().get() != this;
 }
 
 bool ServerWebPageViewController::pushForPage(const std::shared_ptr<ui::ViewController>& screen) {
-    auto nav = navigationController();
-    if (!nav || pageScreenOnTop()) return false;
-    pushed_ = screen;
-    nav->pushViewController(screen, true);
+    if (pageCovered()) return false;
+    navigationController()->pushViewController(screen, true);
     return true;
 }
 

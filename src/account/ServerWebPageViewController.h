@@ -35,11 +35,11 @@ class ServerWebPageViewController : public BaseChildViewController, public ui::W
     std::shared_ptr<ui::ProgressView> _progressView;
 
   protected:
-    // Pushes `screen` for the page, unless the screen the page pushed last is still on top: a
-    // page that repeats its link (a timer) opens it once. Gives whether it pushed.
+    // Pushes `screen` for the page, unless the page is covered: a page that repeats its link
+    // (a timer) opens it once, and never over a screen that one opened. Gives whether it pushed.
     bool pushForPage(const std::shared_ptr<ui::ViewController>& screen);
-    // Whether the screen the page pushed last is still on top.
-    bool pageScreenOnTop() const;
+    // Whether another screen is over the page's own, so the passenger does not see the page.
+    bool pageCovered() const;
 
     // The title set at load, if the page has a fixed one.
     virtual std::string fixedTitle() const { return {}; }
@@ -47,6 +47,4 @@ class ServerWebPageViewController : public BaseChildViewController, public ui::W
 
   private:
     void initViews();
-
-    std::weak_ptr<ui::ViewController> pushed_;
 };

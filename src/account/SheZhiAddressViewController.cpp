@@ -43,7 +43,7 @@ const Kind& kindOf(int type) {
 }
 
 std::string degrees(float value) {
-    return base::Format::printf("%.10lf", static_cast<double>(value));
+    return base::Format::fixed(static_cast<double>(value), 10);
 }
 
 }  // namespace

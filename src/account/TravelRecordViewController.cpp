@@ -29,7 +29,7 @@ bool TravelRecordViewController::webViewShouldStartLoad(ui::WebView& view, const
     if (!fromRecords || !link.taken) {
         base::log(phone ? "travel records: refused a phone link"
                         : "travel records: refused a payment link");
-    } else if (!phone && (payInfoPending_ || pageScreenOnTop())) {
+    } else if (!phone && (payInfoPending_ || pageCovered())) {
         // The page asked again while its payment page is on its way or open: one is enough.
         base::log("travel records: the payment page is open already");
     } else if (phone) {

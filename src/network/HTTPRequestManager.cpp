@@ -234,12 +234,15 @@ void HTTPRequestManager::getOrderPayInfoWithParams(const base::Json& fields, Blo
 
 void HTTPRequestManager::SaveImageToLocal(const std::shared_ptr<const ui::Image>& image,
                                           const std::string& key,
-                                          std::shared_ptr<base::UserDefaults> defaults,
                                           const std::weak_ptr<base::RunLoop>& main) {
     auto png = image ? image->encodePNG() : base::Bytes{};
     const auto loop = main.lock();
     if (!loop) return;  // the app is gone
-    loop->post([key, defaults = std::move(defaults), png = std::move(png)] {
+    // The store is the one standard when the bytes arrive, taken on the main loop: this thread
+    // never holds it (its last holder would write it from here).
+    loop->post([key, png = std::move(png)] {
+        const auto defaults = base::UserDefaults::standardShared();
+        if (!defaults) return;
         if (png.empty()) {
             defaults->removeObject(key);
         } else {
@@ -258,7 +261,7 @@ void HTTPRequestManager::cacheAdvertisementImage(const base::Json& answer) {
     const auto* img = jsonValue(list.front(), "img");
     if (!img || !img->is_string()) return;
     ++imageDownloads;
-    std::thread([url = safeString(img), defaults = base::UserDefaults::standardShared(),
+    std::thread([url = safeString(img),
                  main = std::weak_ptr<base::RunLoop>(base::RunLoop::mainShared())] {
         const auto response = net::HttpClient::fetch(
             net::HttpRequest::get(url, kImageTimeoutSeconds, kImageMaxBytes));
@@ -268,7 +271,7 @@ void HTTPRequestManager::cacheAdvertisementImage(const base::Json& answer) {
         if (!image)
             base::log("advertisement image not stored: ", url, " ", response.status, " ",
                       response.errorText);
-        SaveImageToLocal(image, kLaunchImageKey, defaults, main);
+        SaveImageToLocal(image, kLaunchImageKey, main);
         --imageDownloads;  // its bytes are on the main loop's queue now
     }).detach();
 }

@@ -70,9 +70,7 @@ class HTTPRequestManager {
     // seconds), then stores them under `key` on the main loop `main`, without forcing the store
     // to disk; no image removes the entry there. Nothing is stored once that loop is gone.
     static void SaveImageToLocal(const std::shared_ptr<const ui::Image>& image,
-                                 const std::string& key,
-                                 std::shared_ptr<base::UserDefaults> defaults,
-                                 const std::weak_ptr<base::RunLoop>& main);
+                                 const std::string& key, const std::weak_ptr<base::RunLoop>& main);
 
     // How many advertisement images are still being fetched or converted: 0 once every one's
     // bytes were handed to the main loop. Any thread.

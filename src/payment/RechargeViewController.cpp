@@ -120,12 +120,12 @@ void RechargeViewController::clickPayFor() {
 base::Json RechargeViewController::passBack(bool inFen) const {
     const auto user = ZRLoginDefault::currentUser();
     return base::Json{{"uid", user && user->userId.hasValue() ? user->userId.text() : "(null)"},
-                      {"total", inFen ? fenText(money_) : base::Format::printf("%.2lf", money_)},
+                      {"total", inFen ? fenText(money_) : base::Format::fixed(money_, 2)},
                       {"isTopUp", "1"}};
 }
 
 std::string RechargeViewController::fenText(double yuan) {
-    return base::Format::printf("%.lf", yuan * 100);
+    return base::Format::fixed(yuan * 100, 0);
 }
 
 std::string RechargeViewController::passBackText(const base::Json& passBack) {
@@ -143,7 +143,7 @@ void RechargeViewController::payWithZFB() {
     order.tradeNumber = TradeNumber::next();
     order.productDescription = passBackText(passBack(false));
     order.productName = "使用支付宝付款";
-    order.amount = base::Format::printf("%.2lf", money_);
+    order.amount = base::Format::fixed(money_, 2);
     order.setPaymentType(3);
     auto self = base::sharedFrom(this);
     KWBAlipayCategory::shareAlipay().alipayWithProductOrder(order, [self](int code) {

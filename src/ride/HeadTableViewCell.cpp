@@ -38,5 +38,5 @@ void HeadTableViewCell::layoutSubviews() {
     lbl->setFrame({imgView->frame().maxX() + 10, middle - 10, K - 60, 20});
     ivNext->setFrame({K - 30, middle - 10, 10, 20});
     lineView->setFrame({0, W * 110 / 375 - 0.5, K, 0.5});
-    base::log(base::Format::printf("%.2f", W * 70 / 375));
+    base::log(base::Format::fixed(W * 70 / 375, 2));
 }

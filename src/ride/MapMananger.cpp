@@ -117,7 +117,9 @@ void MapMananger::onReGeocodeSearchDone(const std::shared_ptr<const sdk::ReGeoco
     const auto& pois = response.regeocode->pois;
     auto place = std::make_shared<MapModel>();
     if (!pois.empty()) {
-        place->mName = withoutCityPrefix(pois.front().name, component.city);
+        // A municipality's answer names no city: its province is the city.
+        place->mName = withoutCityPrefix(
+            pois.front().name, component.city.empty() ? component.province : component.city);
         place->mLatitude = static_cast<float>(pois.front().location.latitude);
         place->mLongitude = static_cast<float>(pois.front().location.longitude);
     }

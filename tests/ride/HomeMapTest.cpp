@@ -52,6 +52,14 @@ TEST_F(HomeMapTest, ThePinLosesOnlyTheNameOfItsOwnCity) {
         EXPECT_EQ(headerText(0), c.shown) << c.place;
         EXPECT_EQ(home->btnDTZ->currentAddress->mName, c.shown) << c.place;
     }
+    // A municipality's answer names no city, only the province.
+    auto municipal = geocoded("北京市人民政府");
+    municipal.regeocode->addressComponent->city.clear();
+    municipal.regeocode->addressComponent->province = "北京市";
+    home->mapView->mapView->setCenterCoordinate({lat += 0.001, 114.29});
+    settle();
+    client->answer(client->reGeocodes.back(), municipal);
+    EXPECT_EQ(headerText(0), "人民政府");
 }
 
 TEST_F(HomeMapTest, ANearbyPlaceTapNamesThePinAndTheNextGeocodingIsSkippedOnce) {

@@ -60,10 +60,6 @@ double metresBetween(double lat1, double lon1, double lat2, double lon2) {
     return std::hypot(x, y) * 6371000.0;
 }
 
-double number(const FakeRequest& r, const char* name) {
-    return r.number(name, 0);
-}
-
 }  // namespace
 
 Json RoutesHome::nearbyCars(double latitude, double longitude, long poll) {
@@ -112,7 +108,7 @@ void installHomeRoutes(FakeBackend& backend) {
     auto polls = std::make_shared<std::atomic<long>>(0);
     backend.route("passenger_v_1_2/index/getdrivers", [polls](const FakeRequest& r) {
         return FakeAnswer::json(
-            RoutesHome::nearbyCars(number(r, "fPLat"), number(r, "fPLon"), (*polls)++));
+            RoutesHome::nearbyCars(r.number("fPLat", 0), r.number("fPLon", 0), (*polls)++));
     });
 }
 

@@ -136,11 +136,17 @@ void NavigationBar::layoutSubviews() {
         const double w = std::clamp(s.width, 0.0, std::max(0.0, to - from));
         const double x = std::clamp((bounds().width() - w) / 2, from, std::max(from, to - w));
         tv->setFrame({x, (h - s.height) / 2, w, s.height});
-        // What filled the title view's width follows it.
+        // Narrowed, it keeps what it holds at the same distance from its right edge: a view in
+        // its right half moves with that edge, one across its middle (a field) narrows.
+        const double cut = s.width - w;
         for (const auto& sub : tv->subviews()) {
             const Rect f = sub->frame();
-            if (w != s.width && f.x() <= 0 && std::abs(f.maxX() - s.width) < 0.5)
-                sub->setFrame({f.x(), f.y(), w - f.x(), f.height()});
+            if (cut <= 0) break;
+            if (f.x() >= s.width / 2) {
+                sub->setFrame({f.x() - cut, f.y(), f.width(), f.height()});
+            } else if (f.maxX() > s.width / 2) {
+                sub->setFrame({f.x(), f.y(), std::max(0.0, f.width() - cut), f.height()});
+            }
         }
     } else if (titleLabel_->superview()) {
         const Size s = titleLabel_->intrinsicContentSize();

@@ -58,6 +58,9 @@ TEST_F(NavigationBarTest, AWideTitleViewSitsBesideTheItemsNotUnderThem) {
         auto box = ui::View::create({0, 0, c.boxWidth, 40});
         auto field = ui::TextField::create(box->bounds());
         box->addSubview(field);
+        // A field with margins, as the address setter's: it keeps its right margin.
+        auto inset = ui::TextField::create({10, 0, c.boxWidth - 15, 40});
+        box->addSubview(inset);
         auto item = std::make_shared<ui::NavigationItem>();
         item->setTitleView(box);
         item->setLeftBarButtonItems(c.left);
@@ -75,6 +78,7 @@ TEST_F(NavigationBarTest, AWideTitleViewSitsBesideTheItemsNotUnderThem) {
         }
         // The field in the box follows its width (its clear button stays in sight).
         EXPECT_DOUBLE_EQ(field->frame().width(), c.expectedWidth);
+        EXPECT_DOUBLE_EQ(inset->frame().maxX(), c.expectedWidth - 5);
         bar->removeFromSuperview();
     }
 }

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/base/Crypto.h"
-#include "platform/base/Log.h"
 #include "platform/base/PercentEncoding.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
@@ -132,7 +131,7 @@ AlipaySandbox::CheckedOrder AlipaySandbox::checkOrder(const std::string& orderSt
 void AlipaySandbox::payOrder(const std::string& orderString, const std::string& scheme,
                              Completion completion) {
     waiting_ = std::move(completion);
-    answerURL_.clear();
+    answer_.await();
     const auto checked = checkOrder(orderString, merchant_);
     if (!checked.fault.empty()) {
         answer(scheme, "4000", checked.fault);
@@ -161,18 +160,21 @@ void AlipaySandbox::scriptNextStatus(std::optional<std::string> status) {
 
 std::string AlipaySandbox::resultURL(const std::string& scheme,
                                      const std::optional<std::string>& status,
-                                     const std::string& memo) {
+                                     const std::string& memo, const std::string& returnKey) {
     std::string url = scheme + "://safepay/?";
     if (status) url += "resultStatus=" + base::percentEncode(*status, "&=+#?/") + "&";
-    return url + "memo=" + base::percentEncode(memo, "&=+#?/") + "&result=";
+    url += "memo=" + base::percentEncode(memo, "&=+#?/") + "&result=";
+    if (!returnKey.empty()) url += "&returnKey=" + returnKey;
+    return url;
 }
 
 // The app hears of the result by its address, as from the Alipay app; should the app not
 // hand the address back, the payment still ends, as when Alipay pays in its own web page.
 void AlipaySandbox::answer(const std::string& scheme, const std::optional<std::string>& status,
                            const std::string& memo) {
-    answerURL_ = resultURL(scheme, status, memo);
-    base::RunLoop::main().post([self = weak_from_this(), url = answerURL_] {
+    const auto url = resultURL(scheme, status, memo, answer_.returnKey());
+    answer_.give(url);
+    base::RunLoop::main().post([self = weak_from_this(), url] {
         ui::Application::sharedApplication().openURLOnApp(url);
         auto sandbox = self.lock();
         if (sandbox && sandbox->waiting_) sandbox->processOrderWithPaymentResult(url, nullptr);
@@ -203,16 +205,13 @@ std::optional<base::Json> AlipaySandbox::resultFromURL(const std::string& url) {
 // address, one opened on the app while the passenger is still asked, is no answer.
 void AlipaySandbox::processOrderWithPaymentResult(const std::string& url, Completion completion) {
     if (waiting_) {
-        const auto parsed = AppUrl::parse(url);
-        if (answerURL_.empty() || url != answerURL_ || !parsed) {
-            base::log("Alipay result address ignored: not the answer to the payment under way");
-            return;
-        }
-        answerURL_.clear();
+        if (!answer_.take(url, "Alipay")) return;
         base::Json result = base::Json::object();
-        for (const char* key : {"resultStatus", "memo", "result"})
-            if (const auto it = parsed->items.find(key); it != parsed->items.end())
-                result[key] = it->second;
+        if (const auto parsed = AppUrl::parse(url)) {
+            for (const char* key : {"resultStatus", "memo", "result"})
+                if (const auto it = parsed->items.find(key); it != parsed->items.end())
+                    result[key] = it->second;
+        }
         auto done = std::move(waiting_);
         waiting_ = nullptr;
         done(result);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sdk/AlipaySdk.h"
+#include "platform/sdk/PaymentAnswer.h"
 
 namespace sdk {
 
@@ -13,8 +14,9 @@ namespace sdk {
 // the merchant (partner and seller), and the RSA-SHA1 signature over the exact order text with
 // the merchant's public key. It then asks the passenger in an alert ("付款" or "取消"), or
 // takes a scripted status, and returns to the app through the app's address:
-// "<scheme>://safepay/?resultStatus=9000&memo=...&result=...". Only that answer ends the
-// payment. Made with make_shared: a sandbox that went away answers nothing.
+// "<scheme>://safepay/?resultStatus=9000&memo=...&result=...&returnKey=...". Only that answer,
+// with the key drawn for the payment, ends it. Made with make_shared: a sandbox that went away
+// answers nothing.
 class AlipaySandbox final : public AlipaySdk, public std::enable_shared_from_this<AlipaySandbox> {
   public:
     // The merchant as Alipay knows it; the public key is Base64 of its DER form on one line.
@@ -44,9 +46,10 @@ class AlipaySandbox final : public AlipaySdk, public std::enable_shared_from_thi
     static CheckedOrder checkOrder(const std::string& orderString, const Merchant& merchant);
     // The result a returning address carries when it is one of the five statuses; none else.
     static std::optional<base::Json> resultFromURL(const std::string& url);
-    // The address that hands a result back to the app.
+    // The address that hands a result back to the app, with the payment's return key.
     static std::string resultURL(const std::string& scheme,
-                                 const std::optional<std::string>& status, const std::string& memo);
+                                 const std::optional<std::string>& status, const std::string& memo,
+                                 const std::string& returnKey = {});
 
   private:
     void answer(const std::string& scheme, const std::optional<std::string>& status,
@@ -55,7 +58,7 @@ class AlipaySandbox final : public AlipaySdk, public std::enable_shared_from_thi
     Merchant merchant_;
     std::deque<std::optional<std::string>> scripted_;
     Completion waiting_;
-    std::string answerURL_;  // the address of the waiting payment's answer, once given
+    PaymentAnswer answer_;
 };
 
 }  // namespace sdk

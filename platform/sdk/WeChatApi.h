@@ -42,8 +42,9 @@ class WeChatApi {
     static void setShared(std::shared_ptr<WeChatApi> api);
 
     virtual bool registerApp(const std::string& appId) = 0;
-    // Reads the response carried by `url` and hands it to `delegate` before returning. False
-    // when the address is not a WeChat response for the registered id.
+    // Reads the response carried by `url` and hands it to `delegate` before returning. While a
+    // pay request waits, a pay response is handed over only when it is WeChat's answer to that
+    // request, once. False when the address is not a WeChat response for the registered id.
     virtual bool handleOpenURL(const std::string& url,
                                std::weak_ptr<WeChatApiDelegate> delegate) = 0;
     // Hands a pay request to the WeChat app; false when it could not be sent (no id

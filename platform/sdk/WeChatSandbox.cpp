@@ -79,6 +79,10 @@ bool WeChatSandbox::handleOpenURL(const std::string& url,
                                   std::weak_ptr<WeChatApiDelegate> delegate) {
     const auto response = responseFromURL(url, appId_);
     if (!response) return false;
+    // Read as WeChat's, but no answer to the request that waits: nothing is delivered.
+    if (response->kind == WeChatResponse::Kind::Pay && answer_.waiting() &&
+        !answer_.take(url, "WeChat Pay"))
+        return true;
     if (auto target = delegate.lock()) target->onResp(*response);
     return true;
 }
@@ -113,13 +117,14 @@ std::string WeChatSandbox::sign(const std::vector<std::pair<std::string, std::st
 }
 
 std::string WeChatSandbox::payResponseURL(const std::string& appId, int errCode,
-                                          const std::string& errStr) {
-    return appId + "://pay/?returnKey=&ret=" + std::to_string(errCode) +
+                                          const std::string& errStr, const std::string& returnKey) {
+    return appId + "://pay/?returnKey=" + returnKey + "&ret=" + std::to_string(errCode) +
            "&errStr=" + base::percentEncode(errStr, "&=+#?/");
 }
 
 bool WeChatSandbox::sendReq(const WeChatPayReq& request) {
     if (appId_.empty()) return false;
+    answer_.await();
     if (const auto fault = checkPayReq(request, appId_, merchant_); !fault.empty()) {
         answer(-1, fault);
         return true;
@@ -146,9 +151,10 @@ void WeChatSandbox::scriptNextErrCode(int errCode) {
 
 // WeChat returns to the app by opening its address, later, on the main loop.
 void WeChatSandbox::answer(int errCode, const std::string& errStr) {
-    base::RunLoop::main().post([url = payResponseURL(appId_, errCode, errStr)] {
-        ui::Application::sharedApplication().openURLOnApp(url);
-    });
+    auto url = payResponseURL(appId_, errCode, errStr, answer_.returnKey());
+    answer_.give(url);
+    base::RunLoop::main().post(
+        [url = std::move(url)] { ui::Application::sharedApplication().openURLOnApp(url); });
 }
 
 }  // namespace sdk

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdk/PaymentAnswer.h"
 #include "platform/sdk/WeChatApi.h"
 
 namespace sdk {
@@ -18,8 +19,10 @@ namespace sdk {
 // A pay request is checked as WeChat would: the registered id, the merchant, the package and
 // the MD5 signature of its six fields with the merchant key. It is then put to the passenger
 // in an alert ("确认支付" or "取消"), or answered with a scripted code, and the answer returns
-// to the app by its address (a failed check answers -1). Made with make_shared: a sandbox that
-// went away answers nothing.
+// to the app by its address (a failed check answers -1), with a return key drawn for that
+// request. While a request waits, only that answer is a pay response, once; any other pay
+// address is logged and delivers nothing. Made with make_shared: a sandbox that went away
+// answers nothing.
 class WeChatSandbox final : public WeChatApi, public std::enable_shared_from_this<WeChatSandbox> {
   public:
     struct Merchant {
@@ -48,9 +51,9 @@ class WeChatSandbox final : public WeChatApi, public std::enable_shared_from_thi
     // but "sign" in byte order of the keys, then "key=" and the merchant key; 32 uppercase digits.
     static std::string sign(const std::vector<std::pair<std::string, std::string>>& fields,
                             const std::string& key);
-    // The address that hands a pay response back to the app.
+    // The address that hands a pay response back to the app, with the request's return key.
     static std::string payResponseURL(const std::string& appId, int errCode,
-                                      const std::string& errStr);
+                                      const std::string& errStr, const std::string& returnKey = {});
 
     const std::string& appId() const { return appId_; }
 
@@ -60,6 +63,7 @@ class WeChatSandbox final : public WeChatApi, public std::enable_shared_from_thi
     Merchant merchant_;
     std::string appId_;
     std::deque<int> scripted_;
+    PaymentAnswer answer_;
 };
 
 }  // namespace sdk

@@ -1,12 +1,15 @@
 // The payment apps answer by opening an address on ours, and anyone can open such an address (a
 // second start of the program, a page, another program). An address counts only as the answer
 // to a payment of that channel that this app started and that is not yet answered, and only
-// once; Alipay's result only as the channel's own answer. Anything else is logged and changes
-// nothing: no success, no unpaid order cleared.
+// once; a result only as the answer that channel's stand-in gave that payment. Anything else is
+// logged and changes nothing: no success, no unpaid order cleared.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/base/Settings.h"
 #include "platform/sdk/AlipaySandbox.h"
+#include "platform/sdk/WeChatSandbox.h"
 #include "platform/ui/Application.h"
 #include "src/app/AppDelegate.h"
 #include "src/model/OrderStateDefault.h"
@@ -34,6 +37,38 @@ struct PaymentReturnTest : PayScreenFixture {
     }
     bool showsTopUpResult() const {
         return std::dynamic_pointer_cast<RechargeFinishViewController>(topScreen()) != nullptr;
+    }
+    // The sandbox WeChat in place of the double: it asks the passenger "确认支付" or "取消".
+    void useWeChatSandbox() {
+        auto sandbox = std::make_shared<sdk::WeChatSandbox>();
+        ASSERT_TRUE(sandbox->registerApp(base::Settings::shared().text("wechatAppId")));
+        useShared(&sdk::WeChatApi::setShared, sandbox);
+    }
+    // A WeChat payment that `pay` starts: successes handed to the app while the passenger is
+    // asked are no answer, and what the passenger answers counts (取消 shows `failed`, and a
+    // payment started again pays with 确认支付).
+    void forgeWhileWeChatAsks(const std::function<void()>& pay,
+                              const std::function<bool()>& paidShown, const std::string& failed) {
+        const std::string appId = base::Settings::shared().text("wechatAppId");
+        pay();
+        ASSERT_TRUE(alertTitled("微信支付（沙箱）"));
+        openOnApp(weChatReturn(0));
+        openOnApp(sdk::WeChatSandbox::payResponseURL(appId, 0, ""));
+        openOnApp(sdk::WeChatSandbox::payResponseURL(appId, 0, "", "0123456789abcdef"));
+        EXPECT_FALSE(paidShown());
+        EXPECT_TRUE(alertTitled("微信支付（沙箱）"));
+        EXPECT_TRUE(logContains("WeChat Pay result address ignored"));
+
+        ASSERT_TRUE(tapAlert("微信支付（沙箱）", 0));  // 取消
+        advance(1);
+        EXPECT_TRUE(isShowing(failed));
+        EXPECT_FALSE(paidShown());
+        advance(3);
+
+        pay();
+        ASSERT_TRUE(tapAlert("微信支付（沙箱）", 1));  // 确认支付
+        advance(1);
+        EXPECT_TRUE(paidShown());
     }
 };
 
@@ -92,6 +127,31 @@ TEST_F(PaymentReturnTest, TheTopUpScreenTakesNoWeChatResultItDidNotAskFor) {
     ASSERT_EQ(wechat->payRequests.size(), 1u);
     openOnApp(weChatReturn(0));
     EXPECT_TRUE(showsTopUpResult());
+}
+
+TEST_F(PaymentReturnTest, AWeChatSuccessWhileThePassengerIsAskedIsNotThePaymentsAnswer) {
+    ASSERT_TRUE(wechatPay->started);
+    useWeChatSandbox();
+    auto pay = open();
+    enter(pay, "25.30");
+    forgeWhileWeChatAsks([&] { payWith(pay, 2); },
+                         [&] {
+                             // Paid also when the unpaid order is gone, whatever is on screen.
+                             return paid() || !OrderStateDefault::isFinishOrder();
+                         },
+                         "付款失败!");
+}
+
+TEST_F(PaymentReturnTest, AWeChatSuccessWhileThePassengerIsAskedDoesNotTopUp) {
+    ASSERT_TRUE(wechatPay->started);
+    useWeChatSandbox();
+    auto recharge = std::make_shared<RechargeViewController>();
+    recharge->setMoney(50);
+    nav->pushViewController(recharge, false);
+    settle();
+    ASSERT_TRUE(test::tap(recharge->rows[1]));  // WeChat Pay
+    forgeWhileWeChatAsks([&] { ASSERT_TRUE(test::tap(recharge->okButton)); },
+                         [&] { return showsTopUpResult() || isShowing("谢谢使用"); }, "充值失败!");
 }
 
 // The sandbox Alipay asks the passenger "付款" or "取消"; a success handed to the app while that

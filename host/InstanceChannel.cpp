@@ -10,9 +10,12 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/base/AppFolders.h"
 #include "platform/base/Log.h"
@@ -82,6 +85,34 @@ struct FdCloser {
     }
 };
 
+// What became of a line written to the running app.
+enum class Reply {
+    Ok,
+    Refused,
+    NotTaken,      // the app took no more of the line for a while
+    Silent,        // the whole line is with the app, but its answer did not come in time
+    DroppedUnread  // the app closed the connection before the line was read
+};
+
+// Writes `line` and reads the running app's answer to it.
+Reply handOver(int fd, const QByteArray& line, int answerMs) {
+    if (!sendAll(fd, line, answerMs)) {
+        // A closed connection is one the app dropped; a full one, an app that took no bytes.
+        return errno == EPIPE || errno == ECONNRESET ? Reply::DroppedUnread : Reply::NotTaken;
+    }
+    QByteArray answer;
+    while (!answer.contains('\n')) {
+        if (!waitFor(fd, POLLIN, answerMs)) return Reply::Silent;
+        char buffer[64];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n <= 0) break;
+        answer.append(buffer, n);
+    }
+    if (answer.startsWith("ok")) return Reply::Ok;
+    return answer.isEmpty() ? Reply::DroppedUnread : Reply::Refused;
+}
+
 }  // namespace
 
 InstanceChannel::InstanceChannel(QString path, QObject* parent)
@@ -115,80 +146,113 @@ bool InstanceChannel::peerIsThisUser(int socketDescriptor) {
 }
 
 QString InstanceChannel::defaultName() {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!isPrivateFolder(folder)) {
-        // Without a runtime folder (a bare session), a folder of our own, which must turn out to
-        // be ours and private: one planted by someone else is refused, not used.
-        folder = QStringLiteral("/tmp/taxi-passenger-%1").arg(::geteuid());
-        ::mkdir(folder.toLocal8Bit().constData(), 0700);
-        if (!isPrivateFolder(folder)) {
-            base::log("InstanceChannel: no private folder for the single-instance socket (",
-                      folder.toStdString(), " is not this user's alone); the channel is off");
-            return {};
-        }
-    }
     // Per data folder: whatever program is started on the same stores reaches the app that runs
     // on them, while runs on stores of their own (a test's, a benchmark's) stay apart.
     std::error_code failed;
     std::filesystem::path data =
         std::filesystem::weakly_canonical(base::AppFolders::userData(), failed);
     if (failed) data = base::AppFolders::userData().lexically_normal();
-    const QString tag = QString::fromLatin1(
-        QCryptographicHash::hash(QByteArray::fromStdString(data.string()), QCryptographicHash::Sha1)
-            .toHex()
-            .left(12));
-    return QStringLiteral("%1/taxi-passenger-%2.sock").arg(folder, tag);
+    QString path;
+    if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"); isPrivateFolder(runtime)) {
+        const QString tag =
+            QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromStdString(data.string()),
+                                                         QCryptographicHash::Sha1)
+                                    .toHex()
+                                    .left(12));
+        path = QStringLiteral("%1/taxi-passenger-%2.sock").arg(runtime, tag);
+    } else {
+        // Without a runtime folder (a bare session) the data folder, which the lock's holder made
+        // this user's alone; a shared folder such as /tmp could be anyone's first.
+        const QString folder = QString::fromStdString(data.string());
+        if (!isPrivateFolder(folder)) {
+            base::log("InstanceChannel: no private folder for the single-instance socket (",
+                      data.string(),
+                      " is not this user's alone); later starts cannot reach the app");
+            return {};
+        }
+        path = folder + QStringLiteral("/instance.sock");
+    }
+    if (sockaddr_un address; !addressOf(path, address)) {
+        base::log("InstanceChannel: the socket's path ", path.toStdString(),
+                  " is too long for a local socket; later starts cannot reach the app");
+        return {};
+    }
+    return path;
 }
 
-InstanceChannel::Handed InstanceChannel::sendToRunning(const QString& url, int timeoutMs) const {
-    if (path_.isEmpty()) return Handed::NoneRunning;
-    const FdCloser socket{connectTo(path_)};
-    if (socket.fd < 0) return Handed::NoneRunning;
-    if (!peerIsThisUser(socket.fd)) {
-        base::log("InstanceChannel: the socket ", path_.toStdString(),
-                  " belongs to another user; nothing sent");
-        return Handed::NoneRunning;
-    }
+InstanceChannel::Handed InstanceChannel::sendToRunning(const QString& url, int comingUpMs,
+                                                       int answerMs) const {
     const QByteArray line = url.toUtf8();
     if (line.size() > kMaxUrlBytes || line.contains('\n')) {
         base::log("InstanceChannel: an address of ", line.size(),
                   " bytes cannot be handed to the running app; dropped");
         return Handed::Refused;
     }
-    // An app runs on these stores: from here on this start never becomes a second one.
-    if (!sendAll(socket.fd, line + '\n', timeoutMs)) {
-        base::log("InstanceChannel: the running app did not take the address; dropped");
-        return Handed::Refused;
+    // An app runs on these stores: from here on this start never becomes a second one. The app
+    // may still be coming up, so its channel is tried for a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(comingUpMs);
+    std::string problem = path_.isEmpty() ? "no channel" : "nothing listens there";
+    bool droppedBefore = false;
+    while (!path_.isEmpty()) {
+        if (const FdCloser socket{connectTo(path_)}; socket.fd < 0) {
+            // Not there yet, or gone.
+        } else if (!peerIsThisUser(socket.fd)) {
+            problem = "the socket there is another user's";
+        } else {
+            switch (handOver(socket.fd, line + '\n', answerMs)) {
+                case Reply::Ok:
+                    return Handed::Taken;
+                case Reply::Refused:
+                    base::log("InstanceChannel: the running app refused the address; dropped");
+                    return Handed::Refused;
+                case Reply::NotTaken:
+                    base::log("InstanceChannel: the running app did not take the address; dropped");
+                    return Handed::Refused;
+                case Reply::Silent:
+                    base::log(
+                        "InstanceChannel: the address was handed to the running app, which "
+                        "has not confirmed it yet (it is busy); this start ends");
+                    return Handed::Unconfirmed;
+                case Reply::DroppedUnread:
+                    problem = "the running app closed the connection unread";
+                    if (droppedBefore) break;
+                    droppedBefore = true;  // made room for others: once more
+                    continue;
+            }
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    // The running app answers once it has the address, so the second start may quit.
-    QByteArray answer;
-    while (!answer.contains('\n') && waitFor(socket.fd, POLLIN, timeoutMs)) {
-        char buffer[64];
-        const ssize_t n = ::recv(socket.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        if (n <= 0) break;
-        answer.append(buffer, n);
-    }
-    if (answer.startsWith("ok")) return Handed::Taken;
-    base::log("InstanceChannel: the running app refused the address; dropped");
-    return Handed::Refused;
+    base::log(
+        "InstanceChannel: an app runs on these stores, but the address could not be handed "
+        "to it at ",
+        path_.toStdString(), " (", problem, "); dropped, and this start ends");
+    return Handed::Unreached;
 }
 
 bool InstanceChannel::listen(UrlHandler handler) {
     if (path_.isEmpty() || listener_ >= 0) return false;
-    // A running app keeps its channel; a socket left behind by one that crashed is taken over.
-    if (const FdCloser probe{connectTo(path_)}; probe.fd >= 0) return false;
     sockaddr_un address;
     if (!addressOf(path_, address)) return false;
     const QByteArray file = path_.toLocal8Bit();
-    ::unlink(file.constData());
+    const auto cannot = [this](const char* what) {
+        base::log("InstanceChannel: cannot ", what, " ", path_.toStdString(), " (",
+                  std::strerror(errno), "); later starts cannot hand their addresses to this app");
+        return false;
+    };
+    // Only the lock's holder gets here, so what is at the path is no running app's: a socket
+    // left by one that ended, or anything someone else put there.
+    if (::unlink(file.constData()) != 0 && errno != ENOENT) return cannot("take");
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return cannot("make a socket for");
     // Only this user may connect (the folder is private as well).
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::chmod(file.constData(), 0600) != 0 || ::listen(fd, 16) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        errno = error;
+        return cannot("listen at");
     }
     listener_ = fd;
     handler_ = std::move(handler);
@@ -211,23 +275,31 @@ void InstanceChannel::acceptSome() {
             base::log("InstanceChannel: a connection from another user; closed");
             continue;  // closed with `connection`
         }
-        if (connections_.size() >= kMaxConnections) dropOldest();
-        connection->order = accepted_++;
+        connection->lastActive = ++activity_;
         connection->readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(connection->readable.get(), &QSocketNotifier::activated, this,
                 [this, fd] { readFrom(fd); });
         connections_[fd] = std::move(connection);
         readFrom(fd);  // what came with the connection
+        if (connections_.size() > kMaxConnections) makeRoom();
     }
 }
 
-void InstanceChannel::dropOldest() {
-    const auto oldest = std::min_element(
-        connections_.begin(), connections_.end(),
-        [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
-    if (oldest == connections_.end()) return;
-    base::log("InstanceChannel: a connection that sent no whole address; closed for a new one");
-    connections_.erase(oldest);
+// A later start writes its line as soon as it is connected, so a connection about to be dropped
+// may hold a whole address that its notifier has not reported yet: every connection is read
+// first, and only the ones still short of a line are candidates.
+void InstanceChannel::makeRoom() {
+    std::vector<int> open;
+    for (const auto& entry : connections_) open.push_back(entry.first);
+    for (const int fd : open) readFrom(fd);
+    while (connections_.size() > kMaxConnections) {
+        const auto idlest = std::min_element(connections_.begin(), connections_.end(),
+                                             [](const auto& a, const auto& b) {
+                                                 return a.second->lastActive < b.second->lastActive;
+                                             });
+        base::log("InstanceChannel: a connection that sent no whole address; closed for a new one");
+        connections_.erase(idlest);
+    }
 }
 
 // The first line is the later start's address (empty without one); it is answered without
@@ -243,6 +315,7 @@ void InstanceChannel::readFrom(int fd) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the rest comes later
         if (n <= 0) break;                                               // the peer went
+        connection.lastActive = ++activity_;
         connection.pending.append(buffer, n);
         const qsizetype end = connection.pending.indexOf('\n');
         const qsizetype length = end < 0 ? connection.pending.size() : end;

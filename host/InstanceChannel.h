@@ -12,16 +12,16 @@ class QSocketNotifier;
 
 namespace host {
 
-// One running app per data folder: a second start hands its address (a payment app returning to
-// us) to the running one and quits, as a phone opens a URL on an app that is already up; a start
-// without an address hands an empty one, and the running app comes to the front.
+// The way from a later start to the app running on the same data folder (which start is the app
+// is InstanceLock's to say): a later start hands its address (a payment app returning to us) to
+// the running one and quits, as a phone opens a URL on an app that is already up; a start without
+// an address hands an empty one, and the running app comes to the front.
 //
 // A plain local stream socket (no network library is loaded for it). The socket lives in a folder
-// only the user can enter ($XDG_RUNTIME_DIR, else a folder of our own in the temporary folder, made
-// 0700 and checked), and each side checks that the other runs as the same user, so no other user
-// can take an address or hand us one. The running app never waits for a peer: each connection
-// carries one address and gets one answer that is never waited on, and only a few connections
-// are kept at once.
+// only the user can enter ($XDG_RUNTIME_DIR, else the data folder itself), and each side checks
+// that the other runs as the same user, so no other user can take an address or hand us one. The
+// running app never waits for a peer: each connection carries one address and gets one answer
+// that is never waited on, and only a few connections are kept at once.
 class InstanceChannel : public QObject {
     Q_OBJECT
   public:
@@ -30,13 +30,21 @@ class InstanceChannel : public QObject {
     // An address is one line; anything longer than this is refused.
     static constexpr qint64 kMaxUrlBytes = 64 * 1024;
     // Connections kept at once: a later start's lasts a moment, so only peers that never end
-    // their line fill them, and the oldest of those is dropped for a new one.
+    // their line fill them. What each brought is read before any is dropped for a new one, and
+    // then the one idle longest goes.
     static constexpr std::size_t kMaxConnections = 8;
+    // How long a later start tries to reach the running app, which takes its channel right after
+    // it became the app but may be slow to get there on a busy machine.
+    static constexpr int kComingUpMs = 5000;
+    // How long a later start waits for the running app to confirm the address. The app reads it
+    // on its main thread, which may be busy for longer (a payment order sent and waited on).
+    static constexpr int kAnswerMs = 2000;
 
     enum class Handed {
-        Taken,       // the running app took the address: this start may quit
-        Refused,     // the address cannot go over the channel: dropped, told in the log
-        NoneRunning  // no running app answered: this start becomes the running app
+        Taken,        // the running app took the address
+        Unconfirmed,  // the whole address is with the running app, which has not confirmed it yet
+        Refused,      // the address cannot go over the channel, or the app refused it: dropped
+        Unreached     // no running app could be reached: the address is dropped
     };
 
     // `path` is the local socket's full path; an empty one (no private folder) makes a channel
@@ -44,10 +52,15 @@ class InstanceChannel : public QObject {
     explicit InstanceChannel(QString path, QObject* parent = nullptr);
     ~InstanceChannel() override;
 
-    Handed sendToRunning(const QString& url, int timeoutMs = 1000) const;
-    // Becomes the running app: addresses from later starts go to `handler` on the main thread
-    // (an empty one from a start without an address). False when another running app holds the
-    // channel, or without a private folder.
+    // A later start hands its address over, trying to connect for `comingUpMs` and, when the
+    // running app dropped the connection unread, once more. Each outcome but Taken is told in
+    // one line in the log.
+    Handed sendToRunning(const QString& url, int comingUpMs = kComingUpMs,
+                         int answerMs = kAnswerMs) const;
+    // The running app (the holder of the data folder's lock) takes the channel: whatever an app
+    // that ended, or anyone else, left at the path is replaced. Addresses from later starts go to
+    // `handler` on the main thread (an empty one from a start without an address). False, with a
+    // line in the log, when the path cannot be had (a folder in the way, no private folder).
     bool listen(UrlHandler handler);
 
     // The socket's path for this user and the app's data folder; empty, with a line in the log,
@@ -62,7 +75,7 @@ class InstanceChannel : public QObject {
     // A later start's connection: what it sent that is not a whole line yet.
     struct Connection {
         int fd = -1;
-        std::uint64_t order = 0;  // when it was accepted, among the others
+        std::uint64_t lastActive = 0;  // when it was accepted or last sent bytes, among the others
         QByteArray pending;
         std::unique_ptr<QSocketNotifier> readable;
         ~Connection();
@@ -70,14 +83,14 @@ class InstanceChannel : public QObject {
 
     void acceptSome();
     void readFrom(int fd);
-    // Closes the oldest connection.
-    void dropOldest();
+    // Down to kMaxConnections: what every connection brought is read, then the idlest closed.
+    void makeRoom();
 
     QString path_;
     int listener_ = -1;
     std::unique_ptr<QSocketNotifier> incoming_;
     std::map<int, std::unique_ptr<Connection>> connections_;
-    std::uint64_t accepted_ = 0;
+    std::uint64_t activity_ = 0;
     UrlHandler handler_;
 };
 

@@ -9,11 +9,13 @@
 #include "host/HostTextMeasurer.h"
 #include "host/HostWindow.h"
 #include "host/InstanceChannel.h"
+#include "host/InstanceLock.h"
 #include "host/PhoneLinkHandler.h"
 #include "host/RunLoopDriver.h"
 #include "host/SoundPlayer.h"
 #include "host/WebModule.h"
 #include "host/WindowScale.h"
+#include "platform/base/AppFolders.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/sdk/PushClient.h"
@@ -78,19 +80,42 @@ int main(int argc, char** argv) {
     }
     const QString url = openedUrl(arguments);
 
-    // A second start goes to the app already running, as a phone reopens an app: it hands its
-    // address (none brings the running app's window to the front) and ends. Never a second full
-    // app on the same stores.
+    // One app per data folder, decided in one step before anything reads the stores: the start
+    // that holds the folder's lock is the app, for the whole run. Any other start goes to the app
+    // already running, as a phone reopens an app: it hands its address (none brings the running
+    // app's window to the front) and ends. Never a second full app on the same stores.
+    host::InstanceLock lock(base::AppFolders::userData());
     host::InstanceChannel instance(host::InstanceChannel::defaultName());
-    switch (instance.sendToRunning(url)) {
-        case host::InstanceChannel::Handed::Taken:
-            return 0;
-        // The address is dropped (the log says why) and this start ends.
-        case host::InstanceChannel::Handed::Refused:
-            return 1;
-        case host::InstanceChannel::Handed::NoneRunning:
+    switch (lock.state()) {
+        case host::InstanceLock::State::Held:
             break;
+        case host::InstanceLock::State::HeldElsewhere:
+            switch (instance.sendToRunning(url)) {
+                case host::InstanceChannel::Handed::Taken:
+                case host::InstanceChannel::Handed::Unconfirmed:
+                    return 0;
+                // The address is dropped (the log says why).
+                case host::InstanceChannel::Handed::Refused:
+                case host::InstanceChannel::Handed::Unreached:
+                    return 1;
+            }
+            return 1;
+        case host::InstanceLock::State::Unavailable:
+            return 1;  // the log says why
     }
+    // The last saves run as the program ends, after main.
+    lock.keepUntilExit();
+    // The channel is taken at once, so that a later start finds it while this app comes up; what
+    // later starts hand over is read once the event loop runs, when the window is there.
+    host::HostWindow* shownWindow = nullptr;
+    ui::Application& application = ui::Application::sharedApplication();
+    instance.listen([&application, &shownWindow](const QString& later) {
+        if (!later.isEmpty()) {
+            application.openURLOnApp(later.toStdString());
+        } else if (shownWindow) {
+            shownWindow->bringToFront();
+        }
+    });
 
     host::RunLoopDriver driver(base::RunLoop::mainShared());
     ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());
@@ -107,7 +132,6 @@ int main(int argc, char** argv) {
     // The HTTP library loads once the first frame is painted; the requests of the start wait.
     net::CurlLibrary::holdLoading();
 
-    ui::Application& application = ui::Application::sharedApplication();
     // The app's start-up class: the one AppDelegate the screens reach through
     // AppDelegate::shared().
     std::shared_ptr<ui::ApplicationDelegate> delegate = AppDelegate::shared();
@@ -126,13 +150,7 @@ int main(int argc, char** argv) {
 
     host::HostWindow window([] { return ui::Application::sharedApplication().mainWindow(); },
                             windowScale(arguments));
-    instance.listen([&application, &window](const QString& later) {
-        if (later.isEmpty()) {
-            window.bringToFront();
-        } else {
-            application.openURLOnApp(later.toStdString());
-        }
-    });
+    shownWindow = &window;
     window.setWindowTitle(QStringLiteral("乘客端"));
     // A telephone link from the app (the driver's number) is dialled only after a yes.
     host::PhoneLinkHandler phoneLinks(&window);
@@ -175,6 +193,7 @@ int main(int argc, char** argv) {
     // A window that is not painted soon (hidden at once, say) holds no request back for long.
     QTimer::singleShot(1000, &app, [] { net::CurlLibrary::releaseLoading(); });
     const int status = app.exec();
+    shownWindow = nullptr;
     application.delegate()->applicationWillTerminate(application);
     // The app's screens (and their web pages) go while Qt is still up.
     application.setDelegate(nullptr);

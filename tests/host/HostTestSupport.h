@@ -5,6 +5,11 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/base/Log.h"
 
 namespace hosttest {
 
@@ -37,5 +42,33 @@ inline bool runQueued() {
         QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
     return waitFor([&] { return *reached; });
 }
+
+// The app's log lines, from any thread, while this lives (instead of stderr).
+class LogCapture {
+  public:
+    LogCapture() {
+        base::Log::setSink([state = state_](const std::string& line) {
+            std::lock_guard lock(state->mutex);
+            state->lines.push_back(line);
+        });
+    }
+    ~LogCapture() { base::Log::setSink(nullptr); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool contains(const std::string& text) const {
+        std::lock_guard lock(state_->mutex);
+        for (const auto& line : state_->lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+  private:
+    struct State {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 }  // namespace hosttest

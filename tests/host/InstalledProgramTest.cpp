@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/base/AppFolders.h"
 #include "platform/base/Json.h"
@@ -68,24 +70,65 @@ class InstalledProgramTest : public ::testing::Test {
     }
 
     // `env` and its arguments that start the installed program offscreen with a clean
-    // environment, a home and a runtime folder in the work folder, and then `arguments`.
-    QStringList programRun(const QStringList& arguments) const {
+    // environment, a home and a runtime folder (unless left out) in the work folder, and then
+    // `arguments` (settings of the environment first, NAME=value, override these).
+    QStringList programRun(const QStringList& arguments, bool withRuntimeFolder = true) const {
         const QString home = work_->filePath(QStringLiteral("home"));
         QDir().mkpath(home);
         QDir().mkpath(runtimeFolder());
         QFile::setPermissions(runtimeFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
-        return QStringList{QStringLiteral("env"), QStringLiteral("-i"),
-                           QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("HOME=") + home,
-                           QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data"),
-                           QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
-                           QStringLiteral("XDG_RUNTIME_DIR=") + runtimeFolder(),
-                           QStringLiteral("QT_QPA_PLATFORM=offscreen"),
-                           // Nothing answers there: the first frame needs no server.
-                           QStringLiteral("TAXI_SERVER_BASE=http://127.0.0.1:9")} +
-               arguments;
+        QStringList run{QStringLiteral("env"), QStringLiteral("-i"),
+                        QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("HOME=") + home,
+                        QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data"),
+                        QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
+                        QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                        // Nothing answers there: the first frame needs no server.
+                        QStringLiteral("TAXI_SERVER_BASE=http://127.0.0.1:9")};
+        if (withRuntimeFolder) run << QStringLiteral("XDG_RUNTIME_DIR=") + runtimeFolder();
+        return run + arguments;
     }
     QString runtimeFolder() const { return work_->filePath(QStringLiteral("runtime")); }
+    // The program's stores, as its runs above have them.
+    std::filesystem::path dataFolder() const {
+        return work_->filePath(QStringLiteral("home/data")).toStdString() + "/" +
+               base::AppFolders::kName;
+    }
+    // An unpaid order, stored as an earlier run would have.
+    base::Json storeUnpaidOrder() const {
+        std::filesystem::create_directories(dataFolder());
+        std::filesystem::permissions(dataFolder(), std::filesystem::perms::owner_all);
+        base::Json order = base::Json::object();
+        order["orderId"] = "T20261218001";
+        base::UserDefaults store(dataFolder() / "defaults.json");
+        store.setBool("isNotFinishOrder", true);
+        store.setObject("jsonObject", order);
+        EXPECT_TRUE(store.synchronize());
+        return order;
+    }
+    void expectUnpaidOrder(const base::Json& order, const std::string& when) const {
+        base::UserDefaults stored(dataFolder() / "defaults.json");
+        EXPECT_TRUE(stored.boolForKey("isNotFinishOrder")) << when;
+        EXPECT_EQ(stored.objectForKey("jsonObject"), order) << when;
+    }
+    // Starts `run` (as programRun makes it) with its log going to `log`.
+    static void start(QProcess& process, const QStringList& run, const QString& log) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(log);
+        process.start(run.first(), run.mid(1));
+    }
+    static bool logSays(const QString& log, const QString& what) {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(what);
+    }
+    static void end(QProcess& process) {
+        if (process.state() == QProcess::NotRunning) return;
+        process.terminate();
+        if (!process.waitForFinished(hosttest::kWaitCeilingMs)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
 
     // Starts the installed program to its first frame, then quits.
     QStringList firstFrameRun(const QString& picture) const {
@@ -234,19 +277,7 @@ TEST_F(InstalledProgramTest, StartsToItsFirstFrameWithTheSourceTreeOutOfReach) {
 // never a second app on the same stores, whose older state would be written over the first
 // one's when it quits.
 TEST_F(InstalledProgramTest, ASecondStartGoesToTheRunningAppAndQuits) {
-    // An unpaid order, stored by an earlier run.
-    const std::filesystem::path data =
-        work_->filePath(QStringLiteral("home/data")).toStdString() + "/" + base::AppFolders::kName;
-    std::filesystem::create_directories(data);
-    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
-    base::Json order = base::Json::object();
-    order["orderId"] = "T20261218001";
-    {
-        base::UserDefaults store(data / "defaults.json");
-        store.setBool("isNotFinishOrder", true);
-        store.setObject("jsonObject", order);
-        ASSERT_TRUE(store.synchronize());
-    }
+    const base::Json order = storeUnpaidOrder();
 
     const QStringList firstRun = programRun({installed(QStringLiteral("bin/taxi-passenger"))});
     QProcess first;
@@ -263,10 +294,6 @@ TEST_F(InstalledProgramTest, ASecondStartGoesToTheRunningAppAndQuits) {
     }));
     ASSERT_EQ(first.state(), QProcess::Running);
 
-    const auto firstSaid = [&firstLog](const QString& what) {
-        QFile log(firstLog);
-        return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(what);
-    };
     struct Case {
         const char* what;
         QStringList address;
@@ -287,19 +314,57 @@ TEST_F(InstalledProgramTest, ASecondStartGoesToTheRunningAppAndQuits) {
         const Finished ended = run(second.first(), second.mid(1));
         EXPECT_EQ(ended.exitCode, 0) << c.what << ": " << ended.err.toStdString();
         EXPECT_FALSE(ended.out.contains(QStringLiteral("first frame"))) << c.what;
-        EXPECT_TRUE(hosttest::waitFor([&] { return firstSaid(c.told); })) << c.what;
+        EXPECT_TRUE(hosttest::waitFor([&] { return logSays(firstLog, c.told); })) << c.what;
         EXPECT_EQ(first.state(), QProcess::Running) << c.what;
     }
 
     // The first app's stored order is as it was.
-    first.terminate();
-    if (!first.waitForFinished(30000)) {
-        first.kill();
-        first.waitForFinished();
+    end(first);
+    expectUnpaidOrder(order, "after both ended");
+}
+
+// Two starts on one data folder at the same moment or a little apart, as a double click on a
+// launcher makes them: whichever gets there first is the app, and the other hands its address
+// over and ends, also while the app is still coming up. Without a runtime folder the same holds
+// (the channel is then in the data folder). The stored unpaid order is as it was after both end.
+TEST_F(InstalledProgramTest, TwoStartsCloseTogetherMakeOneApp) {
+    const base::Json order = storeUnpaidOrder();
+    struct Case {
+        int apartMs;
+        bool withRuntimeFolder;
+    };
+    const Case cases[] = {{0, true}, {30, true}, {100, true}, {200, true}, {0, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.apartMs) + " ms apart" +
+                                 (c.withRuntimeFolder ? "" : ", no runtime folder");
+        const QStringList program =
+            programRun({installed(QStringLiteral("bin/taxi-passenger"))}, c.withRuntimeFolder);
+        QProcess starts[2];
+        QString logs[2];
+        for (int i = 0; i < 2; ++i) {
+            logs[i] = work_->filePath(QStringLiteral("start-%1-%2.log").arg(n).arg(i));
+            if (i == 1) std::this_thread::sleep_for(std::chrono::milliseconds(c.apartMs));
+            start(starts[i], program, logs[i]);
+        }
+        ++n;
+        // The later start ends by itself; the app runs on and hears of it.
+        ASSERT_TRUE(hosttest::waitFor([&] {
+            return starts[0].state() == QProcess::NotRunning ||
+                   starts[1].state() == QProcess::NotRunning;
+        })) << what
+            << ": two apps";
+        const int later = starts[0].state() == QProcess::NotRunning ? 0 : 1;
+        const int app = 1 - later;
+        EXPECT_EQ(starts[later].exitStatus(), QProcess::NormalExit) << what;
+        EXPECT_EQ(starts[later].exitCode(), 0) << what;
+        EXPECT_EQ(starts[app].state(), QProcess::Running) << what;
+        EXPECT_TRUE(hosttest::waitFor([&] {
+            return logSays(logs[app], QStringLiteral("a later start without an address"));
+        })) << what;
+        end(starts[app]);
+        expectUnpaidOrder(order, what);
     }
-    base::UserDefaults stored(data / "defaults.json");
-    EXPECT_TRUE(stored.boolForKey("isNotFinishOrder"));
-    EXPECT_EQ(stored.objectForKey("jsonObject"), order);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "host/InstanceChannel.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,7 +15,9 @@
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -32,19 +35,52 @@ struct InstanceChannelTest : ::testing::Test {
     QString uniqueName() const {
         return folder.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".sock");
     }
+    // A running app's channel at a name of its own, and the addresses it opened.
+    struct RunningApp {
+        explicit RunningApp(const QString& at) : name(at), channel(at) {}
+        QString name;
+        host::InstanceChannel channel;
+        std::vector<QString> opened;
+    };
+    std::unique_ptr<RunningApp> runningApp() const {
+        auto app = std::make_unique<RunningApp>(uniqueName());
+        EXPECT_TRUE(app->channel.listen(
+            [opened = &app->opened](const QString& url) { opened->push_back(url); }));
+        return app;
+    }
 };
 
-TEST_F(InstanceChannelTest, NothingRunningMeansTheFirstStartKeepsTheAddress) {
-    host::InstanceChannel second(uniqueName());
-    EXPECT_EQ(second.sendToRunning(QStringLiteral("hgvakc80604://safepay/?result=1"), 200),
-              Handed::NoneRunning);
+// A later start comes when an app holds the data folder, which may not listen yet: it tries for a
+// while, and reaches the app once it does. Nothing listening all along, it drops its address.
+TEST_F(InstanceChannelTest, ALaterStartWaitsForTheAppToComeUpAndNeverStaysItself) {
+    const QString name = uniqueName();
+    const QString url = QStringLiteral("hgvakc80604://safepay/?result=1");
+    EXPECT_EQ(host::InstanceChannel(name).sendToRunning(url, 200), Handed::Unreached);
+
+    Handed handed = Handed::Unreached;
+    std::atomic<bool> trying = false;
+    std::jthread second([&] {
+        trying = true;
+        handed = host::InstanceChannel(name).sendToRunning(url, 30000);
+    });
+    ASSERT_TRUE(hosttest::waitFor([&] { return trying.load(); }));
+    // The app comes up a moment after the later start began trying.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    host::InstanceChannel running(name);
+    std::vector<QString> opened;
+    ASSERT_TRUE(running.listen([&](const QString& later) { opened.push_back(later); }));
+    EXPECT_TRUE(hosttest::waitFor([&] { return !opened.empty(); }));
+    second.join();
+    EXPECT_EQ(handed, Handed::Taken);
+    EXPECT_EQ(opened, std::vector<QString>{url});
 }
 
 // A later start handing `url` over, on a worker thread only because the test is both apps at
 // once, while the running app's loop turns until `taken` holds; what the later start was told.
 Handed laterStart(const QString& name, const QString& url, const std::function<bool()>& taken) {
-    Handed handed = Handed::NoneRunning;
-    std::thread second([&] { handed = host::InstanceChannel(name).sendToRunning(url, 5000); });
+    Handed handed = Handed::Unreached;
+    std::thread second(
+        [&] { handed = host::InstanceChannel(name).sendToRunning(url, 30000, 30000); });
     const bool reached = hosttest::waitFor(taken);
     second.join();
     EXPECT_TRUE(reached) << url.toStdString();
@@ -62,16 +98,60 @@ TEST_F(InstanceChannelTest, SecondStartHandsItsAddressToTheRunningApp) {
     EXPECT_EQ(opened, std::vector<QString>{url});
 }
 
-TEST_F(InstanceChannelTest, ARunningAppKeepsItsChannel) {
-    const QString name = uniqueName();
-    host::InstanceChannel running(name);
-    std::vector<QString> opened;
-    ASSERT_TRUE(running.listen([&](const QString& url) { opened.push_back(url); }));
-    host::InstanceChannel another(name);
-    EXPECT_FALSE(another.listen([](const QString&) {}));
+// Only the holder of the data folder's lock listens, so whatever is at the socket's path is no
+// running app's: a socket left by one that ended, a same-user program listening there, a file. The
+// app takes the path; a folder in the way it cannot take, and says so, and a later start then
+// says it could not hand its address over and ends.
+TEST_F(InstanceChannelTest, TheAppTakesItsPathFromWhateverIsThere) {
+    struct Case {
+        const char* what;
+        std::function<int(const QByteArray& path)> plant;  // gives a descriptor to close after
+    };
+    const auto bound = [](const QByteArray& path, bool listening) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        if (listening) {
+            EXPECT_EQ(::listen(fd, 4), 0);
+        }
+        return fd;
+    };
+    const Case cases[] = {
+        {"a socket left by an app that ended",
+         [&](const QByteArray& path) {
+             ::close(bound(path, false));
+             return -1;
+         }},
+        {"a program listening there", [&](const QByteArray& path) { return bound(path, true); }},
+        {"a file",
+         [](const QByteArray& path) {
+             QFile(QString::fromLocal8Bit(path)).open(QIODevice::WriteOnly);
+             return -1;
+         }},
+    };
+    for (const Case& c : cases) {
+        const QString name = uniqueName();
+        const int planted = c.plant(name.toLocal8Bit());
+        host::InstanceChannel running(name);
+        std::vector<QString> opened;
+        EXPECT_TRUE(running.listen([&](const QString& url) { opened.push_back(url); })) << c.what;
+        EXPECT_EQ(laterStart(name, QStringLiteral("wx1://pay"), [&] { return !opened.empty(); }),
+                  Handed::Taken)
+            << c.what;
+        if (planted >= 0) ::close(planted);
+    }
 
-    EXPECT_EQ(laterStart(name, QStringLiteral("wx1://pay"), [&] { return !opened.empty(); }),
-              Handed::Taken);
+    const QString blocked = uniqueName();
+    ASSERT_TRUE(QDir().mkdir(blocked));
+    hosttest::LogCapture log;
+    host::InstanceChannel running(blocked);
+    EXPECT_FALSE(running.listen([](const QString&) {}));
+    EXPECT_TRUE(log.contains("later starts cannot hand their addresses to this app"));
+    EXPECT_EQ(host::InstanceChannel(blocked).sendToRunning(QStringLiteral("wx1://pay"), 200),
+              Handed::Unreached);
+    EXPECT_TRUE(log.contains("could not be handed to it"));
 }
 
 // What reaches a running app over its socket: a later start's one line is its address (an empty
@@ -124,7 +204,7 @@ TEST_F(InstanceChannelTest, AnAddressTooLongForTheChannelIsDroppedNotStartedAgai
     ASSERT_TRUE(running.listen([&](const QString& url) { opened.push_back(url); }));
     const QString url = QStringLiteral("hgvakc80604://safepay/?memo=") +
                         QString(host::InstanceChannel::kMaxUrlBytes, QLatin1Char('a'));
-    Handed handed = Handed::NoneRunning;
+    Handed handed = Handed::Unreached;
     std::thread second([&] { handed = host::InstanceChannel(name).sendToRunning(url, 5000); });
     second.join();
     EXPECT_EQ(handed, Handed::Refused);
@@ -167,6 +247,18 @@ Received drain(int fd) {
     }
 }
 
+// All the app sent a peer until it closed the connection, while the app's loop turns.
+Received drainUntilClosed(int fd) {
+    Received received;
+    hosttest::waitFor([&] {
+        const Received more = drain(fd);
+        received.bytes += more.bytes;
+        received.closed = more.closed;
+        return received.closed;
+    });
+    return received;
+}
+
 // A peer that writes a thousand lines at once and never reads what it is answered: its first line
 // is taken, its connection is then closed, and the app's loop turns between one line it handles
 // and the next (the channel waits for no peer), so a later start is still served.
@@ -196,13 +288,8 @@ TEST_F(InstanceChannelTest, APeerThatFloodsTheChannelAndNeverReadsHoldsNothingUp
               turnOfEach.end());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.front(), QStringLiteral("x://flood/0"));
-    Received received;
-    ASSERT_TRUE(hosttest::waitFor([&] {
-        const Received more = drain(flood);
-        received.bytes += more.bytes;
-        received.closed = more.closed;
-        return received.closed;
-    }));
+    const Received received = drainUntilClosed(flood);
+    ASSERT_TRUE(received.closed);
     EXPECT_EQ(received.bytes, "ok\n");
     ::close(flood);
 
@@ -235,6 +322,162 @@ TEST_F(InstanceChannelTest, ConnectionsThatNeverEndTheirLineAreBounded) {
     EXPECT_EQ(opened, std::vector<QString>{later});
 }
 
+// A later start writes its line as soon as it is connected; more connections than are kept may
+// come before the running app's loop reports that line. What every connection brought is read
+// before any is dropped, so the later start is served, not dropped with the idle ones.
+TEST_F(InstanceChannelTest, AWholeAddressIsReadBeforeAnyConnectionIsDropped) {
+    const auto app = runningApp();
+    const int later = connectRaw(app->name);
+    ASSERT_GE(later, 0);
+    ASSERT_TRUE(hosttest::runQueued());  // taken in, nothing to read yet
+    std::vector<int> idle;
+    for (std::size_t i = 0; i < host::InstanceChannel::kMaxConnections; ++i)
+        idle.push_back(connectRaw(app->name));
+    const QByteArray line = "wx1://pay/?ret=0\n";
+    ASSERT_EQ(::send(later, line.constData(), std::size_t(line.size()), MSG_NOSIGNAL), line.size());
+
+    const Received received = drainUntilClosed(later);
+    ASSERT_TRUE(received.closed);
+    EXPECT_EQ(received.bytes, "ok\n");
+    EXPECT_EQ(app->opened, std::vector<QString>{QStringLiteral("wx1://pay/?ret=0")});
+    ::close(later);
+    for (const int fd : idle) ::close(fd);
+}
+
+// Room for a new connection is made by closing the one idle longest, not the oldest: a peer
+// still sending its line keeps its connection.
+TEST_F(InstanceChannelTest, TheConnectionIdleLongestIsDroppedForANewOne) {
+    const auto app = runningApp();
+    std::vector<int> open;
+    for (std::size_t i = 0; i < host::InstanceChannel::kMaxConnections; ++i) {
+        open.push_back(connectRaw(app->name));
+        ASSERT_GE(open.back(), 0);
+        ASSERT_TRUE(hosttest::runQueued());
+    }
+    const int sending = open[0];
+    const int idlest = open[1];
+    ASSERT_EQ(::send(sending, "x://par", 7, MSG_NOSIGNAL), 7);
+    ASSERT_TRUE(hosttest::runQueued());
+    open.push_back(connectRaw(app->name));
+    ASSERT_TRUE(hosttest::runQueued());
+
+    EXPECT_TRUE(hosttest::waitFor([&] { return drain(idlest).closed; }));
+    EXPECT_FALSE(drain(sending).closed);
+    ASSERT_EQ(::send(sending, "tial\n", 5, MSG_NOSIGNAL), 5);
+    EXPECT_TRUE(hosttest::waitFor([&] { return !app->opened.empty(); }));
+    EXPECT_EQ(app->opened, std::vector<QString>{QStringLiteral("x://partial")});
+    for (const int fd : open) ::close(fd);
+}
+
+// A same-user program keeps opening idle connections; later starts that come meanwhile are
+// all served.
+TEST_F(InstanceChannelTest, LaterStartsGetThroughAFloodOfIdleConnections) {
+    const auto app = runningApp();
+    const QString name = app->name;
+    std::vector<QString>& opened = app->opened;
+    std::atomic<bool> flooding = true;
+    std::thread flood([&] {
+        std::vector<int> idle;
+        while (flooding) {
+            for (int i = 0; i < 8; ++i)
+                if (const int fd = connectRaw(name); fd >= 0) idle.push_back(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (const int fd : idle) ::close(fd);
+    });
+    std::vector<QString> sent;
+    for (int i = 0; i < 10; ++i) {
+        sent.push_back(QStringLiteral("wx1://pay/?ret=0&n=%1").arg(i));
+        EXPECT_EQ(laterStart(name, sent.back(), [&] { return opened.size() == sent.size(); }),
+                  Handed::Taken)
+            << i;
+    }
+    flooding = false;
+    flood.join();
+    EXPECT_EQ(opened, sent);
+}
+
+// A socket listening at `name`, for a test that plays the running app by hand.
+int listenRaw(const QString& name) {
+    const QByteArray path = name.toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 4) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether `fd` has something to read (or was closed) within the wait ceiling.
+bool readable(int fd) {
+    pollfd watched{fd, POLLIN, 0};
+    return ::poll(&watched, 1, hosttest::kWaitCeilingMs) > 0;
+}
+
+// Reads up to and with the first line end, within the wait ceiling.
+QByteArray readLine(int fd) {
+    QByteArray line;
+    char byte;
+    while (!line.endsWith('\n') && readable(fd) && ::recv(fd, &byte, 1, 0) == 1) line += byte;
+    return line;
+}
+
+// What a later start says became of its address, with the running app played by hand. An app too
+// busy to answer in time (its main thread at work) has the whole line: the later start says it
+// handed the address over unconfirmed and ends as one that did, not as one whose address was
+// dropped. A connection the app dropped unread (to make room) is tried once more.
+TEST_F(InstanceChannelTest, ALaterStartSaysWhatBecameOfItsAddress) {
+    struct Case {
+        const char* what;
+        int drops;
+        bool answersInTime;
+        Handed handed;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"answered in time", 0, true, Handed::Taken, ""},
+        {"answered late", 0, false, Handed::Unconfirmed, "has not confirmed it yet"},
+        {"dropped unread once", 1, true, Handed::Taken, ""},
+        {"dropped unread twice", 2, true, Handed::Unreached, "closed the connection unread"},
+    };
+    for (const Case& c : cases) {
+        const QString name = uniqueName();
+        const int listener = listenRaw(name);
+        ASSERT_GE(listener, 0);
+        hosttest::LogCapture log;
+        const QString url = QStringLiteral("hgvakc80604://safepay/?resultStatus=9000");
+        Handed handed = Handed::Refused;
+        std::jthread second([&] {
+            handed =
+                host::InstanceChannel(name).sendToRunning(url, 5000, c.answersInTime ? 30000 : 200);
+        });
+        for (int i = 0; i < c.drops; ++i) {
+            ASSERT_TRUE(readable(listener)) << c.what;
+            const int dropped = ::accept(listener, nullptr, nullptr);
+            EXPECT_TRUE(readable(dropped)) << c.what;  // the line is there, unread
+            ::close(dropped);
+        }
+        if (c.handed != Handed::Unreached) {
+            ASSERT_TRUE(readable(listener)) << c.what;
+            const int app = ::accept(listener, nullptr, nullptr);
+            EXPECT_EQ(readLine(app), url.toUtf8() + '\n') << c.what;
+            if (!c.answersInTime) second.join();
+            ::send(app, "ok\n", 3, MSG_NOSIGNAL);
+            if (second.joinable()) second.join();
+            ::close(app);
+        }
+        if (second.joinable()) second.join();
+        EXPECT_EQ(handed, c.handed) << c.what;
+        EXPECT_TRUE(*c.told == 0 || log.contains(c.told)) << c.what;
+        EXPECT_FALSE(log.contains("refused")) << c.what;
+        ::close(listener);
+    }
+}
+
 TEST_F(InstanceChannelTest, OnlyAFolderOfThisUserThatNoOneElseMayEnterIsPrivate) {
     const auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
     ::mkdir(path("open").toLocal8Bit().constData(), 0700);
@@ -254,32 +497,54 @@ TEST_F(InstanceChannelTest, OnlyAFolderOfThisUserThatNoOneElseMayEnterIsPrivate)
     EXPECT_FALSE(host::InstanceChannel::isPrivateFolder(QString()));
 }
 
-TEST_F(InstanceChannelTest, TheSocketGoesInThePrivateRuntimeFolder) {
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", folder.path().toLocal8Bit());
-    EXPECT_TRUE(host::InstanceChannel::defaultName().startsWith(folder.path() + "/"));
+// Sets an environment variable for as long as this lives.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const QString& value) : name_(name), saved_(qgetenv(name)) {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~ScopedEnvironment() {
+        if (saved_.isNull()) {
+            qunsetenv(name_);
+        } else {
+            qputenv(name_, saved_);
+        }
+    }
+
+  private:
+    const char* name_;
+    QByteArray saved_;
+};
+
+TEST_F(InstanceChannelTest, TheSocketGoesInThePrivateRuntimeFolderElseTheDataFolder) {
+    const QString runtime = folder.filePath(QStringLiteral("runtime"));
+    ::mkdir(runtime.toLocal8Bit().constData(), 0700);
+    const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime);
+    EXPECT_TRUE(host::InstanceChannel::defaultName().startsWith(runtime + "/"));
     // One channel for each data folder: starts on the same stores meet, others stay apart.
-    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
     const auto nameFor = [](const QString& data) {
-        qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+        const ScopedEnvironment dataFolder("XDG_DATA_HOME", data);
         return host::InstanceChannel::defaultName();
     };
     EXPECT_EQ(nameFor(folder.filePath("a")), nameFor(folder.filePath("a/")));
     EXPECT_NE(nameFor(folder.filePath("a")), nameFor(folder.filePath("b")));
-    if (savedData.isNull()) {
-        qunsetenv("XDG_DATA_HOME");
-    } else {
-        qputenv("XDG_DATA_HOME", savedData);
+
+    // A runtime folder others may enter is not used, nor a shared folder that anyone could have
+    // made first (/tmp): the data folder, which the app keeps this user's alone.
+    ::chmod(runtime.toLocal8Bit().constData(), 0755);
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")));
+    const QString data = folder.filePath(QStringLiteral("data/taxi-passenger"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ::chmod(data.toLocal8Bit().constData(), 0700);
+    EXPECT_EQ(host::InstanceChannel::defaultName(), data + QStringLiteral("/instance.sock"));
+    {
+        const ScopedEnvironment noRuntimeFolder("XDG_RUNTIME_DIR", QString());
+        EXPECT_EQ(host::InstanceChannel::defaultName(), data + QStringLiteral("/instance.sock"));
     }
-    // A runtime folder others may enter is not used.
-    ::chmod(folder.path().toLocal8Bit().constData(), 0755);
-    EXPECT_FALSE(host::InstanceChannel::defaultName().startsWith(folder.path() + "/"));
-    ::chmod(folder.path().toLocal8Bit().constData(), 0700);
-    if (saved.isNull()) {
-        qunsetenv("XDG_RUNTIME_DIR");
-    } else {
-        qputenv("XDG_RUNTIME_DIR", saved);
-    }
+    hosttest::LogCapture log;
+    ::chmod(data.toLocal8Bit().constData(), 0755);
+    EXPECT_EQ(host::InstanceChannel::defaultName(), QString());
+    EXPECT_TRUE(log.contains("no private folder for the single-instance socket"));
 }
 
 TEST_F(InstanceChannelTest, APeerRunningAsAnotherUserIsToldApart) {

@@ -11,6 +11,7 @@
 #include "host/InstanceChannel.h"
 #include "host/InstanceLock.h"
 #include "host/PhoneLinkHandler.h"
+#include "host/QuitSignals.h"
 #include "host/RunLoopDriver.h"
 #include "host/SoundPlayer.h"
 #include "host/WebModule.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
             shownWindow->bringToFront();
         }
     });
+    // A session that logs out (or a terminal's ^C) ends the app as closing its window does.
+    host::QuitSignals quitSignals;
 
     host::RunLoopDriver driver(base::RunLoop::mainShared());
     ui::TextMeasurer::setCurrent(std::make_shared<host::HostTextMeasurer>());

@@ -245,8 +245,8 @@ void HTTPRequestManager::SaveImageToLocal(const std::shared_ptr<const ui::Image>
         if (!defaults) return;
         if (png.empty()) {
             defaults->removeObject(key);
-        } else {
-            defaults->setData(key, png);
+        } else if (defaults->setData(key, png)) {
+            base::log("advertisement image kept for the next start: ", png.size(), " bytes");
         }
     });
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
 #include "tests/host/HostTestSupport.h"
+#include "tools/fake_backend/FakeBackend.h"
 
 // The program as `cmake --install` lays it out, started from its prefix with the source and build
 // trees hidden (an empty file system mounted over them in a mount namespace of its own): it must
@@ -364,6 +366,42 @@ TEST_F(InstalledProgramTest, TwoStartsCloseTogetherMakeOneApp) {
         })) << what;
         end(starts[app]);
         expectUnpaidOrder(order, what);
+    }
+}
+
+// A desktop session that logs out ends the app with SIGTERM, a terminal with SIGINT or SIGHUP:
+// the app ends as when its window is closed, and what it keeps for the next start (the launch
+// advertisement's image, written at its end) is there.
+TEST_F(InstalledProgramTest, ASignalEndsTheAppAsClosingItsWindowDoes) {
+    fake::FakeBackend backend;
+    ASSERT_TRUE(backend.start());
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        std::filesystem::remove_all(dataFolder());
+        const QString log = work_->filePath(QStringLiteral("signal-%1.log").arg(signal));
+        QProcess app;
+        start(app,
+              programRun(
+                  {QStringLiteral("TAXI_SERVER_BASE=") + QString::fromStdString(backend.baseUrl()),
+                   installed(QStringLiteral("bin/taxi-passenger"))}),
+              log);
+        ASSERT_TRUE(app.waitForStarted());
+        ASSERT_TRUE(hosttest::waitFor([&] {
+            return app.state() == QProcess::NotRunning ||
+                   logSays(log, QStringLiteral("advertisement image kept for the next start"));
+        })) << signal;
+        ASSERT_EQ(app.state(), QProcess::Running) << signal;
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), signal), 0);
+        if (!app.waitForFinished(hosttest::kWaitCeilingMs)) {
+            app.kill();
+            app.waitForFinished();
+            FAIL() << "signal " << signal << " did not end the app";
+        }
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(app.exitCode(), 0) << signal;
+        base::UserDefaults stored(dataFolder() / "defaults.json");
+        const auto image = stored.dataForKey("IMAGENAME");
+        EXPECT_TRUE(image && !image->empty()) << signal;
     }
 }
 

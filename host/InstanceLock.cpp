@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/base/Log.h"
 #include "platform/base/StoreFile.h"
@@ -15,12 +16,15 @@ namespace host {
 
 namespace {
 
-// Whether the folder (a link to one counts: data is often moved so) is this user's and no one
-// else may enter it.
-bool isPrivate(const std::filesystem::path& folder) {
+// Why the folder (a link to one counts: data is often moved so) is not this user's alone, or
+// nothing when it is.
+std::string notPrivate(const std::filesystem::path& folder) {
     struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    if (::stat(folder.c_str(), &info) != 0)
+        return std::string("cannot be made: ") + std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return "is no folder";
+    if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) return "is not this user's alone";
+    return {};
 }
 
 }  // namespace
@@ -29,12 +33,15 @@ InstanceLock::InstanceLock(const std::filesystem::path& dataFolder) {
     base::StoreFile::makePrivateFolder(dataFolder);
     const auto file = dataFolder / kFileName;
     // A folder others may enter could hold a lock file of theirs, taken for ever.
-    if (!isPrivate(dataFolder)) {
-        base::log("InstanceLock: ", dataFolder.string(),
-                  " is not this user's alone; no app is started on it");
+    if (const std::string why = notPrivate(dataFolder); !why.empty()) {
+        base::log("InstanceLock: the data folder ", dataFolder.string(), " ", why,
+                  "; no app is started on it");
         return;
     }
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    // Read-only: a lock needs no more, and a file made at an earlier start still opens on a
+    // disk that has become read-only since.
+    const int fd =
+        ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
         base::log("InstanceLock: cannot open ", file.string(), " (", std::strerror(errno),
                   "); no app is started on these stores");

@@ -145,19 +145,19 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(const QString& url, int t
     const FdCloser socket{connectTo(path_)};
     if (socket.fd < 0) return Handed::NoneRunning;
     if (!peerIsThisUser(socket.fd)) {
-        base::log("InstanceChannel: the socket ", path_.toStdString(),
-                  " belongs to another user; nothing sent");
+        base::logImportant("InstanceChannel: the socket ", path_.toStdString(),
+                           " belongs to another user; nothing sent");
         return Handed::NoneRunning;
     }
     const QByteArray line = url.toUtf8();
     if (line.size() > kMaxUrlBytes || line.contains('\n')) {
-        base::log("InstanceChannel: an address of ", line.size(),
-                  " bytes cannot be handed to the running app; dropped");
+        base::logImportant("InstanceChannel: an address of ", line.size(),
+                           " bytes cannot be handed to the running app; dropped");
         return Handed::Refused;
     }
     // An app runs on these stores: from here on this start never becomes a second one.
     if (!sendAll(socket.fd, line + '\n', timeoutMs)) {
-        base::log("InstanceChannel: the running app did not take the address; dropped");
+        base::logImportant("InstanceChannel: the running app did not take the address; dropped");
         return Handed::Refused;
     }
     // The running app answers once it has the address, so the second start may quit.
@@ -170,7 +170,7 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(const QString& url, int t
         answer.append(buffer, n);
     }
     if (answer.startsWith("ok")) return Handed::Taken;
-    base::log("InstanceChannel: the running app refused the address; dropped");
+    base::logImportant("InstanceChannel: the running app refused the address; dropped");
     return Handed::Refused;
 }
 
@@ -208,7 +208,7 @@ void InstanceChannel::acceptSome() {
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
         if (!peerIsThisUser(fd)) {
-            base::log("InstanceChannel: a connection from another user; closed");
+            base::logImportant("InstanceChannel: a connection from another user; closed");
             continue;  // closed with `connection`
         }
         if (connections_.size() >= kMaxConnections) dropOldest();
@@ -247,8 +247,8 @@ void InstanceChannel::readFrom(int fd) {
         const qsizetype end = connection.pending.indexOf('\n');
         const qsizetype length = end < 0 ? connection.pending.size() : end;
         if (length > kMaxUrlBytes) {
-            base::log("InstanceChannel: an address longer than ", kMaxUrlBytes,
-                      " bytes from a later start; refused");
+            base::logImportant("InstanceChannel: an address longer than ", kMaxUrlBytes,
+                               " bytes from a later start; refused");
             ::send(fd, "refused\n", 8, MSG_NOSIGNAL | MSG_DONTWAIT);
             break;
         }

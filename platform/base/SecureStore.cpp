@@ -49,7 +49,8 @@ std::optional<std::string> MovingSecureStore::secret(const std::string& name) co
         other_->removeSecret(name);
         log("secrets: ", name, " moved from where an earlier start kept it");
     } else {
-        log("secrets: ", name, " found where an earlier start kept it, but could not be moved");
+        logImportant("secrets: ", name,
+                     " found where an earlier start kept it, but could not be moved");
     }
     return found;
 }

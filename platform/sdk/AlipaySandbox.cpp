@@ -205,7 +205,8 @@ void AlipaySandbox::processOrderWithPaymentResult(const std::string& url, Comple
     if (waiting_) {
         const auto parsed = AppUrl::parse(url);
         if (answerURL_.empty() || url != answerURL_ || !parsed) {
-            base::log("Alipay result address ignored: not the answer to the payment under way");
+            base::logImportant(
+                "Alipay result address ignored: not the answer to the payment under way");
             return;
         }
         answerURL_.clear();

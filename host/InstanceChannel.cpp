@@ -184,8 +184,8 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(const QString& url, int c
                                                        int answerMs) const {
     const QByteArray line = url.toUtf8();
     if (line.size() > kMaxUrlBytes || line.contains('\n')) {
-        base::log("InstanceChannel: an address of ", line.size(),
-                  " bytes cannot be handed to the running app; dropped");
+        base::logImportant("InstanceChannel: an address of ", line.size(),
+                           " bytes cannot be handed to the running app; dropped");
         return Handed::Refused;
     }
     // An app runs on these stores: from here on this start never becomes a second one. The app
@@ -203,10 +203,12 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(const QString& url, int c
                 case Reply::Ok:
                     return Handed::Taken;
                 case Reply::Refused:
-                    base::log("InstanceChannel: the running app refused the address; dropped");
+                    base::logImportant(
+                        "InstanceChannel: the running app refused the address; dropped");
                     return Handed::Refused;
                 case Reply::NotTaken:
-                    base::log("InstanceChannel: the running app did not take the address; dropped");
+                    base::logImportant(
+                        "InstanceChannel: the running app did not take the address; dropped");
                     return Handed::Refused;
                 case Reply::Silent:
                     base::log(
@@ -224,7 +226,7 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(const QString& url, int c
         if (std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    base::log(
+    base::logImportant(
         "InstanceChannel: an app runs on these stores, but the address could not be handed "
         "to it at ",
         path_.toStdString(), " (", problem, "); dropped, and this start ends");
@@ -272,7 +274,7 @@ void InstanceChannel::acceptSome() {
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
         if (!peerIsThisUser(fd)) {
-            base::log("InstanceChannel: a connection from another user; closed");
+            base::logImportant("InstanceChannel: a connection from another user; closed");
             continue;  // closed with `connection`
         }
         connection->lastActive = ++activity_;
@@ -320,8 +322,8 @@ void InstanceChannel::readFrom(int fd) {
         const qsizetype end = connection.pending.indexOf('\n');
         const qsizetype length = end < 0 ? connection.pending.size() : end;
         if (length > kMaxUrlBytes) {
-            base::log("InstanceChannel: an address longer than ", kMaxUrlBytes,
-                      " bytes from a later start; refused");
+            base::logImportant("InstanceChannel: an address longer than ", kMaxUrlBytes,
+                               " bytes from a later start; refused");
             ::send(fd, "refused\n", 8, MSG_NOSIGNAL | MSG_DONTWAIT);
             break;
         }

@@ -144,7 +144,7 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
                            info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
         if (ended && !info.url().isEmpty() && info.url() != refused_ &&
             !loadsInPage(info.url(), true) && !isAppLink(info.url().toString()))
-            base::log("web page: address refused: ", textOf(info.url()));
+            base::logImportant("web page: address refused: ", textOf(info.url()));
         if (ended) refused_.clear();
         if (!client_) return;
         switch (info.status()) {
@@ -198,7 +198,7 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     // it as the page wrote it: anything but a web page is refused here.
     if (!loadsInPage(url, isMainFrame)) {
         if (isMainFrame) refused_ = url;
-        base::log("web page: address refused: ", textOf(url));
+        base::logImportant("web page: address refused: ", textOf(url));
         return false;
     }
     if (!client_) return true;

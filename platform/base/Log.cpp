@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -340,21 +341,48 @@ struct Repeat {
 constexpr std::size_t kRememberedRepeats = 32;
 constexpr std::size_t kRepeatStartBytes = 64;
 
+// Lines and bytes that may be written now, filled again as time goes by up to a burst's worth.
+struct Allowance {
+    double maxLines, maxBytes, linesPerSecond, bytesPerSecond;
+    double lines = maxLines;
+    double bytes = maxBytes;
+
+    void fill(double seconds) {
+        lines = std::min(maxLines, lines + seconds * linesPerSecond);
+        bytes = std::min(maxBytes, bytes + seconds * bytesPerSecond);
+    }
+    void refill() {
+        lines = maxLines;
+        bytes = maxBytes;
+    }
+    // A line is never cut for the budget: the last line may take more bytes than are left, and
+    // the next waits until that is filled again.
+    bool holdsALine() const { return lines >= 1 && bytes > 0; }
+    void take(std::size_t size) {
+        lines -= 1;
+        bytes -= static_cast<double>(size);
+    }
+};
+
 // What the log keeps between lines, under writeMutex().
 struct WriteState {
     std::shared_ptr<const Clock> clock;
     bool started = false;
-    double at = 0;  // when the budget was last filled
-    double lines = Log::kBurstLines;
-    double bytes = Log::kBurstBytes;
-    long leftOut = 0;
+    double at = 0;  // when the allowances were last filled
+    Allowance budget{Log::kBurstLines, Log::kBurstBytes, Log::kLinesPerSecond,
+                     Log::kBytesPerSecond};
+    Allowance reserve{Log::kReserveLines, Log::kReserveBytes, Log::kReserveLinesPerSecond,
+                      Log::kReserveBytesPerSecond};
+    long leftOut = 0;  // since the last note
+    std::optional<double> notedAt;
     std::vector<Repeat> repeats;  // the most recent first
 
     void restart() {
         started = false;
-        lines = Log::kBurstLines;
-        bytes = Log::kBurstBytes;
+        budget.refill();
+        reserve.refill();
         leftOut = 0;
+        notedAt.reset();
         repeats.clear();
     }
 
@@ -374,18 +402,18 @@ struct WriteState {
                        Repeat{hash, size, std::string(headOf(written, kRepeatStartBytes)), 1});
     }
 
-    // Fills the budget for the time gone by; whether it still holds a line.
-    bool budgetHoldsALine() {
+    // Fills the allowances for the time gone by; gives the time now.
+    double fill() {
         static const auto* steady = new SteadyClock;  // never destroyed, as the rest of the log
         const double now = (clock ? *clock : *steady).now();
         if (started) {
             const double gone = std::max(0.0, now - at);
-            lines = std::min<double>(Log::kBurstLines, lines + gone * Log::kLinesPerSecond);
-            bytes = std::min<double>(Log::kBurstBytes, bytes + gone * Log::kBytesPerSecond);
+            budget.fill(gone);
+            reserve.fill(gone);
         }
         started = true;
         at = now;
-        return lines >= 1 && bytes > 0;
+        return now;
     }
 };
 WriteState& writeState() {
@@ -407,44 +435,63 @@ void hand(const std::string& text) {
     }
 }
 
-// Under writeMutex(): writes a line if the burst budget holds it; whether it did.
-bool deliver(const std::string& text) {
+// Under writeMutex(): writes a line if the budget holds it (or, for an important line, the
+// reserve); whether it did. The note of lines left out comes first when one is due, paid from
+// the budget like any line.
+bool deliver(const std::string& text, bool important) {
     auto& state = writeState();
-    if (!state.budgetHoldsALine()) {
-        if (state.leftOut++ == 0)
-            hand("log: too many lines at once; lines are left out until they come slower");
+    const double now = state.fill();
+    if (state.leftOut > 0 && state.budget.holdsALine() &&
+        (!state.notedAt || now - *state.notedAt >= Log::kNoteInterval)) {
+        const auto note =
+            "log: " + std::to_string(state.leftOut) + " lines left out, too many at once";
+        state.budget.take(note.size());
+        hand(note);
+        state.leftOut = 0;
+        state.notedAt = now;
+    }
+    auto* allowance = state.budget.holdsALine()                 ? &state.budget
+                      : important && state.reserve.holdsALine() ? &state.reserve
+                                                                : nullptr;
+    if (!allowance) {
+        ++state.leftOut;
         return false;
     }
-    if (state.leftOut > 0) {
-        hand("log: " + std::to_string(state.leftOut) + " lines left out, too many at once");
-        state.leftOut = 0;
-    }
-    state.lines -= 1;
-    state.bytes -= static_cast<double>(text.size());
+    allowance->take(text.size());
     hand(text);
     return true;
 }
 
-}  // namespace
-
 // One line at a time, to stderr or the sink, so a test's sink needs no lock of its own. A long
 // line that was written whole not long ago is known by its hash and not made again.
-void Log::write(std::string_view line) {
-    const bool mayRepeat = line.size() >= kRepeatMinBytes;
+void writeLine(std::string_view line, bool important) {
+    const bool mayRepeat = line.size() >= Log::kRepeatMinBytes;
     const auto hash = mayRepeat ? std::hash<std::string_view>{}(line) : 0;
     if (mayRepeat) {
         std::lock_guard writing(writeMutex());
         if (auto* repeat = writeState().seen(hash, line.size())) {
             ++repeat->times;
             // Redacted again: a secret may have been registered since the line was written.
-            deliver(redact(repeat->start + "… (the same " + std::to_string(line.size()) +
-                           " bytes again, " + std::to_string(repeat->times) + " times in all)"));
+            deliver(
+                Log::redact(repeat->start + "… (the same " + std::to_string(line.size()) +
+                            " bytes again, " + std::to_string(repeat->times) + " times in all)"),
+                important);
             return;
         }
     }
     const auto text = lineFor(line);
     std::lock_guard writing(writeMutex());
-    if (deliver(text) && mayRepeat) writeState().remember(hash, line.size(), text);
+    if (deliver(text, important) && mayRepeat) writeState().remember(hash, line.size(), text);
+}
+
+}  // namespace
+
+void Log::write(std::string_view line) {
+    writeLine(line, false);
+}
+
+void Log::writeImportant(std::string_view line) {
+    writeLine(line, true);
 }
 
 bool Log::isSecretKey(std::string_view key) {

@@ -43,12 +43,24 @@ class Log {
     // A line this long that comes again (an answer asked at every tick, the same push) is
     // written whole once, then as a note of its start and how often it came.
     static constexpr std::size_t kRepeatMinBytes = 256;
-    // A burst writes at most this many lines and bytes; the budget fills again at these rates,
-    // and the first line written after a burst says how many lines it left out.
+    // A burst writes at most this many lines and bytes; the budget fills again at these rates.
+    // What a burst leaves out is counted and said in a note ("log: N lines left out, …"), itself
+    // a line of the budget, written before a line the budget holds and at most once every
+    // kNoteInterval seconds: in a steady flood the notes stay a small part of the log.
     static constexpr std::size_t kBurstLines = 2000;
     static constexpr std::size_t kBurstBytes = 2 * 1024 * 1024;
     static constexpr double kLinesPerSecond = 200;
     static constexpr double kBytesPerSecond = 128 * 1024;
+    static constexpr double kNoteInterval = 1;
+    // The few lines that must be found whatever else floods the log (a refused payment answer,
+    // a refused address, a store that could not be written) are written through
+    // writeImportant: when the budget is spent they take from a small reserve of their own,
+    // which fills again at its own, slow rates, so that they too stay bounded.
+    static constexpr std::size_t kReserveLines = 100;
+    static constexpr std::size_t kReserveBytes = 128 * 1024;
+    static constexpr double kReserveLinesPerSecond = 1;
+    static constexpr double kReserveBytesPerSecond = 4 * 1024;
+    static void writeImportant(std::string_view line);
     // The clock the burst budget runs on (tests move a virtual one); none restores the steady
     // clock. Setting a clock or a sink starts the budget and the repeated lines afresh.
     static void setClock(std::shared_ptr<const Clock> clock);
@@ -89,14 +101,25 @@ void appendToLogLine(std::string& line, const T& value) {
         line += text.str();
     }
 }
+
+template <class... Args>
+std::string logLine(const Args&... args) {
+    std::string line;
+    (appendToLogLine(line, args), ...);
+    return line;
+}
 }  // namespace detail
 
 // Writes one line made of the arguments, each as an ostream writes it.
 template <class... Args>
 void log(const Args&... args) {
-    std::string line;
-    (detail::appendToLogLine(line, args), ...);
-    Log::write(line);
+    Log::write(detail::logLine(args...));
+}
+
+// As log(), for a line that a flood must not crowd out (Log::writeImportant).
+template <class... Args>
+void logImportant(const Args&... args) {
+    Log::writeImportant(detail::logLine(args...));
 }
 
 }  // namespace base

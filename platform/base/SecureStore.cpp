@@ -1,5 +1,7 @@
 #include "platform/base/SecureStore.h"
 
+#include <mutex>
+
 #include "platform/base/Log.h"
 #include "platform/base/SecretServiceStore.h"
 #include "platform/base/SecureFileStore.h"
@@ -14,6 +16,24 @@ SharedInstance<SecureStore>& slot() {
     static SharedInstance<SecureStore> instance;
     return instance;
 }
+
+std::mutex& openerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+SecureStore::ServiceOpener& serviceOpener() {
+    static SecureStore::ServiceOpener opener;
+    return opener;
+}
+std::shared_ptr<SecureStore> openService() {
+    SecureStore::ServiceOpener open;
+    {
+        std::lock_guard lock(openerMutex());
+        open = serviceOpener();
+    }
+    if (open) return open();
+    return SecretServiceStore::open();
+}
 }  // namespace
 
 std::shared_ptr<SecureStore> SecureStore::sharedPtr() {
@@ -22,7 +42,7 @@ std::shared_ptr<SecureStore> SecureStore::sharedPtr() {
         auto file =
             std::make_shared<SecureFileStore>(UserDefaults::dataDirectory() / "secrets.json");
         // Where no service answers now, the secrets it may hold cannot be read: the file serves.
-        if (auto service = SecretServiceStore::open())
+        if (auto service = openService())
             return std::make_shared<MovingSecureStore>(std::move(service), std::move(file));
         return file;
     });
@@ -34,6 +54,11 @@ SecureStore& SecureStore::shared() {
 
 void SecureStore::setShared(std::shared_ptr<SecureStore> store) {
     slot().set(std::move(store));
+}
+
+void SecureStore::setServiceOpener(ServiceOpener opener) {
+    std::lock_guard lock(openerMutex());
+    serviceOpener() = std::move(opener);
 }
 
 MovingSecureStore::MovingSecureStore(std::shared_ptr<SecureStore> chosen,
@@ -49,7 +74,8 @@ std::optional<std::string> MovingSecureStore::secret(const std::string& name) co
         other_->removeSecret(name);
         log("secrets: ", name, " moved from where an earlier start kept it");
     } else {
-        log("secrets: ", name, " found where an earlier start kept it, but could not be moved");
+        logImportant("secrets: ", name,
+                     " found where an earlier start kept it, but could not be moved");
     }
     return found;
 }

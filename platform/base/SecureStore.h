@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,12 @@ class SecureStore {
     static SecureStore& shared();
     static std::shared_ptr<SecureStore> sharedPtr();
     static void setShared(std::shared_ptr<SecureStore> store);
+
+    // How shared() reaches the desktop's secret service (SecretServiceStore::open, where none is
+    // set): a test sets a stand-in, or one that gives none, and checks the store that shared()
+    // builds around it.
+    using ServiceOpener = std::function<std::shared_ptr<SecureStore>()>;
+    static void setServiceOpener(ServiceOpener opener);
 };
 
 // The chosen store, with the other place where an earlier start may have kept the secrets (the

@@ -289,7 +289,8 @@ bool UserDefaults::saveLocked() {
         const auto& bytes = value->get_binary();
         const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (StoreFile::writeAtomically(ownFile(key), content, 0600)) continue;
-        log("UserDefaults: could not write ", ownFile(key).string(), "; ", key, " is dropped");
+        logImportant("UserDefaults: could not write ", ownFile(key).string(), "; ", key,
+                     " is dropped");
         values_.erase(value);
         const auto text = texts_.find(key);
         textBytes_ -= entryBytes(key, text->second);
@@ -307,7 +308,7 @@ bool UserDefaults::saveLocked() {
     }
     text.push_back('}');
     if (!StoreFile::writeAtomically(file_, text, 0600)) {
-        log("UserDefaults: could not write ", file_.string());
+        logImportant("UserDefaults: could not write ", file_.string());
         return false;
     }
     for (const auto& key : outdated_) ::unlink(ownFile(key).c_str());

@@ -26,7 +26,8 @@ void PaymentAnswer::give(std::string url) {
 
 bool PaymentAnswer::take(const std::string& url, const char* channel) {
     if (!waiting_ || url_.empty() || url != url_) {
-        base::log(channel, " result address ignored: not the answer to the payment under way");
+        base::logImportant(channel,
+                           " result address ignored: not the answer to the payment under way");
         return false;
     }
     waiting_ = false;

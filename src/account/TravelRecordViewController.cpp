@@ -27,8 +27,8 @@ bool TravelRecordViewController::webViewShouldStartLoad(ui::WebView& view, const
     const bool fromRecords = frame == Frame::Main && isServerPage(view.currentURL());
     const bool phone = link.kind == TravelRecordLink::Kind::Phone;
     if (!fromRecords || !link.taken) {
-        base::log(phone ? "travel records: refused a phone link"
-                        : "travel records: refused a payment link");
+        base::logImportant(phone ? "travel records: refused a phone link"
+                                 : "travel records: refused a payment link");
     } else if (!phone && (payInfoPending_ || pageCovered())) {
         // The page asked again while its payment page is on its way or open: one is enough.
         base::log("travel records: the payment page is open already");

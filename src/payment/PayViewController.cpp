@@ -665,7 +665,8 @@ void PayViewController::timerdidUpdatedVIPCar() {
 // The pushed fare is read as the decimal it is: "25.6" shows and charges 25.60.
 void PayViewController::didUpdatedVIPCar(const base::Notification& notification) {
     const base::Json* data = jsonValue(notification.userInfo, "data");
-    const auto fen = MoneyText::serverFen(data ? jsonValue(*data, "sum") : nullptr, std::nullopt);
+    // A missing or null sum is the readers' 0, as for any money from the server.
+    const auto fen = MoneyText::serverFen(data ? jsonValue(*data, "sum") : nullptr, 0);
     if (fen && *fen >= 0) textF->setText(MoneyText::yuan(*fen));
 }
 

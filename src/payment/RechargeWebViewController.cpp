@@ -25,7 +25,7 @@ bool RechargeWebViewController::webViewShouldStartLoad(ui::WebView& view, const 
     const bool fromPage = kind != Navigation::BackForward && kind != Navigation::Reload;
     if (frame != Frame::Main || !fromPage || !isServerPage(url) ||
         !isServerPage(view.currentURL()) || handBack->money <= 0) {
-        base::log("top-up: refused a hand-back");
+        base::logImportant("top-up: refused a hand-back");
         return false;
     }
     auto recharge = std::make_shared<RechargeViewController>();

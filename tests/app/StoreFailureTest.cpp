@@ -11,6 +11,7 @@
 #include "src/model/StoreFailure.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/payment/PayViewController.h"
+#include "tests/support/LogFlood.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -112,6 +113,21 @@ TEST_F(StoreFailureTest, AnOrderTooDeepToStoreIsRefusedAndTheStoredOneStays) {
     EXPECT_FALSE(OrderStateDefault::isFinishOrder());
     EXPECT_EQ(OrderStateDefault::currentUserOrder(), stored);
     EXPECT_TRUE(ZRLoginDefault::onLogining());
+}
+
+// A flood of pushes leaves lines out of the log; a store that could not be written is never one
+// of them.
+TEST_F(StoreFailureTest, AStoreThatCannotBeWrittenIsLoggedWhateverFloodsTheLog) {
+    signIn("乘客");
+    const test::LogFlood flood;
+    base::log("a plain line");
+    ASSERT_FALSE(logContains("a plain line")) << "the flood leaves plain lines out";
+    {
+        WritesRefused full;
+        OrderStateDefault::saveUserOrder({{"orderId", "1002"}});
+        settle();
+    }
+    EXPECT_TRUE(logContains("UserDefaults: could not write "));
 }
 
 }  // namespace

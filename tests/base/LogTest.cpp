@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -223,6 +224,60 @@ TEST_F(LogTest, ABurstIsBoundedAndSaysHowManyLinesItLeftOut) {
         EXPECT_EQ(lines.back(), "after the burst") << c.what;
         EXPECT_EQ(written + leftOut, static_cast<std::size_t>(kLines)) << c.what;
     }
+}
+
+// A hostile server sending different long pushes for a minute: the log writes no more than its
+// budget allows, its own notes of what it left out included, and they are few. A refused
+// payment answer made in the middle of it is in the log all the same.
+TEST_F(LogTest, AFloodForAMinuteKeepsToTheBudgetNotesIncludedAndARefusalIsWritten) {
+    auto clock = std::make_shared<base::VirtualClock>(100.0);
+    base::Log::setClock(clock);
+    const std::string refusal =
+        "Alipay result address ignored: not the answer to the payment under way";
+    // Ten pushes of 4 KB every 50 ms: six times the bytes the budget fills again.
+    constexpr int kSteps = 1200, kPushesAStep = 10;
+    constexpr double kStep = 0.05, kSeconds = kSteps * kStep;
+    int pushes = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        clock->set(100.0 + step * kStep);
+        for (int i = 0; i < kPushesAStep; ++i)
+            base::log("push: ", pushes++, " ", std::string(4000, 'p'));
+        if (step == kSteps / 2) base::logImportant(refusal);  // the budget is spent just now
+    }
+    // A note "log: N lines left out, …" says how many.
+    const auto leftOutIn = [](const std::string& note) {
+        const auto at = note.find(" lines left out");
+        return at == std::string::npos ? 0 : std::stol(note.substr(5, at - 5));
+    };
+    std::size_t bytes = 0, notes = 0, written = 0;
+    long leftOut = 0;
+    for (const auto& line : lines) {
+        if (line == refusal) continue;
+        bytes += line.size();
+        if (line.starts_with("log: ")) {
+            ++notes;
+            leftOut += leftOutIn(line);
+        } else {
+            ++written;
+        }
+    }
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), refusal) != lines.end())
+        << "the refusal was left out";
+    // A line is never cut for the budget: the last one may go past it by its own size.
+    EXPECT_LE(bytes, base::Log::kBurstBytes + kSeconds * base::Log::kBytesPerSecond +
+                         base::Log::kMaxLineBytes + 100);
+    EXPECT_LE(notes + written, base::Log::kBurstLines + kSeconds * base::Log::kLinesPerSecond);
+    EXPECT_GE(notes, 1u);
+    EXPECT_LE(notes, kSeconds / base::Log::kNoteInterval + 1);
+
+    // Once the flood is over, the next line is preceded by a note of the rest.
+    clock->set(100.0 + kSeconds + base::Log::kNoteInterval);
+    base::log("after the flood");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "after the flood");
+    ASSERT_TRUE(lines[lines.size() - 2].starts_with("log: ")) << lines[lines.size() - 2];
+    leftOut += leftOutIn(lines[lines.size() - 2]);
+    EXPECT_EQ(static_cast<long>(written) + leftOut, pushes);
 }
 
 TEST_F(LogTest, LinesFromManyThreadsReachTheSinkOneAtATime) {

@@ -424,6 +424,37 @@ TEST_F(PayViewControllerTest, AVipCarPaysItsFareOnceTheTripHasEnded) {
     EXPECT_FALSE(pay->isFareTimerRunning());
 }
 
+// A fare push shows its sum to the fen; a missing or null sum is the readers' 0, as for any money
+// from the server. A sum that is no amount, or one below 0, leaves the field as it was. What is
+// paid is still decided by the fare check before paying.
+TEST_F(PayViewControllerTest, AFarePushShowsItsSumAndAMissingOneAsZero) {
+    struct Case {
+        base::Json userInfo;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{{"data", {{"sum", "25.6"}}}}, "25.60"},
+        {{{"data", {{"sum", 31.05}}}}, "31.05"},
+        {{{"data", {{"sum", nullptr}}}}, "0.00"},
+        {{{"data", {{"money", "25.6"}}}}, "0.00"},
+        {{{"data", nullptr}}, "0.00"},
+        {base::Json::object(), "0.00"},
+        {{{"data", {{"sum", "abc"}}}}, "18.30"},
+        {{{"data", {{"sum", -1}}}}, "18.30"},
+    };
+    backend.script(
+        Endpoints::kEverMoney,
+        Fake::json({{"flag", 1}, {"data", {{"money", "18.30"}, {"nmoney", "1"}, {"et", 0}}}}));
+    auto pay = open(1);
+    ASSERT_TRUE(waitUntil([&] { return pay->textF->text() == "18.30"; }));
+    auto& center = base::NotificationCenter::defaultCenter();
+    for (const auto& c : cases) {
+        pay->textF->setText("18.30");
+        center.post(kVIPCarDidUpdatedNotification, nullptr, c.userInfo);
+        EXPECT_EQ(pay->textF->text(), c.shown) << c.userInfo;
+    }
+}
+
 // Money from the server is any decimal number, a JSON number or a text, rounded to the fen (half
 // away from zero). A value that is no amount stops the payment with the server text and leaves
 // the order unpaid. Each value goes through the fare check of a VIP car (after an earlier poll

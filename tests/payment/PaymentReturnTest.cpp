@@ -18,6 +18,7 @@
 #include "src/payment/RechargeFinishViewController.h"
 #include "src/payment/RechargeViewController.h"
 #include "tests/payment/PayScreenFixture.h"
+#include "tests/support/LogFlood.h"
 
 namespace {
 
@@ -185,6 +186,24 @@ TEST_F(PaymentReturnTest, AnAlipayResultIsOnlyTheChannelsOwnAnswer) {
     ASSERT_TRUE(tapAlert("支付宝（沙箱）", 1));  // 付款
     advance(1);
     EXPECT_TRUE(paid());
+}
+
+// A flood of pushes leaves lines out of the log; a refused payment answer is never one of them.
+TEST_F(PaymentReturnTest, ARefusedAnswerIsLoggedWhateverFloodsTheLog) {
+    useShared(&sdk::AlipaySdk::setShared, std::make_shared<sdk::AlipaySandbox>());
+    auto pay = open();
+    enter(pay, "25.30");
+    const test::LogFlood flood;
+    base::log("a plain line");
+    ASSERT_FALSE(logContains("a plain line")) << "the flood leaves plain lines out";
+
+    openOnApp(weChatReturn(0));
+    EXPECT_TRUE(logContains("WeChat Pay result 0 ignored"));
+    payWith(pay, 1);
+    ASSERT_TRUE(alertTitled("支付宝（沙箱）"));
+    openOnApp(sdk::AlipaySandbox::resultURL(KWBAlipayCategory::kScheme, "9000", ""));
+    EXPECT_TRUE(logContains("not the answer to the payment under way"));
+    EXPECT_FALSE(paid());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ packages=(
   locales
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libssl-dev libstb-dev libpng-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # The linker the build uses when it is there (much faster on the test programs).
+  mold
   libsecret-1-dev
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev qt6-svg-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -26,7 +26,7 @@ namespace {
 
 // The service holds a poll open for up to 20 seconds; we give it a little longer.
 constexpr long kPollTimeoutSeconds = 30;
-constexpr std::size_t kMaxAnswerBytes = 1 << 20;
+constexpr std::size_t kMaxPollAnswerBytes = 1 << 20;
 
 struct Transfer {
     std::string body;
@@ -35,7 +35,7 @@ struct Transfer {
 
 size_t collect(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
-    if (transfer->body.size() + size * count > kMaxAnswerBytes) return 0;
+    if (transfer->body.size() + size * count > kMaxPollAnswerBytes) return 0;
     transfer->body.append(data, size * count);
     return size * count;
 }

@@ -7,7 +7,7 @@
 namespace ui {
 
 namespace {
-std::weak_ptr<ActionSheetPicker>& shown() {
+std::weak_ptr<ActionSheetPicker>& shownSheet() {
     static std::weak_ptr<ActionSheetPicker> s;
     return s;
 }
@@ -30,7 +30,7 @@ std::shared_ptr<ActionSheetPicker> ActionSheetPicker::showPicker(
     if (sheet->delegate_) sheet->delegate_->configurePickerView(*sheet->picker_);
     auto window = Application::sharedApplication().mainWindow();
     sheet->visible_ = true;
-    shown() = sheet;
+    shownSheet() = sheet;
     if (window) {
         sheet->setFrame(window->bounds());
         window->endEditing(true);
@@ -45,7 +45,7 @@ std::shared_ptr<ActionSheetPicker> ActionSheetPicker::showPicker(
 }
 
 std::shared_ptr<ActionSheetPicker> ActionSheetPicker::current() {
-    auto s = shown().lock();
+    auto s = shownSheet().lock();
     return s && s->visible_ ? s : nullptr;
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kCellId = "CommonAddressTableViewCell";
+constexpr const char* kAddressCellId = "CommonAddressTableViewCell";
 
 struct Row {
     const char* icon;
@@ -59,7 +59,7 @@ void CommonAddViewController::viewWillAppear(bool animated) {
 
 std::shared_ptr<ui::TableViewCell> CommonAddViewController::cellForRow(ui::TableView& table,
                                                                        ui::IndexPath indexPath) {
-    auto cell = table.reusableCell<CommonAddTableViewCell>(kCellId);
+    auto cell = table.reusableCell<CommonAddTableViewCell>(kAddressCellId);
     cell->setAccessoryType(ui::TableViewCell::Accessory::DisclosureIndicator);
     const Row& row = kRows[indexPath.row >= 0 && indexPath.row < 3 ? indexPath.row : 2];
     cell->imgView->setImage(ui::Image::named(row.icon));

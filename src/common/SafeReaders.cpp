@@ -20,7 +20,14 @@ std::string numberText(const base::Json& value) {
     return base::Format::number(value.get<double>());
 }
 
-// Leading white space, an optional sign, then digits; stops at the first other character.
+long long integerPart(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 9.2e18) return std::numeric_limits<long long>::max();
+    if (value <= -9.2e18) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(std::trunc(value));
+}
+}  // namespace
+
 long long leadingInteger(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
@@ -36,14 +43,6 @@ long long leadingInteger(const std::string& text) {
     }
     return negative ? -result : result;
 }
-
-long long integerPart(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 9.2e18) return std::numeric_limits<long long>::max();
-    if (value <= -9.2e18) return std::numeric_limits<long long>::min();
-    return static_cast<long long>(std::trunc(value));
-}
-}  // namespace
 
 const base::Json* jsonValue(const base::Json& object, std::string_view key) {
     if (!object.is_object()) return nullptr;

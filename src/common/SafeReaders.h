@@ -42,3 +42,7 @@ base::Json safeArray(const base::Json& object, std::string_view key,
 // integer, 0 when it has none. A list or a dictionary: the fallback.
 long long safeInteger(const base::Json* value, long long fallback);
 long long safeInteger(const base::Json& object, std::string_view key, long long fallback);
+
+// The number a text starts with ("15元" gives 15): leading white space, an optional sign, then
+// digits up to the first other character; 0 when there are none, clamped to the range.
+long long leadingInteger(const std::string& text);

@@ -4,12 +4,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "src/common/CustomButton.h"
-
-namespace {
-double scaled(double points) {
-    return points * ui::Screen::width() / 375;
-}
-}  // namespace
+#include "src/common/Theme.h"
 
 PaymentMethodCell::PaymentMethodCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(Style::Default, reuseIdentifier) {}
@@ -25,10 +20,10 @@ void PaymentMethodCell::initViews() {
     titleLabel = ui::Label::create();
     titleLabel->setText("支付详情:");
     titleLabel->setTextColor(ui::Color::gray(0.537));
-    titleLabel->setFont(ui::Font::system(scaled(14)));
+    titleLabel->setFont(ui::Font::system(Theme::scaled(14)));
     content->addSubview(titleLabel);
     for (int i = 0; i < 2; ++i) {
-        auto button = CustomButton::create({0, 0, scaled(130), scaled(20)}, 1);
+        auto button = CustomButton::create({0, 0, Theme::scaled(130), Theme::scaled(20)}, 1);
         button->setTag(kLineTag + i);
         // A line with its amount ("使用余额支付25.50元") is wider than the title's room at 14
         // points; it is drawn smaller rather than losing the amount behind an ellipsis.
@@ -59,13 +54,14 @@ void PaymentMethodCell::layoutSubviews() {
     const ui::Rect content = contentView()->bounds();
     const ui::Size title = titleLabel->sizeThatFits({content.width(), content.height()});
     titleLabel->setFrame(
-        {scaled(20), (content.height() - title.height) / 2, title.width, title.height});
+        {Theme::scaled(20), (content.height() - title.height) / 2, title.width, title.height});
     for (int i = 0; i < 2; ++i) {
         auto button = line(i);
         const ui::Rect frame = button->frame();
-        button->setFrame({titleLabel->frame().maxX() + 5 + i * scaled(140),
+        button->setFrame({titleLabel->frame().maxX() + 5 + i * Theme::scaled(140),
                           titleLabel->frame().midY() - frame.height() / 2, frame.width(),
                           frame.height()});
     }
-    vsep->setFrame({scaled(7), content.height() - 0.5, content.width() - 2 * scaled(7), 0.5});
+    vsep->setFrame(
+        {Theme::scaled(7), content.height() - 0.5, content.width() - 2 * Theme::scaled(7), 0.5});
 }

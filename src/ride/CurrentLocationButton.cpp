@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/ConstraintMaker.h"
+#include "src/common/Theme.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void CurrentLocationButton::buildViews() {
     startAddressNameLabel = ui::Label::create();
     startAddressNameLabel->setText("在这里上车");
     startAddressNameLabel->setTextAlignment(ui::TextAlignment::Center);
-    startAddressNameLabel->setTextColor(ui::Color::rgb(0.941, 0.612, 0.157));
+    startAddressNameLabel->setTextColor(Theme::orange());
     startAddressNameLabel->setFont(ui::Font::system(17));
     addSubview(startAddressNameLabel);
     startAddressNameLabel->makeConstraints([](ui::ConstraintMaker& make) {

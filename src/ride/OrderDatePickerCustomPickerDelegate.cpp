@@ -22,12 +22,6 @@ std::vector<std::string> numbered(int first, int last, const char* unit) {
     return rows;
 }
 
-// The number a row's text starts with ("08时" gives 8).
-long long leadingInteger(const std::string& text) {
-    const base::Json value(text);
-    return safeInteger(&value, 0);
-}
-
 std::string rowText(const std::vector<std::string>& rows, int row) {
     return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row] : std::string();
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "src/common/SafeReaders.h"
+#include "src/common/Theme.h"
 #include "src/ride/OrderDatePickerCustomPickerDelegate.h"
 #include "src/ride/OrderRemarkViewController.h"
 
@@ -17,22 +18,11 @@ const char* const kNormalTitles[] = {"小费", "拼车", "预约", "备注"};
 const std::vector<std::string> kTips = {"20元", "15元", "10元", "5元", "3元"};
 const std::vector<std::string> kPinches = {"3人", "2人", "1人"};
 
-// Sizes are given for a 375-point-wide screen and scale with the screen's width.
-double scaled(double points) {
-    return points * ui::Screen::width() / 375;
-}
-
-// The number a value starts with ("15元" gives 15).
-long long leadingInteger(const std::string& text) {
-    const base::Json value(text);
-    return safeInteger(&value, 0);
-}
-
 void styleAsBarButton(ui::Button& button) {
     button.setBackgroundColor(ui::Color::white());
     button.titleLabel()->setFont(ui::Font::system(14));
     button.setTitleColor(kNormalGrey);
-    button.layer().cornerRadius = scaled(36) / 2;
+    button.layer().cornerRadius = Theme::scaled(36) / 2;
     button.layer().borderWidth = 0.5;
     button.layer().borderColor = kNormalGrey;
 }
@@ -65,10 +55,10 @@ void TaxiAttachInfoView::initViews() {
 
 void TaxiAttachInfoView::layoutSubviews() {
     ui::View::layoutSubviews();
-    const double width = (ui::Screen::width() - 2 * scaled(30) - 3 * scaled(15)) / 4;
+    const double width = (ui::Screen::width() - 2 * Theme::scaled(30) - 3 * Theme::scaled(15)) / 4;
     for (int i = kTip; i <= kRemark; ++i) {
         if (auto button = buttonAt(i))
-            button->setFrame({i * (width + scaled(15)), 0, width, bounds().height()});
+            button->setFrame({i * (width + Theme::scaled(15)), 0, width, bounds().height()});
     }
 }
 
@@ -264,7 +254,7 @@ std::shared_ptr<ui::View> TaxiAttachInfoView::showChoices(const std::vector<std:
     if (!host || !button) return nullptr;
     auto hostView = host->view();
     const ui::Rect anchor = convertRect(button->frame(), hostView.get());
-    const double height = scaled(46) * static_cast<double>(titles.size());
+    const double height = Theme::scaled(46) * static_cast<double>(titles.size());
     auto popup = ui::View::create({anchor.minX(), anchor.minY() - height, anchor.width(), height});
     popup->setAlpha(0);
     hostView->addSubview(popup);
@@ -274,8 +264,8 @@ std::shared_ptr<ui::View> TaxiAttachInfoView::showChoices(const std::vector<std:
     const long long floor = isPublished && index == kTip ? leadingInteger(currentTip_) : 0;
     std::vector<std::shared_ptr<ui::Button>> choices;
     for (std::size_t i = 0; i < titles.size(); ++i) {
-        auto choice =
-            ui::Button::create(ui::Button::Type::Custom, {0, height, anchor.width(), scaled(36)});
+        auto choice = ui::Button::create(ui::Button::Type::Custom,
+                                         {0, height, anchor.width(), Theme::scaled(36)});
         styleAsBarButton(*choice);
         choice->setTag(kChoiceTagBase + static_cast<int>(i));
         choice->setTitle(titles[i]);
@@ -293,7 +283,7 @@ std::shared_ptr<ui::View> TaxiAttachInfoView::showChoices(const std::vector<std:
         popup->setAlpha(1);
         for (std::size_t i = 0; i < choices.size(); ++i) {
             ui::Rect frame = choices[i]->frame();
-            frame.origin.y = static_cast<double>(i) * (scaled(36) + scaled(10));
+            frame.origin.y = static_cast<double>(i) * (Theme::scaled(36) + Theme::scaled(10));
             choices[i]->setFrame(frame);
         }
     });

@@ -8,15 +8,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Utf16.h"
+#include "src/common/Theme.h"
 
 using Attr = ui::ConstraintMaker::Attr;
 
 namespace {
-const ui::Color kOrange = ui::Color::rgb(0.941, 0.612, 0.157);
 const ui::Color kClockGreen = ui::Color::rgb(0.31, 0.671, 0.133);
-double scaled(double points) {
-    return points * ui::Screen::width() / 375;
-}
 }  // namespace
 
 std::shared_ptr<WaitingForReplyHeaderView> WaitingForReplyHeaderView::initWithFrame(
@@ -34,35 +31,35 @@ void WaitingForReplyHeaderView::initViews() {
 
     lblWait = ui::Label::create();
     lblWait->setText("已等待");
-    lblWait->setFont(ui::Font::system(scaled(11)));
+    lblWait->setFont(ui::Font::system(Theme::scaled(11)));
     lblWait->setTextColor(ui::Color::gray(0.216));
     addSubview(lblWait);
 
     lblTime = ui::Label::create();
     lblTime->setTextColor(kClockGreen);
-    lblTime->setFont(ui::Font::system(scaled(30)));
+    lblTime->setFont(ui::Font::system(Theme::scaled(30)));
     showTime(1);
     addSubview(lblTime);
 
     lblCarCount = ui::Label::create();
     lblCarCount->setTextColor(ui::Color::black());
-    lblCarCount->setFont(ui::Font::system(scaled(15)));
+    lblCarCount->setFont(ui::Font::system(Theme::scaled(15)));
     changLblWithString("1");
     addSubview(lblCarCount);
 
     animateImageView->makeConstraints([](ui::ConstraintMaker& make) {
         make.center().equalToSuperview();
-        make.size(scaled(106), scaled(106));
+        make.size(Theme::scaled(106), Theme::scaled(106));
     });
     const auto ring = animateImageView;
     lblWait->makeConstraints([ring](ui::ConstraintMaker& make) {
         make.centerX().equalToSuperview();
-        make.top().equalTo(ring, Attr::Top).offset(scaled(14));
+        make.top().equalTo(ring, Attr::Top).offset(Theme::scaled(14));
     });
     lblTime->makeConstraints([ring](ui::ConstraintMaker& make) { make.center().equalTo(ring); });
     lblCarCount->makeConstraints([](ui::ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(scaled(20));
-        make.centerY().equalToSuperview(Attr::Top).offset(scaled(34));
+        make.left().equalToSuperview().offset(Theme::scaled(20));
+        make.centerY().equalToSuperview(Attr::Top).offset(Theme::scaled(34));
     });
 }
 
@@ -73,13 +70,14 @@ void WaitingForReplyHeaderView::setNoticeCarCount(long count) {
 void WaitingForReplyHeaderView::showTime(std::int32_t seconds) {
     const std::string number = std::to_string(seconds);
     lblTime->setAttributedText(number + "秒", {{ui::utf16::length(number), 1, std::nullopt,
-                                                ui::Font::system(scaled(17))}});
+                                                ui::Font::system(Theme::scaled(17))}});
     setNeedsLayout();
 }
 
 void WaitingForReplyHeaderView::changLblWithString(const std::string& count) {
-    lblCarCount->setAttributedText("已通知" + count + "位司机",
-                                   {{3, ui::utf16::length(count), kOrange, ui::Font::system(22)}});
+    lblCarCount->setAttributedText(
+        "已通知" + count + "位司机",
+        {{3, ui::utf16::length(count), Theme::orange(), ui::Font::system(22)}});
     setNeedsLayout();
 }
 

@@ -26,10 +26,6 @@ namespace {
 // The header above the map, in points of a 375-point-wide screen.
 constexpr double kHeaderHeight = 150;
 
-double scaled(double points) {
-    return points * ui::Screen::width() / 375;
-}
-
 // The driver under `key` of an answer or a push: a dictionary, else an empty one.
 std::shared_ptr<DriverHasSingleEntity> driverUnder(const base::Json& holder, const char* key) {
     const base::Json* found = jsonValue(holder, key);
@@ -91,7 +87,7 @@ void WaitingForReplyViewController::initViews() {
     view()->addSubview(headView);
     headView->makeConstraints([](ui::ConstraintMaker& make) {
         make.top().left().right().equalToSuperview();
-        make.height().equalTo(scaled(kHeaderHeight));
+        make.height().equalTo(Theme::scaled(kHeaderHeight));
     });
 }
 
@@ -113,10 +109,10 @@ void WaitingForReplyViewController::initTaxiAttachInfoView() {
     taxiAttachInfoView->setPublishedParameters(*dictioanry);
     view()->addSubview(taxiAttachInfoView);
     taxiAttachInfoView->makeConstraints([](ui::ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(scaled(30));
-        make.right().equalToSuperview().offset(-scaled(30));
-        make.bottom().equalToSuperview().offset(-scaled(50));
-        make.height().equalTo(scaled(36));
+        make.left().equalToSuperview().offset(Theme::scaled(30));
+        make.right().equalToSuperview().offset(-Theme::scaled(30));
+        make.bottom().equalToSuperview().offset(-Theme::scaled(50));
+        make.height().equalTo(Theme::scaled(36));
     });
 }
 
@@ -124,7 +120,7 @@ void WaitingForReplyViewController::layoutMap() {
     view()->insertSubview(_mapView, 0);
     _mapView->remakeConstraints([](ui::ConstraintMaker& make) {
         make.left().right().bottom().equalToSuperview();
-        make.top().equalToSuperview().offset(scaled(kHeaderHeight));
+        make.top().equalToSuperview().offset(Theme::scaled(kHeaderHeight));
     });
 }
 
@@ -143,7 +139,7 @@ void WaitingForReplyViewController::viewWillAppear(bool animated) {
     _mapView->initMapView();
     // 160.5 above the bottom of the screen, as on the home screen (the point is the map's).
     _mapView->showCurrentUserLoctionButtonWithCenterPostion(
-        {22.5, view()->bounds().height() - 160.5 - scaled(kHeaderHeight)});
+        {22.5, view()->bounds().height() - 160.5 - Theme::scaled(kHeaderHeight)});
     _mapView->setUserInteractionEnabled(false);
     _mapView->shouldCenterUserLocation = true;
     startPolling();
@@ -156,7 +152,7 @@ void WaitingForReplyViewController::viewDidAppear(bool animated) {
         _mapView->addSubview(animateView);
         animateView->makeConstraints([](ui::ConstraintMaker& make) {
             make.center().equalToSuperview();
-            make.size(scaled(250), scaled(250));
+            make.size(Theme::scaled(250), Theme::scaled(250));
         });
         animateView->animate(true);
     }

@@ -6,11 +6,11 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "src/common/SafeReaders.h"
+#include "src/common/Theme.h"
 #include "src/model/NumberValue.h"
 #include "src/model/VIPCarJiJiaEntity.h"
 
 namespace {
-const ui::Color kOrange = ui::Color::rgb(0.941, 0.612, 0.157);
 constexpr double kBubbleHeight = 60;
 constexpr double kSeparatorLeft = 58, kSeparatorCentreY = 25, kSeparatorHeight = 32;
 
@@ -97,16 +97,16 @@ std::shared_ptr<ui::View> WaitingOnCarAnnotationView::addSeparator() {
 }
 
 void WaitingOnCarAnnotationView::initTaxiWaitingOnViews() {
-    timeLabel = addLabel("--", 26, kOrange);
-    timeUnitLabel = addLabel("分钟", 14, kOrange);
+    timeLabel = addLabel("--", 26, Theme::orange());
+    timeUnitLabel = addLabel("分钟", 14, Theme::orange());
     addSeparator();
     distanceLabel = addLabel("距起点还有-.-公里", 14, ui::Color::white());
 }
 
 void WaitingOnCarAnnotationView::initVIPCarWaitingOnViews() {
-    priceYuanLabel = addLabel("-", 26, kOrange);
-    priceDotLabel = addLabel(".--", 13, kOrange);
-    priceUnitLabel = addLabel("元", 13, kOrange);
+    priceYuanLabel = addLabel("-", 26, Theme::orange());
+    priceDotLabel = addLabel(".--", 13, Theme::orange());
+    priceUnitLabel = addLabel("元", 13, Theme::orange());
     addSeparator();
     distancePriceLabel = addLabel("里程费(-.-公里) -.--元", 12, ui::Color::white());
     timePriceLabel = addLabel("时长费(-) -.--元", 12, ui::Color::white());

@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "src/common/Hint.h"
 #include "src/common/SafeReaders.h"
+#include "src/common/Theme.h"
 #include "src/model/NumberValue.h"
 #include "src/model/ZRLoginDefault.h"
 #include "src/network/GetToken.h"
@@ -29,10 +30,6 @@ constexpr double kTableHeight = 160;
 constexpr double kRoundButtonSide = 72;
 constexpr const char* kDriverCellIdentifier = "WaitingOnDriverCell";
 constexpr const char* kMessageCellIdentifier = "WaitingOnMessageCell";
-double scaled(double points) {
-    return points * ui::Screen::width() / 375;
-}
-
 std::shared_ptr<ui::Button> roundButton(const char* image) {
     auto button = ui::Button::create(ui::Button::Type::Custom);
     button->setImage(ui::Image::named(image));
@@ -152,7 +149,7 @@ void WaitingOnTheTrainViewController::layoutMap() {
     view()->insertSubview(zrMapView_, 0);
     zrMapView_->remakeConstraints([](ui::ConstraintMaker& make) {
         make.left().right().bottom().equalToSuperview();
-        make.top().equalToSuperview().offset(scaled(kTableHeight));
+        make.top().equalToSuperview().offset(Theme::scaled(kTableHeight));
     });
 }
 
@@ -165,7 +162,7 @@ void WaitingOnTheTrainViewController::viewWillAppear(bool animated) {
     zrMapView_->initMapView();
     // 160.5 above the bottom of the screen, as on the home screen (the point is the map's).
     zrMapView_->showCurrentUserLoctionButtonWithCenterPostion(
-        {22.5, view()->bounds().height() - 160.5 - scaled(kTableHeight)});
+        {22.5, view()->bounds().height() - 160.5 - Theme::scaled(kTableHeight)});
 }
 
 void WaitingOnTheTrainViewController::viewDidAppear(bool animated) {

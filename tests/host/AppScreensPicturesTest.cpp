@@ -30,6 +30,7 @@
 #include "src/screens/BaseNavViewController.h"
 #include "src/screens/LoginViewController.h"
 #include "src/screens/NameViewController.h"
+#include "tests/host/HostTestSupport.h"
 #include "tests/host/PicturesTest.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserActions.h"
@@ -40,7 +41,7 @@ namespace {
 using fake::FakeAnswer;
 
 constexpr const char* kCars = "passenger_v_1_2/index/getdrivers";
-constexpr double kScale = 2;
+using hosttest::kScale;
 
 // The app as the platform starts it (as the start-up tests do), with the real text measurer
 // and the outside services replaced by doubles.

@@ -11,12 +11,13 @@
 #include "platform/ui/NavigationController.h"
 #include "src/ride/HomePageViewController.h"
 #include "src/screens/LoginViewController.h"
+#include "tests/host/HostTestSupport.h"
 #include "tests/host/PicturesTest.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
 
-constexpr double kScale = 2;
+using hosttest::kScale;
 
 class HomeBannerOverlayTest : public hosttest::PicturesTest<test::ScreenTest> {
   protected:

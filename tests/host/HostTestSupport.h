@@ -13,6 +13,9 @@
 
 namespace hosttest {
 
+// The scale the host's tests draw their windows and pictures at.
+constexpr double kScale = 2;
+
 // How long a wait may take at most. A ceiling only: a wait ends as soon as its condition holds.
 // The web engine starts its own processes, which take their time on a loaded machine.
 constexpr int kWaitCeilingMs = 60000;

@@ -20,10 +20,11 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "src/trip/SplashAnimateView.h"
+#include "tests/host/HostTestSupport.h"
 
 namespace {
 
-constexpr double kScale = 2;
+using hosttest::kScale;
 
 // Pixels of a box in points.
 QRect pixelsOf(const ui::Rect& points) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr double kScale = 2;
+using hosttest::kScale;
 
 struct ReturnWatcher : ui::TextFieldDelegate {
     int returns = 0;

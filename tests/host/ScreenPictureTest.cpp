@@ -12,10 +12,9 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "src/common/Theme.h"
 
 namespace {
-
-const ui::Color kThemeGreen = ui::Color::rgb(0.133, 0.659, 0.173);
 
 class Records : public ui::ViewController, public ui::TableViewDataSource {
   public:
@@ -45,7 +44,7 @@ TEST(ScreenPictureTest, NavigationScreenWithAnAlertIsPaintedAndWritten) {
     auto screen = std::make_shared<Records>();
     screen->setTitle("行程记录");
     auto nav = ui::NavigationController::create(screen);
-    nav->navigationBar()->setBarTintColor(kThemeGreen);
+    nav->navigationBar()->setBarTintColor(Theme::green());
     nav->navigationBar()->setTitleTextAttributes(ui::Color::white(), ui::Font::boldSystem(20));
     auto window = ui::Window::create({0, 0, 375, 667});
     window->setRootViewController(nav);

@@ -16,13 +16,14 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "src/common/Theme.h"
+#include "tests/host/HostTestSupport.h"
 
 namespace {
 
-const ui::Color kThemeGreen = ui::Color::rgb(0.133, 0.659, 0.173);
 const ui::Color kRed = ui::Color::rgb(1, 0, 0);
 const ui::Color kBlue = ui::Color::rgb(0, 0, 1);
-constexpr double kScale = 2;
+using hosttest::kScale;
 
 bool near(QColor actual, const ui::Color& expected, int tolerance = 6) {
     return std::abs(actual.red() - int(std::lround(expected.red * 255))) <= tolerance &&
@@ -77,11 +78,11 @@ class ViewPainterTest : public ::testing::Test {
 
 TEST_F(ViewPainterTest, BarTintRunsUpUnderTheStatusBar) {
     auto bar = ui::NavigationBar::create({0, 20, 375, 44});
-    bar->setBarTintColor(kThemeGreen);
+    bar->setBarTintColor(Theme::green());
     window_->addSubview(bar);
     const QImage image = paint();
     for (double y : {2.0, 19.0, 30.0, 60.0})
-        EXPECT_TRUE(near(at(image, 5, y), kThemeGreen)) << y << " " << describe(at(image, 5, y));
+        EXPECT_TRUE(near(at(image, 5, y), Theme::green())) << y << " " << describe(at(image, 5, y));
     EXPECT_TRUE(near(at(image, 5, 70), ui::Color::white()));
 }
 
@@ -178,7 +179,7 @@ TEST_F(ViewPainterTest, TemplateImageTakesTheTintAndCapInsetsKeepCorners) {
     auto tinted = ui::ImageView::withImage(
         image->withRenderingMode(ui::Image::RenderingMode::AlwaysTemplate));
     tinted->setFrame({20, 600, 40, 40});
-    tinted->setTintColor(kThemeGreen);
+    tinted->setTintColor(Theme::green());
     // A stretched image whose 1-point corners are red and middle blue.
     std::vector<std::uint8_t> framed(3 * 3 * 4);
     for (int y = 0; y < 3; ++y)
@@ -193,7 +194,7 @@ TEST_F(ViewPainterTest, TemplateImageTakesTheTintAndCapInsetsKeepCorners) {
     window_->addSubview(tinted);
     window_->addSubview(stretched);
     const QImage painted = paint();
-    EXPECT_TRUE(near(at(painted, 40, 620), kThemeGreen)) << describe(at(painted, 40, 620));
+    EXPECT_TRUE(near(at(painted, 40, 620), Theme::green())) << describe(at(painted, 40, 620));
     EXPECT_TRUE(near(at(painted, 130, 620), kBlue));
     EXPECT_TRUE(near(at(painted, 100.25, 620), kRed)) << describe(at(painted, 100.25, 620));
 }
@@ -295,7 +296,7 @@ TEST_F(ViewPainterTest, StrokesStopAtTheirEndsAndPageDotsShowTheCurrentPage) {
     dots->setNumberOfPages(3);
     dots->setCurrentPage(1);
     dots->setPageIndicatorTintColor(ui::Color::gray(0.8));
-    dots->setCurrentPageIndicatorTintColor(kThemeGreen);
+    dots->setCurrentPageIndicatorTintColor(Theme::green());
     window_->addSubview(drawn);
     window_->addSubview(dots);
     const QImage image = paint();
@@ -303,7 +304,7 @@ TEST_F(ViewPainterTest, StrokesStopAtTheirEndsAndPageDotsShowTheCurrentPage) {
     EXPECT_TRUE(near(at(image, 37, 40), ui::Color::white()));  // no square cap past the end
     const auto rects = dots->dotRects();
     ASSERT_EQ(rects.size(), 3u);
-    EXPECT_TRUE(near(at(image, 150 + rects[1].midX(), 20 + rects[1].midY()), kThemeGreen));
+    EXPECT_TRUE(near(at(image, 150 + rects[1].midX(), 20 + rects[1].midY()), Theme::green()));
     EXPECT_TRUE(near(at(image, 150 + rects[0].midX(), 20 + rects[0].midY()), ui::Color::gray(0.8)));
 }
 
@@ -339,7 +340,7 @@ TEST_F(ViewPainterTest, ShadowFallsBelowTheView) {
 
 TEST_F(ViewPainterTest, PictureOfTheWindowIsWrittenUnderTheBuildFolder) {
     auto bar = ui::NavigationBar::create({0, 20, 375, 44});
-    bar->setBarTintColor(kThemeGreen);
+    bar->setBarTintColor(Theme::green());
     window_->addSubview(bar);
     auto label = ui::Label::create({20, 100, 335, 30});
     label->setText("乘客端 375 x 667");

@@ -16,7 +16,7 @@ namespace {
 
 using fake::FakeAnswer;
 
-constexpr const char* kAdvertising = "passenger_v_1_2/index/advertising";
+constexpr const char* kAdvertisingPath = "passenger_v_1_2/index/advertising";
 
 struct Host : LeftViewDelegate {
     std::vector<int> rows;
@@ -109,7 +109,7 @@ TEST_F(LeftViewTest, TheDimmedStripClosesOnATapOrALeftSwipe) {
 }
 
 TEST_F(LeftViewTest, KeepsTheBannerListWithWebLinksOnly) {
-    backend.script(kAdvertising,
+    backend.script(kAdvertisingPath,
                    FakeAnswer::json(
                        {{"flag", "1"},
                         {"data", base::Json::array(
@@ -120,17 +120,17 @@ TEST_F(LeftViewTest, KeepsTheBannerListWithWebLinksOnly) {
     ASSERT_TRUE(waitUntil([&] { return menu->bannerLinks().size() == 3; }));
     EXPECT_EQ(menu->bannerLinks(), (std::vector<std::string>{"https://a/1", "", ""}));
     EXPECT_EQ(menu->banners().size(), 3u);
-    const auto request = backend.lastRequestTo(kAdvertising);
+    const auto request = backend.lastRequestTo(kAdvertisingPath);
     EXPECT_TRUE(request->fields.empty());
 }
 
 TEST_F(LeftViewTest, AFailedOrRefusedBannerListLeavesItEmpty) {
     for (const FakeAnswer& answer :
          {FakeAnswer::serverError(), FakeAnswer::json({{"flag", 0}, {"data", {1}}})}) {
-        backend.scriptOnce(kAdvertising, answer);
+        backend.scriptOnce(kAdvertisingPath, answer);
         open();
         ASSERT_TRUE(waitForAnswers());
-        EXPECT_EQ(backend.requestCount(kAdvertising), 1u);
+        EXPECT_EQ(backend.requestCount(kAdvertisingPath), 1u);
         EXPECT_TRUE(menu->banners().empty());
         EXPECT_TRUE(menu->bannerLinks().empty());
         backend.clearRequests();

@@ -2,6 +2,10 @@
 
 namespace fake {
 
+base::Json refusalBody(const std::string& error) {
+    return {{"flag", 0}, {"error", error}};
+}
+
 FakeAnswer FakeAnswer::json(const base::Json& value, int status) {
     return raw(value.dump(-1, ' ', false, base::Json::error_handler_t::replace),
                "application/json; charset=utf-8", status);

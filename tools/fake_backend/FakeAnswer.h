@@ -9,6 +9,9 @@
 
 namespace fake {
 
+// The app server's refusal of a request: {"flag": 0, "error": error}.
+base::Json refusalBody(const std::string& error);
+
 // What the fake back-end sends for one request: any status, any body, after a delay, or a
 // connection dropped in the middle of the answer.
 struct FakeAnswer {

@@ -29,7 +29,7 @@ void installBookingRoutes(FakeBackend& backend) {
 }
 
 FakeAnswer RoutesBooking::refusal(const std::string& error) {
-    return FakeAnswer::json({{"flag", 0}, {"error", error}});
+    return FakeAnswer::json(refusalBody(error));
 }
 
 FakeAnswer RoutesBooking::signedInElsewhere() {

@@ -19,10 +19,6 @@ struct Payments {
     long long nextTransaction = 1;
 };
 
-Json refused(const std::string& error) {
-    return {{"flag", 0}, {"error", error}};
-}
-
 // "12.50": digits, a point and exactly two decimals, as the app sends yuan.
 bool isYuan(const std::string& text) {
     const auto point = text.find('.');
@@ -54,37 +50,37 @@ void installPaymentRoutes(FakeBackend& backend) {
     auto payments = std::make_shared<Payments>();
 
     backend.route("passenger_v_1_2/order/comfirmCoupons_v3", [](const FakeRequest& r) {
-        if (missing(r, {"uid", "token"})) return FakeAnswer::json(refused("参数错误"));
+        if (missing(r, {"uid", "token"})) return FakeAnswer::json(refusalBody("参数错误"));
         return FakeAnswer::json({{"flag", 1}, {"message", "优惠券可用"}});
     });
 
     backend.route("passenger_v_1_3/Balance/balancepay_v3", [payments](const FakeRequest& r) {
         if (missing(r, {"uid", "orid", "token", "kid"}))
-            return FakeAnswer::json(refused("参数错误"));
+            return FakeAnswer::json(refusalBody("参数错误"));
         const auto amount = r.field("amount");
         const auto total = r.field("total");
         if (!isYuan(amount) || !isYuan(total) || fen(amount) > fen(total) || fen(amount) == 0)
-            return FakeAnswer::json(refused("支付金额错误"));
+            return FakeAnswer::json(refusalBody("支付金额错误"));
         std::lock_guard lock(payments->mutex);
         if (!payments->paidOrders.insert(r.field("orid")).second)
-            return FakeAnswer::json(refused("订单已支付"));
+            return FakeAnswer::json(refusalBody("订单已支付"));
         return FakeAnswer::json({{"flag", 1}, {"message", "支付成功"}});
     });
 
     backend.route("passenger_v_1_2/order/payCash_v3", [payments](const FakeRequest& r) {
-        if (missing(r, {"uid", "or_id", "token"})) return FakeAnswer::json(refused("参数错误"));
+        if (missing(r, {"uid", "or_id", "token"})) return FakeAnswer::json(refusalBody("参数错误"));
         std::lock_guard lock(payments->mutex);
         if (!payments->paidOrders.insert(r.field("or_id")).second)
-            return FakeAnswer::json(refused("订单已支付"));
+            return FakeAnswer::json(refusalBody("订单已支付"));
         return FakeAnswer::json({{"flag", 1}, {"message", "支付成功"}});
     });
 
     backend.route("passenger_v_1_3/upacp/appConsume_v3", [payments](const FakeRequest& r) {
         if (missing(r, {"uid", "or_id", "token", "reqReserved"}))
-            return FakeAnswer::json(refused("参数错误"));
+            return FakeAnswer::json(refusalBody("参数错误"));
         const auto amount = r.field("amount");
         if (!isWholeNumber(amount) || amount.find_first_not_of('0') == std::string::npos)
-            return FakeAnswer::json(refused("交易金额错误"));
+            return FakeAnswer::json(refusalBody("交易金额错误"));
         std::lock_guard lock(payments->mutex);
         char tn[32];
         std::snprintf(tn, sizeof tn, "201612170%011lld", payments->nextTransaction++);
@@ -94,7 +90,7 @@ void installPaymentRoutes(FakeBackend& backend) {
     backend.route("Passenger_v_1_3/order/evaluate", [](const FakeRequest& r) {
         const auto level = r.field("level");
         if (r.field("id").empty() || level.size() != 1 || level[0] < '0' || level[0] > '5')
-            return FakeAnswer::json(refused("评价失败"));
+            return FakeAnswer::json(refusalBody("评价失败"));
         return FakeAnswer::json({{"flag", 1}, {"message", "评价成功"}});
     });
 }

@@ -23,10 +23,6 @@ double realSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-Json failure(const std::string& error) {
-    return {{"flag", 0}, {"error", error}};
-}
-
 constexpr double kMetresPerDegree = 111320;
 
 struct Order {
@@ -99,7 +95,7 @@ class Life final : public TripLife {
         {
             std::lock_guard lock(mutex_);
             auto it = orders_.find(r.field("oid"));
-            if (it == orders_.end()) return failure("订单不存在");
+            if (it == orders_.end()) return refusalBody("订单不存在");
             Order& order = move(it->second);
             if (order.stage == Order::Stage::Searching) return okAnswer({{"status", 1}});
             if (order.stage == Order::Stage::Cancelled) return okAnswer({{"status", 0}});
@@ -115,7 +111,7 @@ class Life final : public TripLife {
     Json position(const FakeRequest& r) {
         std::lock_guard lock(mutex_);
         auto it = orders_.find(r.field("or_id"));
-        if (it == orders_.end()) return failure("订单不存在");
+        if (it == orders_.end()) return refusalBody("订单不存在");
         Order& order = move(it->second);
         const double t = now();
         double left = 1;  // share of the way still to drive
@@ -141,7 +137,7 @@ class Life final : public TripLife {
     Json fare(const FakeRequest& r) {
         std::lock_guard lock(mutex_);
         auto it = orders_.find(r.field("or_id"));
-        if (it == orders_.end()) return failure("订单不存在");
+        if (it == orders_.end()) return refusalBody("订单不存在");
         Order& order = move(it->second);
         // The meter stops at the finish.
         const double end = order.stage == Order::Stage::Finished ? order.finishedAt : now();
@@ -250,14 +246,14 @@ void installTripRoutes(FakeBackend& backend) {
     backend.route("passenger_v_1_2/order/cancelCar", [life](const FakeRequest& r) {
         const std::string error = life->changeStatus(r.field("or_id"), "0");
         return FakeAnswer::json(error.empty() ? okAnswer({{"message", "订单已取消"}})
-                                              : failure(error));
+                                              : refusalBody(error));
     });
     // The facade's answer (the payment details) stays; the order's stage moves with it.
     const auto payDetails = backend.handlerFor("passenger_v_1_3/order/updatePsgStatus_v3");
     backend.route(
         "passenger_v_1_3/order/updatePsgStatus_v3", [life, payDetails](const FakeRequest& r) {
             const std::string error = life->changeStatus(r.field("or_id"), r.field("status"));
-            if (!error.empty()) return FakeAnswer::json(failure(error));
+            if (!error.empty()) return FakeAnswer::json(refusalBody(error));
             return payDetails ? payDetails(r) : FakeAnswer::json(okAnswer());
         });
 }

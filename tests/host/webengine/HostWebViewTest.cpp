@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kScale = 2;
+using hosttest::kScale;
 
 struct RecordingDelegate : ui::WebViewDelegate {
     std::vector<std::string> checked;

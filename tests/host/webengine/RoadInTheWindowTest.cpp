@@ -87,7 +87,7 @@ void letQtWork(int ms) {
     hosttest::waitFor([] { return false; }, ms);
 }
 
-constexpr double kScale = 2;
+using hosttest::kScale;
 // The fake back-end's orders live this many times faster than real time: a driver takes an
 // order three seconds after the call and reaches the pick-up fifteen seconds later, so that the
 // driver screen (which asks where the driver is every 5 seconds) sees the car coming first.

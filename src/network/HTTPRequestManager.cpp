@@ -23,10 +23,8 @@ constexpr const char* kNameDefault = "操作失败";
 constexpr const char* kCarsDefault = "获取车辆位置失败";
 constexpr const char* kOtherDefault = "该账号已在其他地区登陆，请重新登录";
 
-// The advertisement image: plenty for a full-screen picture, and a bound on what a bad answer
-// can make the app download.
+// The advertisement image: plenty for a full-screen picture.
 constexpr double kImageTimeoutSeconds = 30;
-constexpr std::size_t kImageMaxBytes = 8 * 1024 * 1024;
 
 // Advertisement images still being fetched or converted on their threads.
 std::atomic<int> imageDownloads{0};
@@ -264,7 +262,7 @@ void HTTPRequestManager::cacheAdvertisementImage(const base::Json& answer) {
     std::thread([url = safeString(img),
                  main = std::weak_ptr<base::RunLoop>(base::RunLoop::mainShared())] {
         const auto response = net::HttpClient::fetch(
-            net::HttpRequest::get(url, kImageTimeoutSeconds, kImageMaxBytes));
+            net::HttpRequest::get(url, kImageTimeoutSeconds, kLaunchImageMaxBytes));
         std::shared_ptr<const ui::Image> image;
         if (response.isOk())
             image = ui::Image::decode(base::Bytes(response.body.begin(), response.body.end()));

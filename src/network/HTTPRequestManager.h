@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,6 +81,9 @@ class HTTPRequestManager {
     static std::string urlForPath(const std::string& path);
 
     static constexpr const char* kLaunchImageKey = "IMAGENAME";
+    // The most the advertisement image's download takes: plenty for a full-screen picture, and a
+    // bound on what a bad answer can make the app download.
+    static constexpr std::size_t kLaunchImageMaxBytes = 8 * 1024 * 1024;
 
   private:
     enum class Judge { Flag, CallCar, OrderState, Advertisement };

@@ -1,9 +1,12 @@
 #include "platform/base/UserDefaults.h"
 
-#include <unistd.h>
+#include <stdio.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/base/AppFolders.h"
 #include "platform/base/Crypto.h"
@@ -74,9 +77,16 @@ std::string ownFileReference(const std::filesystem::path& ownFile) {
 }
 
 // Bytes of more than kOwnFileBytes under a key that can name a file go to a file of their own.
+bool keepsOwnFile(const std::filesystem::path& ownFile, std::size_t bytes) {
+    return !ownFile.empty() && bytes > UserDefaults::kOwnFileBytes;
+}
+
 bool keepsOwnFile(const std::filesystem::path& ownFile, const Json& value) {
-    return !ownFile.empty() && value.is_binary() &&
-           value.get_binary().size() > UserDefaults::kOwnFileBytes;
+    return value.is_binary() && keepsOwnFile(ownFile, value.get_binary().size());
+}
+
+std::string_view asText(const Bytes& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 bool isOwnFileReference(const Json& value, const std::filesystem::path& ownFile) {
@@ -143,12 +153,13 @@ void UserDefaults::load() {
     writable_ = !std::filesystem::exists(std::filesystem::symlink_status(file_));
 }
 
-std::filesystem::path UserDefaults::ownFile(const std::string& key) const {
+std::filesystem::path UserDefaults::ownFileOf(const std::filesystem::path& file,
+                                              const std::string& key) {
     if (key.empty() || key.size() > 64 ||
         key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
             std::string::npos)
         return {};
-    auto own = file_;
+    auto own = file;
     own += "." + key + ".value";
     return own;
 }
@@ -156,6 +167,7 @@ std::filesystem::path UserDefaults::ownFile(const std::string& key) const {
 UserDefaults::~UserDefaults() {
     std::lock_guard lock(mutex_);
     if (dirty_) saveLocked();
+    for (const auto& [key, written] : prepared_) StoreFile::removeLater(written);
 }
 
 std::filesystem::path UserDefaults::dataDirectory() {
@@ -235,18 +247,29 @@ bool UserDefaults::setObject(const std::string& key, Json value) {
     // Measured outside the lock: a large value takes a while, and readers need not wait.
     auto text = keepsOwn ? ownFileReference(own) : jsonText(toFile(value));
     std::lock_guard lock(mutex_);
+    return storeLocked(key, std::move(value), std::move(text), keepsOwn);
+}
+
+bool UserDefaults::storeLocked(const std::string& key, Json value, std::string text, bool keepsOwn,
+                               std::filesystem::path written) {
     const auto old = texts_.find(key);
     const auto bytes = textBytes_ - (old == texts_.end() ? 0 : entryBytes(key, old->second)) +
                        entryBytes(key, text);
     if (bytes + 2 > StoreFile::kMaxBytes) {
         log("UserDefaults: ", key, " not stored: the file would be larger than the store reads");
+        if (!written.empty()) StoreFile::removeLater(written);
         return false;
+    }
+    if (const auto was = prepared_.find(key); was != prepared_.end()) {
+        StoreFile::removeLater(was->second);
+        prepared_.erase(was);
     }
     if (keepsOwn) {
         unwritten_.insert(key);
         outdated_.erase(key);
+        if (!written.empty()) prepared_[key] = std::move(written);
     } else if (const auto was = values_.find(key);
-               was != values_.end() && keepsOwnFile(own, *was)) {
+               was != values_.end() && keepsOwnFile(ownFile(key), *was)) {
         unwritten_.erase(key);
         outdated_.insert(key);
     }
@@ -259,18 +282,82 @@ bool UserDefaults::setObject(const std::string& key, Json value) {
 
 void UserDefaults::removeObject(const std::string& key) {
     std::lock_guard lock(mutex_);
+    if (eraseLocked(key)) dirty_ = true;
+}
+
+bool UserDefaults::eraseLocked(const std::string& key) {
     const auto was = values_.find(key);
-    if (was == values_.end()) return;
+    if (was == values_.end()) return false;
     if (keepsOwnFile(ownFile(key), *was)) {
         unwritten_.erase(key);
         outdated_.insert(key);
+    }
+    if (const auto written = prepared_.find(key); written != prepared_.end()) {
+        StoreFile::removeLater(written->second);
+        prepared_.erase(written);
     }
     values_.erase(was);
     if (const auto text = texts_.find(key); text != texts_.end()) {
         textBytes_ -= entryBytes(key, text->second);
         texts_.erase(text);
     }
+    return true;
+}
+
+// Large bytes are a cache, fetched again: one whose own file cannot be written must not cost the
+// small keys their save, nor be rewritten at every later one.
+void UserDefaults::dropLocked(const std::string& key) {
+    log("UserDefaults: could not write ", ownFile(key).string(), "; ", key, " is dropped");
+    eraseLocked(key);
     dirty_ = true;
+}
+
+UserDefaults::PreparedData::PreparedData(PreparedData&& other) noexcept
+    : bytes_(std::move(other.bytes_)),
+      ownFile_(std::move(other.ownFile_)),
+      written_(std::exchange(other.written_, {})) {}
+
+UserDefaults::PreparedData& UserDefaults::PreparedData::operator=(PreparedData&& other) noexcept {
+    if (this != &other) {
+        if (!written_.empty()) StoreFile::removeLater(written_);
+        bytes_ = std::move(other.bytes_);
+        ownFile_ = std::move(other.ownFile_);
+        written_ = std::exchange(other.written_, {});
+    }
+    return *this;
+}
+
+UserDefaults::PreparedData::~PreparedData() {
+    if (!written_.empty()) StoreFile::removeLater(written_);
+}
+
+UserDefaults::PreparedData UserDefaults::prepareData(const std::filesystem::path& file,
+                                                     const std::string& key, Bytes bytes) {
+    PreparedData data;
+    const auto own = ownFileOf(file, key);
+    // Bytes too large for the store are refused by setData; nothing to write for them.
+    if (keepsOwnFile(own, bytes.size()) && bytes.size() <= StoreFile::kMaxBytes) {
+        data.ownFile_ = own;
+        data.written_ =
+            StoreFile::writeTemporary(own, asText(bytes), 0600).value_or(std::filesystem::path());
+    }
+    data.bytes_ = std::move(bytes);
+    return data;
+}
+
+bool UserDefaults::setData(const std::string& key, PreparedData data) {
+    const auto own = ownFile(key);
+    // Bytes that stay in the store's file, or made for the file of another store (the standard
+    // one was replaced meanwhile), are stored as any others.
+    if (data.ownFile_.empty() || data.ownFile_ != own)
+        return setObject(key, Json::binary(std::move(data.bytes_)));
+    std::lock_guard lock(mutex_);
+    if (data.written_.empty()) {
+        dropLocked(key);
+        return false;
+    }
+    return storeLocked(key, Json::binary(std::move(data.bytes_)), ownFileReference(own), true,
+                       std::exchange(data.written_, {}));
 }
 
 bool UserDefaults::synchronize() {
@@ -282,21 +369,29 @@ bool UserDefaults::synchronize() {
 bool UserDefaults::saveLocked() {
     if (!writable_) return false;
     // The values in files of their own first, so that the store's file never names one that
-    // was not written. One that fails is dropped (large bytes are a cache, fetched again): it
-    // must not cost the small keys their save, nor be rewritten at every later one.
-    for (const auto& key : unwritten_) {
-        const auto value = values_.find(key);
-        const auto& bytes = value->get_binary();
-        const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (StoreFile::writeAtomically(ownFile(key), content, 0600)) continue;
-        log("UserDefaults: could not write ", ownFile(key).string(), "; ", key, " is dropped");
-        values_.erase(value);
-        const auto text = texts_.find(key);
-        textBytes_ -= entryBytes(key, text->second);
-        texts_.erase(text);
-        outdated_.insert(key);
+    // was not written. The files they replace (the image of the start before) keep a second name
+    // until the store's file is on disk: freeing their blocks is left to another thread, and the
+    // store's flush must not wait for it either.
+    std::vector<std::filesystem::path> replaced;
+    const auto keys = std::exchange(unwritten_, {});
+    for (const auto& key : keys) {
+        const auto own = ownFile(key);
+        std::optional<std::filesystem::path> written;
+        if (auto prepared = prepared_.extract(key)) {
+            written = std::move(prepared.mapped());
+        } else {
+            written = StoreFile::writeTemporary(own, asText(values_.find(key)->get_binary()), 0600);
+        }
+        if (!written) {
+            dropLocked(key);
+            continue;
+        }
+        if (auto earlier = StoreFile::linkAside(own)) replaced.push_back(std::move(*earlier));
+        if (::rename(written->c_str(), own.c_str()) != 0) {
+            StoreFile::removeLater(*written);
+            dropLocked(key);
+        }
     }
-    unwritten_.clear();
     std::string text;
     text.reserve(textBytes_ + 2);
     text.push_back('{');
@@ -306,11 +401,13 @@ bool UserDefaults::saveLocked() {
         text.append(texts_.at(it.key()));
     }
     text.push_back('}');
-    if (!StoreFile::writeAtomically(file_, text, 0600)) {
+    const bool saved = StoreFile::writeAtomically(file_, text, 0600);
+    for (const auto& earlier : replaced) StoreFile::removeLater(earlier);
+    if (!saved) {
         log("UserDefaults: could not write ", file_.string());
         return false;
     }
-    for (const auto& key : outdated_) ::unlink(ownFile(key).c_str());
+    for (const auto& key : outdated_) StoreFile::removeLater(ownFile(key));
     outdated_.clear();
     dirty_ = false;
     return true;

@@ -232,34 +232,39 @@ void HTTPRequestManager::getOrderPayInfoWithParams(const base::Json& fields, Blo
 
 void HTTPRequestManager::SaveImageToLocal(const std::shared_ptr<const ui::Image>& image,
                                           const std::string& key,
+                                          const std::filesystem::path& store,
                                           const std::weak_ptr<base::RunLoop>& main) {
-    auto png = image ? image->encodePNG() : base::Bytes{};
+    // A large picture's own file is written here as well (tens of megabytes, flushed to disk):
+    // the main thread's save then only renames it into place.
+    auto prepared = image ? std::make_shared<base::UserDefaults::PreparedData>(
+                                base::UserDefaults::prepareData(store, key, image->encodePNG()))
+                          : nullptr;
     const auto loop = main.lock();
     if (!loop) return;  // the app is gone
     // The store is the one standard when the bytes arrive, taken on the main loop: this thread
     // never holds it (its last holder would write it from here).
-    loop->post([key, png = std::move(png)] {
+    loop->post([key, prepared = std::move(prepared)] {
         const auto defaults = base::UserDefaults::standardShared();
         if (!defaults) return;
-        if (png.empty()) {
-            defaults->removeObject(key);
+        if (prepared) {
+            defaults->setData(key, std::move(*prepared));
         } else {
-            defaults->setData(key, png);
+            defaults->removeObject(key);
         }
     });
 }
 
 // Downloads the first entry's image and stores it for the next start, on a thread made for this
 // one download: decoding and encoding a full-screen picture takes long enough to freeze the
-// window. The store changes on the main loop, after the screen that asked has read the image it
-// shows now.
+// window, and so does writing it. The store changes on the main loop, after the screen that asked
+// has read the image it shows now.
 void HTTPRequestManager::cacheAdvertisementImage(const base::Json& answer) {
     const auto list = safeArray(answer, "data");
     if (list.empty()) return;
     const auto* img = jsonValue(list.front(), "img");
     if (!img || !img->is_string()) return;
     ++imageDownloads;
-    std::thread([url = safeString(img),
+    std::thread([url = safeString(img), store = base::UserDefaults::standard().file(),
                  main = std::weak_ptr<base::RunLoop>(base::RunLoop::mainShared())] {
         const auto response = net::HttpClient::fetch(
             net::HttpRequest::get(url, kImageTimeoutSeconds, kLaunchImageMaxBytes));
@@ -269,7 +274,7 @@ void HTTPRequestManager::cacheAdvertisementImage(const base::Json& answer) {
         if (!image)
             base::log("advertisement image not stored: ", url, " ", response.status, " ",
                       response.errorText);
-        SaveImageToLocal(image, kLaunchImageKey, main);
+        SaveImageToLocal(image, kLaunchImageKey, store, main);
         --imageDownloads;  // its bytes are on the main loop's queue now
     }).detach();
 }

@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -13,21 +14,37 @@
 #include "platform/base/Log.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/base/StoreFile.h"
+#include "platform/base/Utf8.h"
 
 namespace base {
 
 namespace {
 
 // In the file, bytes are {"$base64": "..."}; in memory, a Json binary value. A value in a file
-// of its own is {"$file": "<its file's name>"} in the store's file.
+// of its own is {"$file": "<its file's name>"} in the store's file. An object of the app's own
+// that the reader would take for one of these (its only key the tag) is written inside
+// {"$object": ...}, which the reader takes off again. Earlier versions wrote no such wrapper:
+// their files read as they did.
 constexpr const char* kBytesTag = "$base64";
 constexpr const char* kOwnFileTag = "$file";
+constexpr const char* kObjectTag = "$object";
+
+// Whether the reader would take the object, as the file writes it (bytes become objects, texts
+// stay texts), for bytes or for a wrapped object.
+bool readsAsTag(const Json& object) {
+    if (object.size() != 1) return false;
+    const auto it = object.begin();
+    if (it.key() == kObjectTag) return it->is_object() || it->is_binary();
+    return it.key() == kBytesTag && it->is_string() &&
+           Crypto::base64Decode(it->get_ref<const std::string&>()).has_value();
+}
 
 Json toFile(const Json& value) {
     if (value.is_binary()) return Json{{kBytesTag, Crypto::base64Encode(value.get_binary())}};
     if (value.is_object()) {
         Json out = Json::object();
         for (auto it = value.begin(); it != value.end(); ++it) out[it.key()] = toFile(it.value());
+        if (readsAsTag(value)) return Json{{kObjectTag, std::move(out)}};
         return out;
     }
     if (value.is_array()) {
@@ -38,15 +55,26 @@ Json toFile(const Json& value) {
     return value;
 }
 
+Json fromFile(const Json& value);
+
+Json membersFromFile(const Json& object) {
+    Json out = Json::object();
+    for (auto it = object.begin(); it != object.end(); ++it) out[it.key()] = fromFile(it.value());
+    return out;
+}
+
 Json fromFile(const Json& value) {
     if (value.is_object()) {
-        if (value.size() == 1 && value.contains(kBytesTag) && value[kBytesTag].is_string()) {
-            if (auto bytes = Crypto::base64Decode(value[kBytesTag].get_ref<const std::string&>()))
-                return Json::binary(std::move(*bytes));
+        if (value.size() == 1) {
+            const auto it = value.begin();
+            if (it.key() == kBytesTag && it->is_string()) {
+                if (auto bytes = Crypto::base64Decode(it->get_ref<const std::string&>()))
+                    return Json::binary(std::move(*bytes));
+            } else if (it.key() == kObjectTag && it->is_object()) {
+                return membersFromFile(*it);
+            }
         }
-        Json out = Json::object();
-        for (auto it = value.begin(); it != value.end(); ++it) out[it.key()] = fromFile(it.value());
-        return out;
+        return membersFromFile(value);
     }
     if (value.is_array()) {
         Json out = Json::array();
@@ -57,14 +85,43 @@ Json fromFile(const Json& value) {
 }
 
 // Whether the value, as the file writes it, nests more than `levels` deep (bytes are an object
-// there). Goes no deeper than `levels` itself.
+// there, and so is the wrapper around an object that looks like a tag). Goes no deeper than
+// `levels` itself.
 bool nestsDeeperThan(const Json& value, int levels) {
     if (value.is_binary()) return levels < 1;
     if (!value.is_structured()) return false;
+    if (value.is_object() && readsAsTag(value)) --levels;
     if (levels < 1) return true;
     for (const auto& v : value)
         if (nestsDeeperThan(v, levels - 1)) return true;
     return false;
+}
+
+// What in the value the file could not give back as it is, or nothing: JSON has no NaN or
+// infinity, and the file keeps texts as UTF-8 (the writer would put U+FFFD in for broken bytes).
+// For a value within the nesting limit.
+const char* whatCannotBeKept(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::number_float:
+            return std::isfinite(value.get<double>()) ? nullptr : "a number in it is not finite";
+        case Json::value_t::string:
+            return isUtf8(value.get_ref<const std::string&>()) ? nullptr
+                                                               : "a text in it is not UTF-8";
+        case Json::value_t::object:
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!isUtf8(it.key())) return "a text in it is not UTF-8";
+                if (const auto* what = whatCannotBeKept(it.value())) return what;
+            }
+            return nullptr;
+        case Json::value_t::array:
+            for (const auto& v : value)
+                if (const auto* what = whatCannotBeKept(v)) return what;
+            return nullptr;
+        case Json::value_t::discarded:
+            return "a value in it is not JSON";
+        default:
+            return nullptr;
+    }
 }
 
 // What a key and its value's text take in the file: "key":text and a comma.
@@ -94,6 +151,14 @@ bool isOwnFileReference(const Json& value, const std::filesystem::path& ownFile)
     const auto it = value.find(kOwnFileTag);
     return it != value.end() && it->is_string() &&
            it->get_ref<const std::string&>() == ownFile.filename().string();
+}
+
+// The value's text in the store's file, under a key whose own file is `ownFile`.
+std::string fileText(const Json& value, const std::filesystem::path& ownFile) {
+    auto out = toFile(value);
+    // At the top the reader also takes the reference to the key's own file for a tag.
+    if (isOwnFileReference(out, ownFile)) out = Json{{kObjectTag, std::move(out)}};
+    return jsonText(out);
 }
 
 SharedInstance<UserDefaults>& standardSlot() {
@@ -139,7 +204,7 @@ void UserDefaults::load() {
                 if (keepsOwn && !referenced) unwritten_.insert(key);
                 if (!keepsOwn && referenced) outdated_.insert(key);
                 dirty_ = dirty_ || keepsOwn != referenced;
-                auto text = keepsOwn ? ownFileReference(own) : jsonText(toFile(value));
+                auto text = keepsOwn ? ownFileReference(own) : fileText(value, own);
                 textBytes_ += entryBytes(key, text);
                 texts_[key] = std::move(text);
                 values_[key] = std::move(value);
@@ -237,6 +302,10 @@ bool UserDefaults::setObject(const std::string& key, Json value) {
             " levels)");
         return false;
     }
+    if (const auto* what = isUtf8(key) ? whatCannotBeKept(value) : "its key is not UTF-8") {
+        log("UserDefaults: ", key, " not stored: ", what, " (the file would not give it back)");
+        return false;
+    }
     const auto own = ownFile(key);
     const bool keepsOwn = keepsOwnFile(own, value);
     if (keepsOwn && value.get_binary().size() > StoreFile::kMaxBytes) {
@@ -245,7 +314,7 @@ bool UserDefaults::setObject(const std::string& key, Json value) {
         return false;
     }
     // Measured outside the lock: a large value takes a while, and readers need not wait.
-    auto text = keepsOwn ? ownFileReference(own) : jsonText(toFile(value));
+    auto text = keepsOwn ? ownFileReference(own) : fileText(value, own);
     std::lock_guard lock(mutex_);
     return storeLocked(key, std::move(value), std::move(text), keepsOwn);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -296,6 +297,88 @@ TEST_F(StoreTest, TheDeepestValueAnAnswerCanHoldReadsBackAndADeeperOneIsRefused)
     EXPECT_EQ(again.objectForKey("jsonObject"), order);
     EXPECT_EQ(again.stringForKey("previous"), "kept");
     EXPECT_FALSE(fs::exists(dir / "defaults.json.unreadable"));
+}
+
+// Each value either comes back the same after a restart, or is refused when set: the key keeps
+// its earlier value, and the log names it.
+TEST_F(StoreTest, WhatTheStoreTakesItGivesBackTheSameAfterARestartOrRefusesWhenSet) {
+    const base::Json bytesTagged = {{"$base64", "e30="}};
+    // A chain of objects each of whose only key is a tag: inside the file each one needs a
+    // wrapper, which doubles its depth.
+    base::Json tagChain = bytesTagged;
+    for (int i = 0; i < base::UserDefaults::kMaxDepth / 2 + 1; ++i)
+        tagChain = base::Json{{"$object", std::move(tagChain)}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::string key;
+        base::Json value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"an object whose only key is the bytes tag", "jsonObject", bytesTagged, true},
+        {"a pay-information answer's driver of that form in the order",
+         "jsonObject",
+         {{"orderId", "1001"}, {"driver", bytesTagged}, {"info", base::Json::binary({'{', '}'})}},
+         true},
+        {"the bytes tag with a text that is no Base64", "x", {{"$base64", "%%"}}, true},
+        {"the bytes tag among other keys", "x", {{"$base64", "e30="}, {"a", 1}}, true},
+        {"the bytes tag over bytes", "x", {{"$base64", base::Json::binary({1, 2})}}, true},
+        {"the tag of a wrapped object", "x", {{"$object", {{"a", 1}}}}, true},
+        {"the tag of a wrapped object over bytes",
+         "x",
+         {{"$object", base::Json::binary({1})}},
+         true},
+        {"the tag of a wrapped object over a number", "x", {{"$object", 5}}, true},
+        {"tags inside tags in a list", "x",
+         base::Json::array({{{"$object", bytesTagged}}, base::Json::binary({7}), bytesTagged}),
+         true},
+        {"the own-file tag naming the key's own file",
+         "IMAGENAME",
+         {{"$file", "defaults.json.IMAGENAME.value"}},
+         true},
+        {"texts with a NUL, a line separator and four-byte characters", "x",
+         base::Json::array({std::string("a\0b", 3), "\u2028", "😀"}), true},
+        {"the extremes of the numbers", "x",
+         base::Json::array({std::numeric_limits<double>::max(), 5e-324, -0.0,
+                            std::numeric_limits<std::uint64_t>::max(),
+                            std::numeric_limits<std::int64_t>::min()}),
+         true},
+        {"a text that is not UTF-8", "username", "\xff\xfe", false},
+        {"a cut UTF-8 character inside an order",
+         "jsonObject",
+         {{"orderId", "1001"}, {"driver", {{"name", "\xe5\xb0"}}}},
+         false},
+        {"a key that is not UTF-8", "jsonObject", {{"\xc3", 1}}, false},
+        {"NaN", "latutide", nan, false},
+        {"infinity inside a list", "x", base::Json::array({1, -infinity}), false},
+        {"a chain of tags nested too deep once wrapped", "x", tagChain, false},
+        {"a value that did not decode", "x", base::Json(base::Json::value_t::discarded), false},
+    };
+    std::vector<std::string> lines;
+    base::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            base::UserDefaults defaults(dir / "defaults.json");
+            defaults.setString(c.key, "earlier");
+            defaults.setBool("onLogining", true);
+            lines.clear();
+            EXPECT_EQ(defaults.setObject(c.key, c.value), c.taken) << c.what;
+            EXPECT_EQ(lines.size(), c.taken ? 0u : 1u) << c.what;
+            if (!c.taken && !lines.empty()) {
+                EXPECT_NE(lines[0].find(c.key + " not stored"), std::string::npos) << lines[0];
+            }
+            ASSERT_TRUE(defaults.synchronize()) << c.what;
+        }
+        base::UserDefaults again(dir / "defaults.json");
+        EXPECT_EQ(again.objectForKey(c.key), c.taken ? c.value : base::Json("earlier")) << c.what;
+        EXPECT_TRUE(again.boolForKey("onLogining")) << c.what;
+        EXPECT_FALSE(fs::exists(dir / "defaults.json.unreadable")) << c.what;
+    }
+    base::Log::setSink(nullptr);
 }
 
 TEST_F(StoreTest, TheLargestLaunchImageLivesInAFileOfItsOwnAndEndangersNoOtherKey) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -151,6 +153,16 @@ bool isOwnFileReference(const Json& value, const std::filesystem::path& ownFile)
     const auto it = value.find(kOwnFileTag);
     return it != value.end() && it->is_string() &&
            it->get_ref<const std::string&>() == ownFile.filename().string();
+}
+
+// Large bytes are given back to the system on a thread of their own: unmapping tens of
+// megabytes (the launch image the new one replaces) takes milliseconds of the window's frame.
+void letGoOfLater(Json value) {
+    if (!value.is_binary() || value.get_binary().size() <= UserDefaults::kOwnFileBytes) return;
+    try {
+        std::thread([value = std::move(value)] {}).detach();
+    } catch (const std::system_error&) {
+    }
 }
 
 // The value's text in the store's file, under a key whose own file is `ownFile`.
@@ -344,7 +356,7 @@ bool UserDefaults::storeLocked(const std::string& key, Json value, std::string t
     }
     textBytes_ = bytes;
     texts_[key] = std::move(text);
-    values_[key] = std::move(value);
+    letGoOfLater(std::exchange(values_[key], std::move(value)));
     dirty_ = true;
     return true;
 }
@@ -365,6 +377,7 @@ bool UserDefaults::eraseLocked(const std::string& key) {
         StoreFile::removeLater(written->second);
         prepared_.erase(written);
     }
+    letGoOfLater(std::move(*was));
     values_.erase(was);
     if (const auto text = texts_.find(key); text != texts_.end()) {
         textBytes_ -= entryBytes(key, text->second);

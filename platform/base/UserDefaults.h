@@ -19,9 +19,10 @@ namespace base {
 // of their own beside it, "<file>.<key>.value", which the file names in their place: such a
 // value can neither make the file too large to read nor is it written again when another key
 // changes. Changes are kept in memory until synchronize() (or the store's end) writes the
-// changed files by atomic replace. The store writes nothing that it cannot read back: a value
-// nested deeper than kMaxDepth, or one that would take a file past StoreFile::kMaxBytes, is
-// refused when it is set. Every operation takes a lock. Large bytes made on a background thread
+// changed files by atomic replace. What the store takes it gives back the same after a restart;
+// what it could not is refused when it is set: a value nested deeper than kMaxDepth, one that
+// would take a file past StoreFile::kMaxBytes, a text or key that is not UTF-8, a number that is
+// not finite. Every operation takes a lock. Large bytes made on a background thread
 // (the launch image) have their own file written there (prepareData), so that the thread that
 // saves the store writes only its small file.
 class UserDefaults {
@@ -63,7 +64,7 @@ class UserDefaults {
     std::optional<Bytes> dataForKey(const std::string& key) const;
 
     // Null removes the key. False, with a line in the log and the key's earlier value kept, for
-    // a value nested too deep or too large to be stored.
+    // a value the store refuses (see above).
     bool setObject(const std::string& key, Json value);
     bool setBool(const std::string& key, bool value) { return setObject(key, value); }
     bool setNumber(const std::string& key, double value) { return setObject(key, value); }

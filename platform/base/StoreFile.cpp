@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "platform/base/Log.h"
 
@@ -43,6 +45,38 @@ bool writeAll(int fd, std::string_view content) {
         left -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The first free name of "<file><suffix>", "<file><suffix>.1", ... that `take` takes (it gives
+// false with errno EEXIST for a name in use, and false with another errno to give up); none when
+// none was taken.
+template <class Take>
+std::optional<std::filesystem::path> takeFreeName(const std::filesystem::path& file,
+                                                  const std::string& suffix, Take take) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto name = file;
+        name += suffix;
+        if (attempt > 0) name += "." + std::to_string(attempt);
+        if (take(name)) return name;
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Temporaries are "<file>.tmp.<pid>[.<n>]": removeStaleTemporaries knows them by that.
+std::string temporarySuffix() {
+    return ".tmp." + std::to_string(::getpid());
+}
+
+// Freeing a large file's blocks takes tens of milliseconds (a frame of the window or more), so
+// the caller does not wait for it. Were the program to end first, the file is a temporary that
+// the next start removes.
+void removeOnItsOwnThread(std::filesystem::path file) {
+    try {
+        std::thread([file = std::move(file)] { ::unlink(file.c_str()); }).detach();
+    } catch (const std::system_error&) {
+        ::unlink(file.c_str());
+    }
 }
 
 // Creates `folder` and its missing parents; the folder itself mode 0700.
@@ -98,41 +132,61 @@ std::optional<std::string> StoreFile::read(const std::filesystem::path& file) {
 }
 
 std::optional<std::filesystem::path> StoreFile::moveAside(const std::filesystem::path& file) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        auto aside = file;
-        aside += ".unreadable";
-        if (attempt > 0) aside += "." + std::to_string(attempt);
-        // Never over another file, a set-aside store of an earlier start included.
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
-            return aside;
-        if (errno != EEXIST) return std::nullopt;
-    }
-    return std::nullopt;
+    // Never over another file, a set-aside store of an earlier start included.
+    return takeFreeName(file, ".unreadable", [&](const std::filesystem::path& aside) {
+        return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0;
+    });
 }
 
 bool StoreFile::writeAtomically(const std::filesystem::path& file, std::string_view content,
                                 mode_t mode) {
+    const auto temporary = writeTemporary(file, content, mode);
+    if (!temporary) return false;
+    // rename() replaces a link at `file` itself; it never writes to where a link points.
+    if (::rename(temporary->c_str(), file.c_str()) == 0) return true;
+    ::unlink(temporary->c_str());
+    return false;
+}
+
+std::optional<std::filesystem::path> StoreFile::writeTemporary(const std::filesystem::path& file,
+                                                               std::string_view content,
+                                                               mode_t mode) {
     if (file.has_parent_path() && !std::filesystem::exists(file.parent_path()))
         createFolder(file.parent_path());
-    std::filesystem::path temporary;
     int fd = -1;
     // A name someone else took (or planted a link under) is passed over, never written through.
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = file;
-        temporary += ".tmp." + std::to_string(::getpid());
-        if (attempt > 0) temporary += "." + std::to_string(attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
+    const auto temporary =
+        takeFreeName(file, temporarySuffix(), [&](const std::filesystem::path& name) {
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            return fd >= 0;
+        });
+    if (!temporary) return std::nullopt;
     ::fchmod(fd, mode);  // the umask must not widen or narrow what the store asks for
     bool ok = writeAll(fd, content);
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    // rename() replaces a link at `file` itself; it never writes to where a link points.
-    if (ok) ok = ::rename(temporary.c_str(), file.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    if (ok) return temporary;
+    ::unlink(temporary->c_str());
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> StoreFile::linkAside(const std::filesystem::path& file) {
+    return takeFreeName(file, temporarySuffix(), [&](const std::filesystem::path& aside) {
+        return ::link(file.c_str(), aside.c_str()) == 0;
+    });
+}
+
+void StoreFile::removeLater(const std::filesystem::path& file) {
+    const auto aside =
+        takeFreeName(file, temporarySuffix(), [&](const std::filesystem::path& name) {
+            return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) ==
+                   0;
+        });
+    if (aside) {
+        removeOnItsOwnThread(*aside);
+    } else {
+        ::unlink(file.c_str());
+    }
 }
 
 namespace {

@@ -47,6 +47,20 @@ class StoreFile {
     // 0700).
     static bool writeAtomically(const std::filesystem::path& file, std::string_view content,
                                 mode_t mode = 0644);
+    // The first half of writeAtomically, for a writer that renames later (or on another
+    // thread): the temporary file's name, flushed to disk, or none when it could not be written
+    // (nothing is left then). A temporary that is never renamed is the caller's to remove; one
+    // left by a killed process goes at the next start (removeStaleTemporaries).
+    static std::optional<std::filesystem::path> writeTemporary(const std::filesystem::path& file,
+                                                               std::string_view content,
+                                                               mode_t mode = 0644);
+    // Gives the file a second name, a temporary one beside it, so that replacing or removing it
+    // frees nothing until that name goes too (removeLater); none when there is no such file.
+    static std::optional<std::filesystem::path> linkAside(const std::filesystem::path& file);
+    // Removes a file without the calling thread waiting for its blocks to be freed (tens of
+    // milliseconds for a large one): it is renamed to a temporary name at once and removed on a
+    // thread of its own.
+    static void removeLater(const std::filesystem::path& file);
 
     // Removes the temporary files that writes of `file` and of the files named after it
     // ("<file>.<anything>") left behind when their process was killed: "<name>.tmp.<pid>" and

@@ -19,10 +19,12 @@ namespace base {
 // of their own beside it, "<file>.<key>.value", which the file names in their place: such a
 // value can neither make the file too large to read nor is it written again when another key
 // changes. Changes are kept in memory until synchronize() (or the store's end) writes the
-// changed files by atomic replace. The store writes nothing that it cannot read back: a value
-// nested deeper than kMaxDepth, or one that would take a file past StoreFile::kMaxBytes, is
-// refused when it is set. Every operation takes a lock, so a background thread (the
-// advertisement download) may write while the main thread reads and saves.
+// changed files by atomic replace. What the store takes it gives back the same after a restart;
+// what it could not is refused when it is set: a value nested deeper than kMaxDepth, one that
+// would take a file past StoreFile::kMaxBytes, a text or key that is not UTF-8, a number that is
+// not finite. Every operation takes a lock. Large bytes made on a background thread
+// (the launch image) have their own file written there (prepareData), so that the thread that
+// saves the store writes only its small file.
 class UserDefaults {
   public:
     // A value from outside nests at most kMaxJsonDepth deep; the app keeps it inside a record of
@@ -62,7 +64,7 @@ class UserDefaults {
     std::optional<Bytes> dataForKey(const std::string& key) const;
 
     // Null removes the key. False, with a line in the log and the key's earlier value kept, for
-    // a value nested too deep or too large to be stored.
+    // a value the store refuses (see above).
     bool setObject(const std::string& key, Json value);
     bool setBool(const std::string& key, bool value) { return setObject(key, value); }
     bool setNumber(const std::string& key, double value) { return setObject(key, value); }
@@ -74,14 +76,48 @@ class UserDefaults {
     }
     void removeObject(const std::string& key);
 
+    // Bytes made ready to be stored under a key by a thread other than the one that saves the
+    // store: when they go to a file of their own, that file is written and flushed already, so
+    // storing them and the next save only rename it into place. Move-only; a written file that
+    // is never stored is removed with it.
+    class PreparedData {
+      public:
+        PreparedData() = default;
+        PreparedData(PreparedData&& other) noexcept;
+        PreparedData& operator=(PreparedData&& other) noexcept;
+        ~PreparedData();
+
+      private:
+        friend class UserDefaults;
+        Bytes bytes_;
+        std::filesystem::path ownFile_;  // empty when the bytes stay in the store's file
+        std::filesystem::path written_;  // holds the bytes; empty when the write failed
+    };
+    // Any thread, no store needed: `file` is the store's file, `key` the key the bytes go under.
+    static PreparedData prepareData(const std::filesystem::path& file, const std::string& key,
+                                    Bytes bytes);
+    // setData of prepared bytes. Bytes whose own file could not be written are dropped with the
+    // key's earlier value, as a failed save drops them (false, with a line in the log).
+    bool setData(const std::string& key, PreparedData data);
+
     // Writes what changed; gives whether the store is on disk.
     bool synchronize();
 
   private:
     bool saveLocked();
     // The file of the key's own value, or empty when the key cannot name one.
-    std::filesystem::path ownFile(const std::string& key) const;
+    static std::filesystem::path ownFileOf(const std::filesystem::path& file,
+                                           const std::string& key);
+    std::filesystem::path ownFile(const std::string& key) const { return ownFileOf(file_, key); }
     void load();
+    // Keeps the value, whose text in the file is `text`, under the key; `written` is its own
+    // file written already. False, with a line in the log, when the file would grow too large.
+    bool storeLocked(const std::string& key, Json value, std::string text, bool keepsOwn,
+                     std::filesystem::path written = {});
+    // Takes the key out (its own file goes at the next save); false when it was missing.
+    bool eraseLocked(const std::string& key);
+    // A value whose own file could not be written.
+    void dropLocked(const std::string& key);
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
@@ -90,7 +126,9 @@ class UserDefaults {
     std::map<std::string, std::string> texts_;
     std::size_t textBytes_ = 0;
     std::set<std::string> unwritten_;  // keys whose own file is not written yet
-    std::set<std::string> outdated_;   // keys whose own file goes once the file is written
+    // Of those, the ones whose own file a PreparedData wrote: the temporary to rename.
+    std::map<std::string, std::filesystem::path> prepared_;
+    std::set<std::string> outdated_;  // keys whose own file goes once the file is written
     bool dirty_ = false;
     bool writable_ = true;  // false while an unreadable file could not be moved aside
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace base {
 
@@ -24,6 +25,22 @@ inline std::size_t utf8SequenceLength(const char* p, const char* end) {
         return in(byte(1), low, high) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4 : 0;
     }
     return 0;
+}
+
+// Whether the whole text is well-formed UTF-8.
+inline bool isUtf8(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            ++p;
+            continue;
+        }
+        const auto length = utf8SequenceLength(p, end);
+        if (!length) return false;
+        p += length;
+    }
+    return true;
 }
 
 }  // namespace base

@@ -23,10 +23,8 @@ constexpr const char* kNameDefault = "操作失败";
 constexpr const char* kCarsDefault = "获取车辆位置失败";
 constexpr const char* kOtherDefault = "该账号已在其他地区登陆，请重新登录";
 
-// The advertisement image: plenty for a full-screen picture, and a bound on what a bad answer
-// can make the app download.
+// The advertisement image: plenty for a full-screen picture.
 constexpr double kImageTimeoutSeconds = 30;
-constexpr std::size_t kImageMaxBytes = 8 * 1024 * 1024;
 
 // Advertisement images still being fetched or converted on their threads.
 std::atomic<int> imageDownloads{0};
@@ -234,44 +232,50 @@ void HTTPRequestManager::getOrderPayInfoWithParams(const base::Json& fields, Blo
 
 void HTTPRequestManager::SaveImageToLocal(const std::shared_ptr<const ui::Image>& image,
                                           const std::string& key,
+                                          const std::filesystem::path& store,
                                           const std::weak_ptr<base::RunLoop>& main) {
-    auto png = image ? image->encodePNG() : base::Bytes{};
+    // A large picture's own file is written here as well (tens of megabytes, flushed to disk):
+    // the main thread's save then only renames it into place.
+    auto prepared = image ? std::make_shared<base::UserDefaults::PreparedData>(
+                                base::UserDefaults::prepareData(store, key, image->encodePNG()))
+                          : nullptr;
     const auto loop = main.lock();
     if (!loop) return;  // the app is gone
     // The store is the one standard when the bytes arrive, taken on the main loop: this thread
     // never holds it (its last holder would write it from here).
-    loop->post([key, png = std::move(png)] {
+    loop->post([key, prepared = std::move(prepared)] {
         const auto defaults = base::UserDefaults::standardShared();
         if (!defaults) return;
-        if (png.empty()) {
+        if (prepared) {
+            if (defaults->setData(key, std::move(*prepared)))
+                base::log("advertisement image kept for the next start");
+        } else {
             defaults->removeObject(key);
-        } else if (defaults->setData(key, png)) {
-            base::log("advertisement image kept for the next start: ", png.size(), " bytes");
         }
     });
 }
 
 // Downloads the first entry's image and stores it for the next start, on a thread made for this
 // one download: decoding and encoding a full-screen picture takes long enough to freeze the
-// window. The store changes on the main loop, after the screen that asked has read the image it
-// shows now.
+// window, and so does writing it. The store changes on the main loop, after the screen that asked
+// has read the image it shows now.
 void HTTPRequestManager::cacheAdvertisementImage(const base::Json& answer) {
     const auto list = safeArray(answer, "data");
     if (list.empty()) return;
     const auto* img = jsonValue(list.front(), "img");
     if (!img || !img->is_string()) return;
     ++imageDownloads;
-    std::thread([url = safeString(img),
+    std::thread([url = safeString(img), store = base::UserDefaults::standard().file(),
                  main = std::weak_ptr<base::RunLoop>(base::RunLoop::mainShared())] {
         const auto response = net::HttpClient::fetch(
-            net::HttpRequest::get(url, kImageTimeoutSeconds, kImageMaxBytes));
+            net::HttpRequest::get(url, kImageTimeoutSeconds, kLaunchImageMaxBytes));
         std::shared_ptr<const ui::Image> image;
         if (response.isOk())
             image = ui::Image::decode(base::Bytes(response.body.begin(), response.body.end()));
         if (!image)
             base::log("advertisement image not stored: ", url, " ", response.status, " ",
                       response.errorText);
-        SaveImageToLocal(image, kLaunchImageKey, main);
+        SaveImageToLocal(image, kLaunchImageKey, store, main);
         --imageDownloads;  // its bytes are on the main loop's queue now
     }).detach();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,19 +60,23 @@ class HTTPRequestManager {
     void everMoneyWithParams(const base::Json& fields, Block successed, Block failed);
     void freeMoneyWithParams(const base::Json& fields, Block successed, Block failed);
     // Any decoded answer is a success, whatever its flag. With "type" 8 (the launch
-    // advertisement) the first entry's image is downloaded, decoded and made PNG on a thread of
-    // its own, and stored under "IMAGENAME" for the next start (removed when it cannot be fetched
-    // or decoded); only that store happens on the main thread.
+    // advertisement) the first entry's image is downloaded, decoded, made PNG and (when large)
+    // written to its own file on a thread of its own, and stored under "IMAGENAME" for the next
+    // start (removed when it cannot be fetched or decoded); only that store happens on the main
+    // thread.
     void LaunchImageWithParams(const base::Json& fields, Block successed, Block failed);
     // Success: nothing.
     void postDriverEvaluateWithParams(const base::Json& fields, Block successed, Block failed);
     void getOrderPayInfoWithParams(const base::Json& fields, Block successed, Block failed);
 
     // Makes the image's PNG bytes on the calling thread (a background one: a large picture takes
-    // seconds), then stores them under `key` on the main loop `main`, without forcing the store
-    // to disk; no image removes the entry there. Nothing is stored once that loop is gone.
+    // seconds), and there too writes the file of their own that large bytes get beside the
+    // store's file `store`; then stores them under `key` on the main loop `main`, without forcing
+    // the store to disk (the next save renames that file into place). No image removes the entry
+    // there. Nothing is stored once that loop is gone.
     static void SaveImageToLocal(const std::shared_ptr<const ui::Image>& image,
-                                 const std::string& key, const std::weak_ptr<base::RunLoop>& main);
+                                 const std::string& key, const std::filesystem::path& store,
+                                 const std::weak_ptr<base::RunLoop>& main);
 
     // How many advertisement images are still being fetched or converted: 0 once every one's
     // bytes were handed to the main loop. Any thread.
@@ -80,6 +86,9 @@ class HTTPRequestManager {
     static std::string urlForPath(const std::string& path);
 
     static constexpr const char* kLaunchImageKey = "IMAGENAME";
+    // The most the advertisement image's download takes: plenty for a full-screen picture, and a
+    // bound on what a bad answer can make the app download.
+    static constexpr std::size_t kLaunchImageMaxBytes = 8 * 1024 * 1024;
 
   private:
     enum class Judge { Flag, CallCar, OrderState, Advertisement };

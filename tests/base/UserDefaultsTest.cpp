@@ -2,10 +2,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -266,6 +271,12 @@ std::uintmax_t inodeOf(const fs::path& file) {
     return ::lstat(file.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
+std::set<fs::path> filesIn(const fs::path& folder) {
+    std::set<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path());
+    return names;
+}
+
 TEST_F(StoreTest, TheDeepestValueAnAnswerCanHoldReadsBackAndADeeperOneIsRefused) {
     // An answer nests at most kMaxJsonDepth deep; the app stores a part of one inside a record
     // of its own (the order's "driver"), and the store adds its own object around that.
@@ -286,6 +297,88 @@ TEST_F(StoreTest, TheDeepestValueAnAnswerCanHoldReadsBackAndADeeperOneIsRefused)
     EXPECT_EQ(again.objectForKey("jsonObject"), order);
     EXPECT_EQ(again.stringForKey("previous"), "kept");
     EXPECT_FALSE(fs::exists(dir / "defaults.json.unreadable"));
+}
+
+// Each value either comes back the same after a restart, or is refused when set: the key keeps
+// its earlier value, and the log names it.
+TEST_F(StoreTest, WhatTheStoreTakesItGivesBackTheSameAfterARestartOrRefusesWhenSet) {
+    const base::Json bytesTagged = {{"$base64", "e30="}};
+    // A chain of objects each of whose only key is a tag: inside the file each one needs a
+    // wrapper, which doubles its depth.
+    base::Json tagChain = bytesTagged;
+    for (int i = 0; i < base::UserDefaults::kMaxDepth / 2 + 1; ++i)
+        tagChain = base::Json{{"$object", std::move(tagChain)}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::string key;
+        base::Json value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"an object whose only key is the bytes tag", "jsonObject", bytesTagged, true},
+        {"a pay-information answer's driver of that form in the order",
+         "jsonObject",
+         {{"orderId", "1001"}, {"driver", bytesTagged}, {"info", base::Json::binary({'{', '}'})}},
+         true},
+        {"the bytes tag with a text that is no Base64", "x", {{"$base64", "%%"}}, true},
+        {"the bytes tag among other keys", "x", {{"$base64", "e30="}, {"a", 1}}, true},
+        {"the bytes tag over bytes", "x", {{"$base64", base::Json::binary({1, 2})}}, true},
+        {"the tag of a wrapped object", "x", {{"$object", {{"a", 1}}}}, true},
+        {"the tag of a wrapped object over bytes",
+         "x",
+         {{"$object", base::Json::binary({1})}},
+         true},
+        {"the tag of a wrapped object over a number", "x", {{"$object", 5}}, true},
+        {"tags inside tags in a list", "x",
+         base::Json::array({{{"$object", bytesTagged}}, base::Json::binary({7}), bytesTagged}),
+         true},
+        {"the own-file tag naming the key's own file",
+         "IMAGENAME",
+         {{"$file", "defaults.json.IMAGENAME.value"}},
+         true},
+        {"texts with a NUL, a line separator and four-byte characters", "x",
+         base::Json::array({std::string("a\0b", 3), "\u2028", "😀"}), true},
+        {"the extremes of the numbers", "x",
+         base::Json::array({std::numeric_limits<double>::max(), 5e-324, -0.0,
+                            std::numeric_limits<std::uint64_t>::max(),
+                            std::numeric_limits<std::int64_t>::min()}),
+         true},
+        {"a text that is not UTF-8", "username", "\xff\xfe", false},
+        {"a cut UTF-8 character inside an order",
+         "jsonObject",
+         {{"orderId", "1001"}, {"driver", {{"name", "\xe5\xb0"}}}},
+         false},
+        {"a key that is not UTF-8", "jsonObject", {{"\xc3", 1}}, false},
+        {"NaN", "latutide", nan, false},
+        {"infinity inside a list", "x", base::Json::array({1, -infinity}), false},
+        {"a chain of tags nested too deep once wrapped", "x", tagChain, false},
+        {"a value that did not decode", "x", base::Json(base::Json::value_t::discarded), false},
+    };
+    std::vector<std::string> lines;
+    base::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            base::UserDefaults defaults(dir / "defaults.json");
+            defaults.setString(c.key, "earlier");
+            defaults.setBool("onLogining", true);
+            lines.clear();
+            EXPECT_EQ(defaults.setObject(c.key, c.value), c.taken) << c.what;
+            EXPECT_EQ(lines.size(), c.taken ? 0u : 1u) << c.what;
+            if (!c.taken && !lines.empty()) {
+                EXPECT_NE(lines[0].find(c.key + " not stored"), std::string::npos) << lines[0];
+            }
+            ASSERT_TRUE(defaults.synchronize()) << c.what;
+        }
+        base::UserDefaults again(dir / "defaults.json");
+        EXPECT_EQ(again.objectForKey(c.key), c.taken ? c.value : base::Json("earlier")) << c.what;
+        EXPECT_TRUE(again.boolForKey("onLogining")) << c.what;
+        EXPECT_FALSE(fs::exists(dir / "defaults.json.unreadable")) << c.what;
+    }
+    base::Log::setSink(nullptr);
 }
 
 TEST_F(StoreTest, TheLargestLaunchImageLivesInAFileOfItsOwnAndEndangersNoOtherKey) {
@@ -319,6 +412,82 @@ TEST_F(StoreTest, TheLargestLaunchImageLivesInAFileOfItsOwnAndEndangersNoOtherKe
     base::UserDefaults again(dir / "defaults.json");
     EXPECT_FALSE(again.contains("IMAGENAME"));
     EXPECT_TRUE(again.boolForKey("isNotFinishOrder"));
+}
+
+// Bytes prepared on another thread (the launch image's download) have their own file written
+// there: the store takes that very file, and its save writes only the small file.
+TEST_F(StoreTest, PreparedBytesKeepTheFileWrittenForThemAndTheSaveOnlyRenamesIt) {
+    const auto store = dir / "defaults.json";
+    const auto imageFile = dir / "defaults.json.IMAGENAME.value";
+    const auto earlier = noise(300 * 1024);
+    const auto image = noise(200 * 1024);
+    {
+        base::UserDefaults defaults(store);
+        defaults.setData("IMAGENAME", earlier);
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    base::UserDefaults defaults(store);
+    const auto filesBefore = filesIn(dir);
+    auto prepared = base::UserDefaults::prepareData(store, "IMAGENAME", image);
+    std::optional<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (!filesBefore.contains(entry.path())) written = entry.path();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(base::StoreFile::read(*written), std::string(image.begin(), image.end()));
+    EXPECT_EQ(defaults.dataForKey("IMAGENAME"), earlier);  // nothing changes before it is set
+
+    const auto inode = inodeOf(*written);
+    ASSERT_TRUE(defaults.setData("IMAGENAME", std::move(prepared)));
+    EXPECT_EQ(defaults.dataForKey("IMAGENAME"), image);
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(inodeOf(imageFile), inode);
+    EXPECT_EQ(base::UserDefaults(store).dataForKey("IMAGENAME"), image);
+    // The earlier image's file goes on a thread of its own; nothing else is left.
+    const std::set<fs::path> kept = {store, imageFile};
+    for (int i = 0; i < 500 && filesIn(dir) != kept; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(filesIn(dir), kept);
+}
+
+// Prepared bytes that stay inside the store's file, that were made for another store, that were
+// never set, or whose file could not be written.
+TEST_F(StoreTest, PreparedBytesThatGetNoFileOfTheirOwnAreStoredAsAnyOthers) {
+    const auto store = dir / "defaults.json";
+    const base::Bytes small{1, 2, 3};
+    const auto large = noise(100 * 1024);
+    std::vector<std::string> lines;
+    base::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    {
+        base::UserDefaults defaults(store);
+        ASSERT_TRUE(
+            defaults.setData("small", base::UserDefaults::prepareData(store, "small", small)));
+        ASSERT_TRUE(defaults.setData(
+            "other", base::UserDefaults::prepareData(dir / "elsewhere.json", "other", large)));
+        { auto unused = base::UserDefaults::prepareData(store, "unused", large); }
+        defaults.setData("IMAGENAME", large);
+        ASSERT_TRUE(defaults.synchronize());
+        // No name is free for the temporary file: the write fails and the image is dropped, as a
+        // save that cannot write it drops it.
+        const auto stem = "defaults.json.IMAGENAME.value.tmp." + std::to_string(::getpid());
+        for (int i = 0; i < 100; ++i)
+            std::ofstream(dir / (i == 0 ? stem : stem + "." + std::to_string(i)));
+        lines.clear();
+        EXPECT_FALSE(defaults.setData("IMAGENAME",
+                                      base::UserDefaults::prepareData(store, "IMAGENAME", large)));
+        EXPECT_FALSE(defaults.contains("IMAGENAME"));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("IMAGENAME is dropped"), std::string::npos) << lines[0];
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    base::Log::setSink(nullptr);
+    base::UserDefaults again(store);
+    EXPECT_EQ(again.dataForKey("small"), small);
+    EXPECT_EQ(again.dataForKey("other"), large);
+    EXPECT_FALSE(again.contains("unused"));
+    EXPECT_FALSE(again.contains("IMAGENAME"));
+    EXPECT_FALSE(fs::exists(dir / "defaults.json.IMAGENAME.value"));
+    EXPECT_FALSE(fs::exists(dir / "defaults.json.unused.value"));
+    EXPECT_FALSE(fs::exists(dir / "elsewhere.json.other.value"));
 }
 
 TEST_F(StoreTest, AStoreWithTheImageInsideFromAnEarlierVersionIsReadAndTheImageMovesOut) {

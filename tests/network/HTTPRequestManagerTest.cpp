@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
-#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <stb/stb_image_write.h>
 
 #include "platform/base/Log.h"
+#include "platform/base/StoreFile.h"
+#include "platform/base/UserDefaults.h"
 #include "platform/ui/Image.h"
 #include "src/network/HTTPRequestManager.h"
 #include "tests/support/BackendTest.h"
@@ -225,37 +232,53 @@ TEST_F(HTTPRequestManagerTest, LaunchAdvertisementImageIsStoredForTheNextStart) 
     EXPECT_EQ(backend.requestCount("/images/launch.png"), 1u);
 }
 
-TEST_F(HTTPRequestManagerTest, TheMainLoopKeepsTurningWhileTheAdvertisementImageIsConverted) {
+// The main loop does not turn from the answer on until the download's thread is done: the image
+// is fetched, decoded, made PNG and (large as it is) written to disk there, and the one task
+// that thread left on the loop only hands the finished file to the store.
+TEST_F(HTTPRequestManagerTest, TheAdvertisementImageIsConvertedAndWrittenWhileTheMainLoopIsHeld) {
+    // A JPEG of grain: a PNG on disk can only be the conversion's, and it is too large to stay
+    // inside the store's own file.
+    constexpr int kSide = 300;
+    base::Bytes grain(kSide * kSide * 3);
+    std::uint32_t seed = 2463534242u;
+    for (auto& byte : grain)
+        byte = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    std::string jpeg;
+    stbi_write_jpg_to_func(
+        [](void* out, void* data, int size) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+        },
+        &jpeg, kSide, kSide, 3, grain.data(), 90);
+    backend.script("/images/grain.jpg", FakeAnswer::raw(jpeg, "image/jpeg"));
+    backend.scriptOnce(
+        "passenger_v_1_2/index/advertising",
+        FakeAnswer::json(
+            {{"flag", 1}, {"data", {{{"img", backend.urlFor("/images/grain.jpg")}, {"pt", 3}}}}}));
     ASSERT_TRUE(call(&HTTPRequestManager::LaunchImageWithParams, {{"type", "8"}}).succeeded);
-    // From here the main loop only runs what is posted to it, as it would between the frames
-    // of a busy window: it never looks at a socket, so the image must be fetched, decoded and
-    // encoded elsewhere, and only the finished bytes come to the loop.
-    struct Posts {
-        std::mutex mutex;
-        std::condition_variable arrived;
-        bool pending = false;
-    };
-    auto posts = std::make_shared<Posts>();  // the poster may still be inside the wake-up
-    loop->setWakeUp([posts] {
-        std::lock_guard lock(posts->mutex);
-        posts->pending = true;
-        posts->arrived.notify_all();
-    });
+
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int turns = 0;
-    while (!defaults->contains("IMAGENAME")) {
-        std::unique_lock lock(posts->mutex);
-        if (!posts->arrived.wait_until(lock, deadline, [&] { return posts->pending; })) break;
-        posts->pending = false;
-        lock.unlock();
-        turns += loop->runPostedAndDue();
+    while (HTTPRequestManager::imageDownloadsUnderWay() > 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(HTTPRequestManager::imageDownloadsUnderWay(), 0);
+    EXPECT_FALSE(defaults->contains("IMAGENAME"));  // only the main loop stores it
+    std::vector<std::string> pngs;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDirectory)) {
+        auto bytes = base::StoreFile::read(entry.path());
+        if (bytes && bytes->starts_with("\x89PNG\r\n\x1a\n")) pngs.push_back(std::move(*bytes));
     }
-    loop->setWakeUp({});
-    ASSERT_TRUE(defaults->contains("IMAGENAME"));
-    EXPECT_GT(turns, 0);
-    const auto image = ui::Image::decode(*defaults->dataForKey("IMAGENAME"));
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->pixelWidth(), 64);
+    ASSERT_EQ(pngs.size(), 1u);
+    const base::Bytes png(pngs[0].begin(), pngs[0].end());
+    const auto written = ui::Image::decode(png);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->pixelWidth(), kSide);
+    EXPECT_GT(png.size(), base::UserDefaults::kOwnFileBytes);
+
+    // One turn stores it; the save keeps that very file as the image's.
+    EXPECT_GT(loop->runPostedAndDue(), 0);
+    EXPECT_EQ(defaults->dataForKey("IMAGENAME"), png);
+    restartApp();
+    EXPECT_EQ(defaults->dataForKey("IMAGENAME"), png);
 }
 
 TEST_F(HTTPRequestManagerTest, AdvertisementImageThatCannotBeFetchedRemovesTheStoredOne) {

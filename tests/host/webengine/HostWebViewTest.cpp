@@ -20,6 +20,7 @@
 #include "platform/ui/Window.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/host/webengine/LoopbackSite.h"
+#include "tests/host/webengine/PageTap.h"
 
 namespace {
 
@@ -27,9 +28,12 @@ constexpr double kScale = 2;
 
 struct RecordingDelegate : ui::WebViewDelegate {
     std::vector<std::string> checked;
+    std::vector<std::pair<Navigation, Frame>> kinds;  // of each address checked
     int finished = 0;
-    bool webViewShouldStartLoad(ui::WebView&, const std::string& url, Navigation, Frame) override {
+    bool webViewShouldStartLoad(ui::WebView&, const std::string& url, Navigation kind,
+                                Frame frame) override {
         checked.push_back(url);
+        kinds.emplace_back(kind, frame);
         return url.find("payto://") == std::string::npos &&
                url.find("phoneto://") == std::string::npos && url.find("#?") == std::string::npos;
     }
@@ -77,6 +81,7 @@ class HostWebViewTest : public ::testing::Test {
         web_->loadRequest(site_.url("/records").toStdString());
         ASSERT_TRUE(hosttest::waitFor([&] { return delegate_->finished > 0; }));
         delegate_->checked.clear();
+        delegate_->kinds.clear();
     }
     void TearDown() override {
         for (auto& alert : ui::AlertView::visibleAlerts())
@@ -102,35 +107,6 @@ class HostWebViewTest : public ::testing::Test {
         for (int y = 0; y < image.height(); y += 2)
             for (int x = 0; x < image.width(); x += 2) ink += qGray(image.pixel(x, y)) < 128;
         return ink;
-    }
-    // Taps the element `id` (inside the frame `frame`, if named) as a user would: a click of the
-    // mouse on the page's own surface, where the element is.
-    void tap(const std::string& id, const std::string& frame = {}) {
-        const std::string frameOf =
-            frame.empty() ? "null" : "document.getElementById('" + frame + "')";
-        const QStringList centre =
-            QString::fromStdString(
-                web_->stringByEvaluatingJavaScript(
-                    "(function () { var f = " + frameOf +
-                    "; var o = f ? f.getBoundingClientRect() : {left: 0, top: 0};"
-                    " var d = f ? f.contentDocument : document;"
-                    " var r = d.getElementById('" +
-                    id +
-                    "').getBoundingClientRect();"
-                    " return (o.left + r.left + r.width / 2) + ',' + (o.top + r.top + r.height / "
-                    "2); })()"))
-                .split(QLatin1Char(','));
-        ASSERT_EQ(centre.size(), 2) << id;
-        const double zoom = engine().zoomFactor();
-        const QPointF at(centre[0].toDouble() * zoom, centre[1].toDouble() * zoom);
-        QWidget* surface = engine().widget()->focusProxy();
-        ASSERT_NE(surface, nullptr);
-        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, surface->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(surface, &event);
-        }
     }
     void clickLink(const char* id) {
         web_->stringByEvaluatingJavaScript("document.getElementById('" + std::string(id) +
@@ -174,6 +150,77 @@ TEST_F(HostWebViewTest, LinksReachTheDelegateWithTheirExactText) {
         ASSERT_TRUE(pageAnswered());
         EXPECT_EQ(delegate_->checked, std::vector<std::string>{c.expected}) << c.id;
     }
+}
+
+// Only the passenger's tap in the page itself counts as one: a click that the page's script
+// makes, or an address its script sets with no tap, is the page's own request.
+TEST_F(HostWebViewTest, OnlyThePassengersTapInThePageCountsAsATap) {
+    using Navigation = ui::WebEngineClient::Navigation;
+    const std::string handBack = site_.url("/records").toStdString() + "#?money=50&gift=10";
+    struct Case {
+        const char* id;
+        bool tapped;  // by the passenger, else clicked by the page's script
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"topup", true, handBack},
+        {"topup", false, handBack},
+        {"pay", true, "payto://42"},
+        {"pay", false, "payto://42"},
+        {"payByScript", true, "payto://1001"},
+        {"payByScript", false, "payto://1001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + (c.tapped ? " tapped" : " clicked by the script"));
+        delegate_->checked.clear();
+        delegate_->kinds.clear();
+        if (c.tapped) {
+            ASSERT_TRUE(hosttest::tapInPage(*web_, c.id));
+        } else {
+            clickLink(c.id);
+        }
+        ASSERT_TRUE(hosttest::waitFor([&] { return !delegate_->checked.empty(); }));
+        ASSERT_TRUE(pageAnswered());
+        ASSERT_EQ(delegate_->checked, std::vector<std::string>{c.expected});
+        EXPECT_EQ(delegate_->kinds[0].first,
+                  c.tapped ? Navigation::LinkClicked : Navigation::Other);
+        EXPECT_EQ(delegate_->kinds[0].second, ui::WebEngineClient::Frame::Main);
+    }
+    // An address the page's script sets by itself, later.
+    delegate_->checked.clear();
+    delegate_->kinds.clear();
+    web_->stringByEvaluatingJavaScript("setTimeout(function () { location.href = '#?money=8'; });");
+    ASSERT_TRUE(hosttest::waitFor([&] { return !delegate_->checked.empty(); }));
+    EXPECT_EQ(delegate_->kinds[0].first, Navigation::Other);
+}
+
+// A page's own changes of its fragment and of its history happen at once, as in any browser;
+// only the app's own hand-back ("#?...") is held and asked about.
+TEST_F(HostWebViewTest, APagesFragmentAndHistoryChangesGoAheadAsInAnyBrowser) {
+    EXPECT_EQ(web_->stringByEvaluatingJavaScript(
+                  "(function () { var before = history.length; location.hash = '#/list';"
+                  " var hash = location.hash; history.replaceState({tab: 2}, '', '#tab2');"
+                  " var replaced = history.length - before; history.pushState({tab: 3}, '', "
+                  "'#tab3'); return [hash, replaced, history.length - before, location.hash,"
+                  " history.state.tab].join(); })()"),
+              "#/list,1,2,#tab3,3");
+    // Back to the replaced entry, with its state.
+    web_->goBack();
+    ASSERT_TRUE(hosttest::waitFor([&] {
+        return web_->stringByEvaluatingJavaScript("location.hash + ',' + history.state.tab") ==
+               "#tab2,2";
+    }));
+    ASSERT_TRUE(pageAnswered());
+    EXPECT_EQ(delegate_->checked, std::vector<std::string>{});
+    // A page that keeps its tab in its address: one press of back leaves it.
+    clickLink("next");
+    ASSERT_TRUE(
+        hosttest::waitFor([&] { return web_->pageTitle() == "next" && !web_->isLoading(); }));
+    web_->stringByEvaluatingJavaScript("history.replaceState({tab: 2}, '', '#tab2'); ''");
+    web_->goBack();
+    ASSERT_TRUE(
+        hosttest::waitFor([&] { return web_->pageTitle() == "行程记录" && !web_->isLoading(); }));
+    EXPECT_EQ(web_->stringByEvaluatingJavaScript("location.hash"), "#tab2");
 }
 
 // The desktop's programs for the schemes a page may name (the app's own return schemes among
@@ -231,7 +278,7 @@ TEST_F(HostWebViewTest, ATappedLinkHandsNoAddressToTheDesktop) {
                           Case{"wechat", ""}, Case{"byScript", ""}, Case{"tel", "frame"}}) {
         SCOPED_TRACE(std::string(c.id) + " " + c.frame);
         const std::size_t before = *refusals;
-        tap(c.id, c.frame);
+        ASSERT_TRUE(hosttest::tapInPage(*web_, c.id, c.frame));
         // Refused, and the log says so; nothing reaches the desktop.
         ASSERT_TRUE(
             hosttest::waitFor([&] { return !desktop.opened.empty() || *refusals > before; }));

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWebEngineView>
+#include <algorithm>
 
 #include "host/HostTextMeasurer.h"
 #include "host/HostWindow.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "src/common/WebViewJavaScriptAlert.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/host/webengine/LoopbackSite.h"
 #include "tests/host/webengine/PageTap.h"
@@ -69,7 +71,8 @@ class HostWebViewTest : public ::testing::Test {
                  alert->show();
                  base::RunLoop::main().runUntil([&] { return tapped.has_value(); }, 20);
                  return tapped == 1;
-             }});
+             },
+             {}});
         window_ = ui::Window::create({0, 0, 375, 667});
         window_->setBackgroundColor(ui::Color::white());
         window_->makeKeyAndVisible();
@@ -367,6 +370,143 @@ TEST_F(HostWebViewTest, AlertAndConfirmBecomeTheAppsAlertsAndConfirmGivesTheTapp
         EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->message(), "支付成功");
         ui::AlertView::visibleAlerts()[0]->dismissWithClickedButtonIndex(0, false);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The app's own handling of a page's dialogs, on the real engine in the window. A confirmation
+// waits in a loop of its own, inside the test's wait: the passenger's part runs on a timer.
+class PageDialogsTest : public HostWebViewTest {
+  protected:
+    void SetUp() override {
+        HostWebViewTest::SetUp();
+        WebViewJavaScriptAlert::install();
+    }
+    void TearDown() override {
+        passenger_.stop();
+        HostWebViewTest::TearDown();
+    }
+    // From now on, every 20 ms, the passenger does `act` with each dialog on the screen.
+    void meanwhile(std::function<void(ui::AlertView&)> act) {
+        QObject::connect(&passenger_, &QTimer::timeout, [this, act] {
+            for (auto& alert : ui::AlertView::visibleAlerts()) act(*alert);
+        });
+        passenger_.start(20);
+    }
+    // Runs `script` in the page once the page's own task can block on a dialog.
+    void later(const std::string& script) {
+        web_->stringByEvaluatingJavaScript("setTimeout(function () { " + script + " }); ''");
+    }
+    // Whether the view's whole frame lies inside the window.
+    bool inWindow(const ui::View& view) const {
+        const ui::Rect r = view.convertRect(view.bounds(), nullptr);
+        const ui::Rect screen = window_->bounds();
+        return r.x() >= screen.x() && r.y() >= screen.y() && r.maxX() <= screen.maxX() &&
+               r.maxY() <= screen.maxY();
+    }
+    QTimer passenger_;
+};
+
+TEST_F(PageDialogsTest, ALongMessageScrollsInABoxThatFitsTheWindowWithItsButtonsInView) {
+    std::vector<std::string> faults;
+    int answered = 0;
+    meanwhile([&](ui::AlertView& alert) {
+        alert.layoutIfNeeded();
+        auto button = alert.buttonAtIndex(alert.numberOfButtons() - 1);
+        if (!inWindow(*alert.box())) faults.push_back("the box reaches past the window");
+        if (!alert.textArea() ||
+            alert.textArea()->contentSize().height <= alert.textArea()->frame().height())
+            faults.push_back("the text does not scroll");
+        if (!inWindow(*button)) {
+            faults.push_back("the button is out of reach");
+            alert.dismissWithClickedButtonIndex(0, false);
+            return;
+        }
+        ++answered;
+        clickAlertButton(alert, alert.numberOfButtons() - 1);
+    });
+    const std::string lines = "var s = ''; for (var i = 0; i < 600; i++) s += '第' + i + '行\\n';";
+    for (const char* dialog :
+         {"alert(s); document.title = 'closed';", "document.title = confirm(s) ? 'yes' : 'no';"}) {
+        SCOPED_TRACE(dialog);
+        web_->stringByEvaluatingJavaScript("document.title = ''; ''");
+        later(lines + dialog);
+        ASSERT_TRUE(hosttest::waitFor(
+            [&] { return web_->pageTitle() != "" && ui::AlertView::visibleAlerts().empty(); }));
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_EQ(answered, 2);
+    EXPECT_EQ(web_->pageTitle(), "yes");
+}
+
+// An alert loop or a confirm() loop shows a few dialogs, then the page's dialogs are held back
+// until it loads again (confirm() answers no), so the passenger is free to leave.
+TEST_F(PageDialogsTest, ALoopOfDialogsEndsAfterAFew) {
+    std::vector<std::string> logged;
+    base::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+    std::vector<std::string> answered;
+    meanwhile([&](ui::AlertView& alert) {
+        answered.push_back(alert.message());
+        clickAlertButton(alert, alert.numberOfButtons() - 1);
+    });
+    struct Case {
+        const char* name;
+        std::string script, title, first;
+    };
+    const Case cases[] = {
+        {"alerts", "for (var i = 0; i < 50; i++) alert('第' + i + '次'); document.title = 'done';",
+         "done", "第0次"},
+        {"confirmations",
+         "var n = 0; while (confirm('再问一次？') && n < 50) n++; document.title = 'asked:' + n;",
+         "asked:4", "再问一次？"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answered.clear();
+        // Each case on a page loaded anew: what was held back shows again.
+        const int finished = delegate_->finished;
+        web_->reload();
+        ASSERT_TRUE(hosttest::waitFor([&] { return delegate_->finished > finished; }));
+        later(c.script);
+        ASSERT_TRUE(hosttest::waitFor([&] {
+            return web_->pageTitle() == c.title && ui::AlertView::visibleAlerts().empty();
+        })) << web_->pageTitle();
+        ASSERT_TRUE(hosttest::runQueued());
+        EXPECT_EQ(answered.size(), std::size_t(WebViewJavaScriptAlert::kMaxInARow));
+        if (!answered.empty()) {
+            EXPECT_EQ(answered.front(), c.first);
+        }
+        // A change inside the page is no new load: its dialogs are still held back.
+        later("location.hash = '#again'; document.title = confirm('又来？') ? 'shown' : 'held';");
+        ASSERT_TRUE(hosttest::waitFor(
+            [&] { return web_->pageTitle() == "held" || web_->pageTitle() == "shown"; }));
+        EXPECT_EQ(web_->pageTitle(), "held");
+    }
+    base::Log::setSink(nullptr);
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find("held back until the page loaded again: 47") != std::string::npos;
+    }));
+}
+
+TEST_F(PageDialogsTest, APagesDialogsCloseWhenItsScreenGoes) {
+    // The page's alert and its confirmation are up: its screen goes. Dialogs still up long
+    // after are a fault, closed here so the page's script can end.
+    int ticksAfter = 0;
+    bool stayed = false;
+    meanwhile([&](ui::AlertView& alert) {
+        if (web_->superview()) {
+            if (ui::AlertView::visibleAlerts().size() == 2) web_->removeFromSuperview();
+        } else if (++ticksAfter > 500) {
+            stayed = true;
+            alert.dismissWithClickedButtonIndex(0, false);
+        }
+    });
+    later("alert('一'); document.title = confirm('走吗？') ? 'yes' : 'no';");
+    ASSERT_TRUE(hosttest::waitFor([&] { return web_->pageTitle() == "no"; }));
+    EXPECT_FALSE(stayed);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
 }  // namespace

@@ -195,6 +195,14 @@ TEST_F(HostWebViewTest, OnlyThePassengersTapInThePageCountsAsATap) {
     web_->stringByEvaluatingJavaScript("setTimeout(function () { location.href = '#?money=8'; });");
     ASSERT_TRUE(hosttest::waitFor([&] { return !delegate_->checked.empty(); }));
     EXPECT_EQ(delegate_->kinds[0].first, Navigation::Other);
+    // A tapped link to another page is the passenger's too.
+    delegate_->checked.clear();
+    delegate_->kinds.clear();
+    ASSERT_TRUE(hosttest::tapInPage(*web_, "next"));
+    ASSERT_TRUE(
+        hosttest::waitFor([&] { return web_->pageTitle() == "next" && !web_->isLoading(); }));
+    ASSERT_EQ(delegate_->checked, std::vector<std::string>{site_.url("/next").toStdString()});
+    EXPECT_EQ(delegate_->kinds[0].first, Navigation::LinkClicked);
 }
 
 // A page's own changes of its fragment and of its history happen at once, as in any browser;

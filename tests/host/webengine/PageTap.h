@@ -25,6 +25,13 @@ inline ::testing::AssertionResult tapInPage(ui::WebView& web, const std::string&
     if (!engine || !engine->widget()) return ::testing::AssertionFailure() << "no real page";
     if (!waitFor([&] { return engine->widget()->isVisible(); }))
         return ::testing::AssertionFailure() << "the page does not show";
+    // Until the shown page draws frames, it drops input.
+    web.stringByEvaluatingJavaScript(
+        "window.drawnForTap = false; requestAnimationFrame(function () {"
+        " requestAnimationFrame(function () { window.drawnForTap = true; }); }); ''");
+    if (!waitFor(
+            [&] { return web.stringByEvaluatingJavaScript("'' + window.drawnForTap") == "true"; }))
+        return ::testing::AssertionFailure() << "the page draws nothing";
     // The script's own names: f the frame, d the element's document, e the element.
     const std::string find =
         "var f = " +

@@ -436,8 +436,11 @@ TEST_F(PageDialogsTest, ALongMessageScrollsInABoxThatFitsTheWindowWithItsButtons
         clickAlertButton(alert, alert.numberOfButtons() - 1);
     });
     const std::string lines = "var s = ''; for (var i = 0; i < 600; i++) s += '第' + i + '行\\n';";
+    // 600 lines, and one line of 60 KB (as a payment's long order id would be).
     for (const char* dialog :
-         {"alert(s); document.title = 'closed';", "document.title = confirm(s) ? 'yes' : 'no';"}) {
+         {"alert(s); document.title = 'closed';",
+          "alert('预支付交易单 ' + 'w'.repeat(61440)); document.title = 'closed';",
+          "document.title = confirm(s) ? 'yes' : 'no';"}) {
         SCOPED_TRACE(dialog);
         web_->stringByEvaluatingJavaScript("document.title = ''; ''");
         later(lines + dialog);
@@ -445,7 +448,7 @@ TEST_F(PageDialogsTest, ALongMessageScrollsInABoxThatFitsTheWindowWithItsButtons
             [&] { return web_->pageTitle() != "" && ui::AlertView::visibleAlerts().empty(); }));
     }
     EXPECT_EQ(faults, std::vector<std::string>{});
-    EXPECT_EQ(answered, 2);
+    EXPECT_EQ(answered, 3);
     EXPECT_EQ(web_->pageTitle(), "yes");
 }
 

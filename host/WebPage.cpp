@@ -19,27 +19,30 @@ namespace {
 // It listens last (on the window, bubbling), so a page that handles its own link keeps it.
 const char* const kLinkScript = R"JS(
 (function () {
-  var marker = %1, schemes = %2, passing = null, tapped = null;
+  var marker = %1, schemes = %2, passing = null, tapped = null, input = null;
   var isPage = window.top === window;
   function appLink(raw) {
     var match = /^([a-zA-Z][a-zA-Z0-9+.-]*):/.exec(raw);
     return match && schemes.indexOf(match[1].toLowerCase()) >= 0;
   }
-  function report(own, kind, raw) {
-    console.log(marker + (own ? 'M' : 'S') + kind + raw);
+  // 'M' the page's own frame, 'S' a frame inside it; 'L' the passenger's tap, 'N' no tap.
+  function report(own, tap, raw) {
+    console.log(marker + (own ? 'M' : 'S') + (tap ? 'L' : 'N') + raw);
   }
-  // Whether a frame of another origin is inside `win`, at any depth: such a frame may set the
-  // page's address too.
-  function foreignFrame(win) {
-    for (var i = 0; i < win.frames.length; i++) {
-      try {
-        void win.frames[i].location.href;
-      } catch (e) {
-        return true;
-      }
-      if (foreignFrame(win.frames[i])) return true;
-    }
-    return false;
+  function withoutFragment(raw) {
+    return raw.split('#')[0];
+  }
+  // The passenger's own input in this document, while the document handles it: what the page's
+  // script does meanwhile it does for the passenger. Input in a frame inside reaches the frame's
+  // document only, and nothing another frame's script does can run while this one is handled.
+  ['click', 'keydown', 'keyup', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'touchend']
+      .forEach(function (type) {
+        window.addEventListener(type, function (event) {
+          if (event.isTrusted) input = event;
+        }, true);
+      });
+  function handlingInput() {
+    return input !== null && input.eventPhase !== Event.NONE;
   }
   window.addEventListener('click', function (event) {
     if (event.defaultPrevented) return;
@@ -49,19 +52,20 @@ const char* const kLinkScript = R"JS(
     if (!node) return;
     var raw = node.getAttribute('href').trim();
     if (!appLink(raw)) {
-      // A link of the page itself, which it follows next.
-      if (isPage) tapped = node.href;
+      // A link of the page itself that the passenger tapped, which it follows next.
+      if (isPage && event.isTrusted) tapped = node.href;
       return;
     }
     event.preventDefault();
-    report(isPage, 'L', raw);
+    report(isPage, event.isTrusted, raw);
   }, false);
   // An address the page's script sets (location.href = ...) is caught here, as the page wrote
-  // it: the engine's own check only sees it rewritten. A change of the page's fragment never
-  // reaches the engine's check either: it is held here and asked about first, so an address
-  // the app takes for itself ("#?...") never becomes a page of the history. The page's own
-  // request is one that its link or its script made; with a frame of another origin inside, a
-  // script's request may be the frame's, and is reported as a frame's.
+  // it: the engine's own check only sees it rewritten. A change of the page's fragment to one
+  // that starts with '?' (an address the app may take for itself, "#?...") never reaches the
+  // engine's check either: it is held here and asked about first, so it never becomes a page of
+  // the history. Every other change of the fragment or of the history goes ahead untouched.
+  // Whether the passenger's tap made a request is known only here: the page's other requests
+  // that its tap made are vouched for before the engine's check sees them.
   if (window.navigation) {
     window.navigation.addEventListener('navigate', function (event) {
       if (event.defaultPrevented) return;
@@ -70,17 +74,21 @@ const char* const kLinkScript = R"JS(
         passing = null;
         return;
       }
-      var own = isPage && (raw === tapped || !foreignFrame(window));
+      var tap = isPage && ((raw === tapped && event.userInitiated) || handlingInput());
       tapped = null;
+      var sameDocument = withoutFragment(raw) === withoutFragment(location.href);
       if (appLink(raw)) {
         if (!event.cancelable) return;
         event.preventDefault();
-        report(own, 'N', raw);
-      } else if (isPage && event.navigationType !== 'traverse' && raw.indexOf('#') >= 0 &&
-                 raw.split('#')[0] === location.href.split('#')[0]) {
+        report(isPage, tap, raw);
+      } else if (isPage && sameDocument && /^[^#]*#\?/.test(raw) &&
+                 event.navigationType !== 'traverse' && event.navigationType !== 'reload' &&
+                 (event.hashChange || raw === location.href)) {
         if (!event.cancelable) return;
         event.preventDefault();
-        report(own, event.userInitiated ? 'L' : 'N', raw);
+        report(true, tap, raw);
+      } else if (tap && !sameDocument) {
+        console.log(marker + 'T' + raw);
       }
     });
   }
@@ -202,8 +210,20 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         return false;
     }
     if (!client_) return true;
+    auto navigation = navigationOf(type);
+    if (isMainFrame) {
+        // Whatever asked for the page's new address, the passenger's tap in the page's own frame
+        // made it only when the page's script vouched for it: a frame inside may name the whole
+        // page as the target of its link, or set its address, and the engine says which frame
+        // goes somewhere, not which asked.
+        const bool tapped = !tapped_.isEmpty() && url == tapped_;
+        tapped_.clear();
+        using Navigation = ui::WebEngineClient::Navigation;
+        if (navigation == Navigation::LinkClicked || navigation == Navigation::Other)
+            navigation = tapped ? Navigation::LinkClicked : Navigation::Other;
+    }
     return client_->shouldStartLoad(
-        textOf(url), navigationOf(type),
+        textOf(url), navigation,
         isMainFrame ? ui::WebEngineClient::Frame::Main : ui::WebEngineClient::Frame::Sub);
 }
 
@@ -248,10 +268,14 @@ QStringList WebPage::chooseFiles(FileSelectionMode, const QStringList&, const QS
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                        int line, const QString& source) {
     if (message.startsWith(marker_)) {
-        // Who: 'M' the page itself, 'S' a frame inside it (or, maybe, a frame of another origin
-        // that set the page's address); what: 'L' a link or a tap, 'N' an address set by a
-        // script.
+        // 'T': the page goes to this address for the passenger's tap. Else who: 'M' the page
+        // itself, 'S' a frame inside it; and whether the passenger asked: 'L' by a tap (a link,
+        // or the page's script run by the tap), 'N' without one.
         const QString report = message.mid(marker_.size());
+        if (report.startsWith(QLatin1Char('T'))) {
+            tapped_ = QUrl(report.mid(1));
+            return;
+        }
         if (report.size() < 2) return;
         linkClicked(report.mid(2), report.at(0) == QLatin1Char('M'),
                     report.at(1) == QLatin1Char('L') ? ui::WebEngineClient::Navigation::LinkClicked

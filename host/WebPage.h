@@ -15,10 +15,14 @@ namespace host {
 //   navigation check sees every other load, and refuses whatever is not a web page: for a
 //   tapped "tel:" or another program's scheme the engine asks it before handing the address to
 //   the desktop;
-//   both say whether the navigation is the page's own or a frame's inside it;
-// - a change of the page's own fragment ("#?money=50") never reaches the navigation check: the
-//   script holds it, the client is asked, and only an approved one goes on, so a refused one
-//   leaves nothing in the history; going back and forward is never offered as a new request;
+//   both say whether the navigation is the page's own or a frame's inside it, and a request
+//   counts as the passenger's tap (LinkClicked) only when the script saw the passenger's tap in
+//   the page's own frame make it: a link tapped there, or the page's script run by that tap;
+// - a change of the page's own fragment to one the app may take for itself ("#?money=50")
+//   never reaches the navigation check: the script holds it, the client is asked, and only an
+//   approved one goes on, so a refused one leaves nothing in the history; going back and
+//   forward is never offered as a new request; every other change of the fragment or of the
+//   history goes ahead untouched, as in any browser;
 // - alert() and confirm() never open the engine's own dialogs (they hang a headless run).
 class WebPage : public QWebEnginePage {
     Q_OBJECT
@@ -49,6 +53,7 @@ class WebPage : public QWebEnginePage {
     QString marker_;
     QUrl approvedLink_;
     QUrl refused_;  // the page's last address refused by the check, whose load then ends
+    QUrl tapped_;   // the page's next address, which the passenger's tap asked for
 };
 
 }  // namespace host

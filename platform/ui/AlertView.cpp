@@ -14,6 +14,8 @@ std::vector<std::shared_ptr<AlertView>>& shown() {
 }
 constexpr double kBoxWidth = 270;
 constexpr double kButtonHeight = 44;
+// The least room kept between the box and the window's edges.
+constexpr double kMargin = 20;
 }  // namespace
 
 AlertView::AlertView(std::string title, std::string message,
@@ -54,8 +56,12 @@ std::shared_ptr<AlertView> AlertView::create(std::string title, std::string mess
     alert->messageLabel_->setTextAlignment(TextAlignment::Center);
     alert->messageLabel_->setNumberOfLines(0);
     alert->messageLabel_->setText(alert->message_);
-    alert->box_->addSubview(alert->titleLabel_);
-    alert->box_->addSubview(alert->messageLabel_);
+    alert->textArea_ = ScrollView::create();
+    alert->textArea_->setShowsHorizontalScrollIndicator(false);
+    alert->textArea_->setBounces(false);
+    alert->textArea_->addSubview(alert->titleLabel_);
+    alert->textArea_->addSubview(alert->messageLabel_);
+    alert->box_->addSubview(alert->textArea_);
     std::weak_ptr<View> weak = alert;
     for (int i = 0; i < alert->numberOfButtons(); ++i) {
         auto b = Button::create(Button::Type::System);
@@ -130,8 +136,17 @@ void AlertView::layoutSubviews() {
     y += t.height + (message_.empty() ? 0 : 4);
     messageLabel_->setFrame({16, y, inner, m.height});
     y += m.height + 20;
-    // Two buttons side by side, more stacked.
+    // The buttons always show; the text takes what room the window leaves them, and scrolls.
     const int n = numberOfButtons();
+    const double buttonsHeight = (n == 2 ? 1 : n) * kButtonHeight;
+    const Rect b = bounds();
+    const double room = std::max(kButtonHeight, b.height() - 2 * kMargin - buttonsHeight);
+    textArea_->setContentSize({kBoxWidth, y});
+    textArea_->setFrame({0, 0, kBoxWidth, std::min(y, room)});
+    textArea_->setContentOffset(
+        {0, std::min(textArea_->contentOffset().y, textArea_->maxContentOffset().y)});
+    y = textArea_->frame().height();
+    // Two buttons side by side, more stacked.
     if (n == 2) {
         buttons_[0]->setFrame({0, y, kBoxWidth / 2, kButtonHeight});
         buttons_[1]->setFrame({kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight});
@@ -145,7 +160,6 @@ void AlertView::layoutSubviews() {
         }
         y += n * kButtonHeight;
     }
-    const Rect b = bounds();
     box_->setFrame({(b.width() - kBoxWidth) / 2, (b.height() - y) / 2, kBoxWidth, y});
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -25,6 +26,8 @@ class AlertViewDelegate {
 // A modal alert over the whole window: title, message and buttons, the cancel button first
 // (index 0) when there is one, then the others in order. Shown above every screen (a window
 // overlay) until a button is tapped or it is dismissed in code. Its tag is the view's tag.
+// The box fits the window whatever the text: a long title or message scrolls inside it, above
+// the buttons, which stay in view.
 class AlertView : public View {
   public:
     AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
@@ -50,6 +53,8 @@ class AlertView : public View {
     const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
     std::shared_ptr<Button> buttonAtIndex(int index) const;
     std::shared_ptr<View> box() const { return box_; }
+    // The title and the message, scrolled when they are taller than the box allows.
+    std::shared_ptr<ScrollView> textArea() const { return textArea_; }
 
     // Shows it on the application's main window (kept alive while shown).
     void show();
@@ -71,6 +76,7 @@ class AlertView : public View {
     bool hasCancel_ = false;
     bool visible_ = false;
     std::shared_ptr<View> box_;
+    std::shared_ptr<ScrollView> textArea_;
     std::shared_ptr<Label> titleLabel_, messageLabel_;
     std::vector<std::shared_ptr<Button>> buttons_;
 };

@@ -32,10 +32,13 @@ std::string withoutFragment(const std::string& url) {
 
 bool ScriptedWebEngine::navigate(const std::string& url, WebEngineClient::Navigation kind,
                                  WebEngineClient::Frame frame, bool addToHistory) {
-    if (client_ && !client_->shouldStartLoad(url, kind, frame)) return false;
-    if (frame == WebEngineClient::Frame::Sub) return true;
-    const bool sameDocument = addToHistory && index_ >= 0 && url.find('#') != std::string::npos &&
+    const bool sameDocument = frame == WebEngineClient::Frame::Main && addToHistory &&
+                              index_ >= 0 && url.find('#') != std::string::npos &&
                               withoutFragment(url) == withoutFragment(currentURL());
+    // Of the changes of the fragment, only one the app may take for itself ("#?...") is asked.
+    const bool asked = !sameDocument || url.compare(url.find('#'), 2, "#?") == 0;
+    if (asked && client_ && !client_->shouldStartLoad(url, kind, frame)) return false;
+    if (frame == WebEngineClient::Frame::Sub) return true;
     if (addToHistory) {
         history_.resize(static_cast<std::size_t>(index_ + 1));
         history_.push_back(url);

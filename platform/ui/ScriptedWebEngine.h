@@ -14,9 +14,10 @@ namespace ui {
 // registered by address on a site shared by all engines; an address without a page fails to
 // load. Loading is asynchronous like a real engine: the start, the progress and the finish (or
 // failure) arrive on later turns of the main run loop. A test plays the page's part with
-// clickLink(), scriptNavigate(), scriptAlert() and scriptConfirm(). A change of the fragment
-// alone ("#?money=50") is asked about like any navigation but loads nothing; a navigation in a
-// frame inside the page is asked about and leaves the page as it is.
+// clickLink() (the passenger's tap), scriptNavigate() (the page's script, no tap), scriptAlert()
+// and scriptConfirm(). A change of the fragment alone loads nothing: one to "#?..." is asked
+// about like any navigation, any other goes ahead unasked; a navigation in a frame inside the
+// page is asked about and leaves the page as it is.
 class ScriptedWebEngine : public WebEngine {
   public:
     struct Page {

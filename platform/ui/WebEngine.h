@@ -9,13 +9,16 @@ namespace ui {
 // as the page wrote them (not normalised), so custom links like "payto://42" arrive intact.
 class WebEngineClient {
   public:
+    // LinkClicked: the passenger's tap in the frame that asks (a link tapped there, or that
+    // frame's script run by the tap); a request without the passenger's tap is Other.
     enum class Navigation { LinkClicked, FormSubmitted, BackForward, Reload, Other };
     // Whether a navigation is the page's own (Main) or a frame's inside it (an iframe): one that
     // replaces only the frame, or one that a frame of another origin may have made.
     enum class Frame { Main, Sub };
     virtual ~WebEngineClient() = default;
     // Asked before every navigation, the first load and a same-document change of the fragment
-    // included; false stops it.
+    // to one that starts with '?' ("#?...") included; false stops it. Other changes of the
+    // fragment and of the history go ahead unasked, as in any browser.
     virtual bool shouldStartLoad(const std::string& url, Navigation kind, Frame frame) = 0;
     virtual void didStartLoad() {}
     virtual void didProgress(double fraction) {}

@@ -71,6 +71,7 @@ bool WebView::shouldStartLoad(const std::string& url, Navigation kind, Frame fra
 void WebView::didStartLoad() {
     auto keep = weak_from_this().lock();
     progress_ = 0;
+    ++loadsStarted_;
     if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
 }
 
@@ -88,6 +89,11 @@ void WebView::didFinishLoad() {
 void WebView::didFailLoad(const std::string& error) {
     auto keep = weak_from_this().lock();
     if (auto d = delegate_.lock()) d->webViewDidFailLoad(*this, error);
+}
+
+void WebView::didMoveToWindow() {
+    View::didMoveToWindow();
+    if (!window() && dialogs().gone) dialogs().gone(*this);
 }
 
 void WebView::runAlert(const std::string& message) {

@@ -30,7 +30,8 @@ class WebViewDelegate {
 
 // A web page in a view. The engine behind it comes from the installed factory (the scripted
 // engine unless the host installs a real one). A page's alert() and confirm() go to the app-wide
-// script dialog handler; without one, alerts are dropped and confirmations answered "no".
+// script dialog handler; without one, alerts are dropped and confirmations answered "no". The
+// handler hears when the view leaves the window, so that the page's dialogs go with it.
 class WebView : public View, private WebEngineClient {
   public:
     explicit WebView(Rect frame = {});
@@ -49,6 +50,8 @@ class WebView : public View, private WebEngineClient {
     std::string currentURL() const;
     std::string pageTitle() const;
     double estimatedProgress() const { return progress_; }
+    // How many loads of a page (not changes inside one) have started.
+    unsigned loadsStarted() const { return loadsStarted_; }
     std::string stringByEvaluatingJavaScript(const std::string& script);
 
     std::weak_ptr<WebViewDelegate> delegate() const { return delegate_; }
@@ -61,12 +64,17 @@ class WebView : public View, private WebEngineClient {
     using EngineFactory = std::function<std::shared_ptr<WebEngine>(WebView&)>;
     static void setEngineFactory(EngineFactory factory);
 
-    // App-wide handling of a page's alert() and confirm().
+    // App-wide handling of a page's alert() and confirm(); `gone` when the page's view has left
+    // the window (its screen went, or another covers it).
     struct ScriptDialogs {
         std::function<void(WebView&, const std::string&)> alert;
         std::function<bool(WebView&, const std::string&)> confirm;
+        std::function<void(WebView&)> gone;
     };
     static void setScriptDialogs(ScriptDialogs dialogs);
+
+  protected:
+    void didMoveToWindow() override;
 
   private:
     bool shouldStartLoad(const std::string& url, Navigation kind, Frame frame) override;
@@ -80,6 +88,7 @@ class WebView : public View, private WebEngineClient {
     std::shared_ptr<WebEngine> engine_;
     std::weak_ptr<WebViewDelegate> delegate_;
     double progress_ = 0;
+    unsigned loadsStarted_ = 0;
     bool scalesToFit_ = false;
 };
 

@@ -28,6 +28,12 @@ class ServerWebPageViewController : public BaseChildViewController, public ui::W
     static std::string sitePageAddress(const std::string& path);
     // Whether `address` is a page of the service's own server (its base address and a path).
     static bool isServerPage(const std::string& address);
+    // Whether the passenger asked for a navigation by a tap in the page's own frame (a link
+    // tapped there, or the page's script run by that tap): the only way a page acts for the
+    // passenger in the app. A script with no tap, or a frame inside the page, never does.
+    static bool byPassengersTap(Navigation kind, Frame frame) {
+        return kind == Navigation::LinkClicked && frame == Frame::Main;
+    }
     // The lowercase MD5 of the shared text named by `settingKey` followed by the passenger's id.
     static std::string checkString(const std::string& settingKey);
 

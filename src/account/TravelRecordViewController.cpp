@@ -20,11 +20,12 @@ std::string TravelRecordViewController::pageAddress() const {
 }
 
 bool TravelRecordViewController::webViewShouldStartLoad(ui::WebView& view, const std::string& url,
-                                                        Navigation, Frame frame) {
+                                                        Navigation kind, Frame frame) {
     const auto link = TravelRecordLink::of(url);
     if (link.kind == TravelRecordLink::Kind::None) return true;
-    // The app's own links never load. They act only from the records page itself.
-    const bool fromRecords = frame == Frame::Main && isServerPage(view.currentURL());
+    // The app's own links never load. They act only for the passenger's tap on the records
+    // page itself.
+    const bool fromRecords = byPassengersTap(kind, frame) && isServerPage(view.currentURL());
     const bool phone = link.kind == TravelRecordLink::Kind::Phone;
     if (!fromRecords || !link.taken) {
         base::logImportant(phone ? "travel records: refused a phone link"

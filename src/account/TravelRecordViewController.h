@@ -7,7 +7,8 @@
 
 // The passenger's travel records, a server page whose links can call the driver
 // ("phoneto://<number>") or pay an unpaid trip ("payto://<order id>"). Those links are taken
-// only from the records page itself (the server's own page, not a frame inside it), only when
+// only for the passenger's tap on the records page itself (the server's own page, not a frame
+// inside it; a link tapped there, or the page's script run by that tap), only when
 // the address starts with the link's scheme, and only with a sane number or order id; any other
 // such address is refused and does nothing (TravelRecordLink reads them).
 class TravelRecordViewController : public ServerWebPageViewController {

@@ -20,11 +20,11 @@ bool RechargeWebViewController::webViewShouldStartLoad(ui::WebView& view, const 
     base::log("to url:", url);
     const auto handBack = RechargeHandBack::of(url);
     if (!handBack) return true;
-    // Only the server's own top-up page hands an amount back, only a sane one, and only as a
-    // request the page makes now: going back or reloading repeats no hand-back.
-    const bool fromPage = kind != Navigation::BackForward && kind != Navigation::Reload;
-    if (frame != Frame::Main || !fromPage || !isServerPage(url) ||
-        !isServerPage(view.currentURL()) || handBack->money <= 0) {
+    // Only the server's own top-up page hands an amount back, only a sane one, and only for the
+    // passenger's tap there: going back or reloading repeats no hand-back, and neither a frame
+    // inside the page nor a script on its own hands one back.
+    if (!byPassengersTap(kind, frame) || !isServerPage(url) || !isServerPage(view.currentURL()) ||
+        handBack->money <= 0) {
         base::logImportant("top-up: refused a hand-back");
         return false;
     }

@@ -6,7 +6,7 @@
 
 // The server's top-up page, where the passenger picks an amount. The page hands the amount and
 // its gift back by going to an address with "#?" (RechargeHandBack reads it), which opens the
-// top-up screen.
+// top-up screen; only the passenger's tap on the page itself hands back.
 class RechargeWebViewController : public ServerWebPageViewController {
   public:
     bool webViewShouldStartLoad(ui::WebView& webView, const std::string& url, Navigation kind,

@@ -232,7 +232,7 @@ TEST_F(ServerWebPagesTest, APayLinkAsksForThePaymentDataAndKeepsTheTip) {
                                 {"date", {{"name", "王师傅"}, {"phone", "13900000000"}}},
                                 {"money", "25.60"}}));
     auto records = openRecords();
-    EXPECT_FALSE(engine(*records)->scriptNavigate("payto://1001"));
+    EXPECT_FALSE(engine(*records)->clickLink("payto://1001"));
     ASSERT_TRUE(records->HUD() && records->HUD()->isShowing());  // busy while it asks
     ASSERT_TRUE(waitFor([&] { return !records->HUD()->isShowing(); }));
     const auto sent = backend.lastRequestTo("passenger_v_1_3/order/orderpayinit");
@@ -276,10 +276,10 @@ TEST_F(ServerWebPagesTest, APayLinkRepeatedByThePageOpensOnePaymentPage) {
     auto records = openRecords();
     const std::string link = std::string("payto://") + fake::kUnpaidOrderId;
     // Again while the payment data is on its way, and again once the payment page is open.
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(engine(*records)->scriptNavigate(link));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(engine(*records)->clickLink(link));
     ASSERT_TRUE(waitFor([&] { return !records->HUD()->isShowing(); }));
     advance(1);
-    EXPECT_FALSE(engine(*records)->scriptNavigate(link));
+    EXPECT_FALSE(engine(*records)->clickLink(link));
     ASSERT_TRUE(waitForAnswers());
     advance(1);
     EXPECT_EQ(backend.requestCount("passenger_v_1_3/order/orderpayinit"), 1u);

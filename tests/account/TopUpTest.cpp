@@ -75,8 +75,10 @@ TEST_F(TopUpTest, TheHandBackOpensTheTopUpScreenWithTheAmountAndTheGift) {
 
 TEST_F(TopUpTest, OnlyTheServersOwnPageHandsBack) {
     auto charge = openCharge();
-    // From a frame inside the page, or to another site's address: refused.
+    // From a frame inside the page, by the page's script with no tap, or to another site's
+    // address: refused.
     EXPECT_FALSE(engine(*charge)->clickLink(chargeAddress() + "#?money=50", Frame::Sub));
+    EXPECT_FALSE(engine(*charge)->scriptNavigate(chargeAddress() + "#?money=50"));
     EXPECT_FALSE(engine(*charge)->clickLink("http://elsewhere.test/#?money=50"));
     advance(1);
     EXPECT_EQ(nav->topViewController(), charge);
@@ -94,7 +96,7 @@ TEST_F(TopUpTest, OnlyTheServersOwnPageHandsBack) {
 TEST_F(TopUpTest, AHandBackRepeatedWhileItsScreenIsOnTopOpensNoOther) {
     auto charge = openCharge();
     for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(engine(*charge)->scriptNavigate(chargeAddress() + "#?money=66&gift=6"));
+        EXPECT_FALSE(engine(*charge)->clickLink(chargeAddress() + "#?money=66&gift=6"));
     advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 3u);
     // Back on the page, the passenger chooses again.

@@ -239,6 +239,8 @@ TEST_F(ScriptDialogTest, ConfirmReturnsThePassengersAnswerThroughTheNestedLoop) 
     EXPECT_FALSE(engine->scriptConfirm("确认支付？"));
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 
+    // A while later (four dialogs in a row are as many as a page may show).
+    advance(WebViewJavaScriptAlert::kInARowSeconds);
     engine->scriptAlert("已完成");
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
     auto alert = ui::AlertView::visibleAlerts()[0];
@@ -247,42 +249,81 @@ TEST_F(ScriptDialogTest, ConfirmReturnsThePassengersAnswerThroughTheNestedLoop) 
     test::tap(alert->buttonAtIndex(0));
 }
 
-// A page that alerts in a loop gets one alert on the screen, not one per call: the rest are
-// logged and dropped until the passenger has answered the one shown.
-TEST_F(ScriptDialogTest, APageHasOneAlertShownAtATime) {
+// A page that alerts in a loop cannot hold the passenger: its alerts wait their turn, a few of
+// them, and after a few in a row its dialogs are held back (confirm() answers "no") until it
+// loads again. Another page's alerts are not held back by it; the log is not flooded either.
+TEST_F(ScriptDialogTest, APagesAlertsWaitTheirTurnAndALoopOfThemEnds) {
     std::vector<std::string> logged;
     base::Log::setSink([&](const std::string& line) { logged.push_back(line); });
     auto engineOf = [this](const ui::WebViewPtr& web) {
         window->addSubview(web);
         return std::dynamic_pointer_cast<ui::ScriptedWebEngine>(web->engine());
     };
-    auto looping = ui::WebView::create({0, 0, 375, 600});
-    auto other = ui::WebView::create({0, 0, 375, 600});
-    auto page = engineOf(looping);
-    for (int i = 0; i < 300; ++i) page->scriptAlert("第" + std::to_string(i) + "次");
     auto shown = [] {
         std::vector<std::string> messages;
         for (const auto& alert : ui::AlertView::visibleAlerts())
             messages.push_back(alert->message());
         return messages;
     };
-    EXPECT_EQ(shown(), (std::vector<std::string>{"第0次"}));
-    auto first = ui::AlertView::visibleAlerts().front();
-    first->layoutIfNeeded();
-    ASSERT_TRUE(test::tap(first->buttonAtIndex(0)));
-    // Answered, the page's next alert shows; another page's alert is not held back by it.
+    auto answer = [] {
+        auto alert = ui::AlertView::visibleAlerts().front();
+        alert->layoutIfNeeded();
+        return test::tap(alert->buttonAtIndex(0));
+    };
+    ui::ScriptedWebEngine::addPage("http://pages.test/loop", {"loop", "", nullptr});
+    auto looping = ui::WebView::create({0, 0, 375, 600});
+    auto other = ui::WebView::create({0, 0, 375, 600});
+    auto page = engineOf(looping);
+    for (int i = 0; i < 300; ++i) page->scriptAlert("第" + std::to_string(i) + "次");
+    // One at a time, in order, as many as may come in a row.
+    for (int i = 0; i < WebViewJavaScriptAlert::kMaxInARow; ++i) {
+        EXPECT_EQ(shown(), std::vector<std::string>{"第" + std::to_string(i) + "次"});
+        ASSERT_TRUE(answer());
+    }
+    EXPECT_EQ(shown(), std::vector<std::string>{});
+    // Held back, a confirmation too; another page is not.
     page->scriptAlert("再来");
+    EXPECT_FALSE(page->scriptConfirm("确定吗？"));
     engineOf(other)->scriptAlert("另一页");
-    EXPECT_EQ(shown(), (std::vector<std::string>{"再来", "另一页"}));
+    EXPECT_EQ(shown(), std::vector<std::string>{"另一页"});
+    ASSERT_TRUE(answer());
+    // Long after, still held back until the page loads again.
+    advance(60);
+    page->scriptAlert("还在");
+    EXPECT_EQ(shown(), std::vector<std::string>{});
+    looping->loadRequest("http://pages.test/loop");
+    settle();
+    page->scriptAlert("新的一页");
+    EXPECT_EQ(shown(), std::vector<std::string>{"新的一页"});
+    ASSERT_TRUE(answer());
     base::Log::setSink({});
-    std::size_t dropLines = 0;
+    std::size_t dialogLines = 0;
     bool counted = false;
     for (const auto& line : logged) {
-        dropLines += line.find("alert") != std::string::npos;
+        dialogLines += line.find("web page") != std::string::npos;
         counted = counted || line.find("299") != std::string::npos;
     }
     EXPECT_TRUE(counted);
-    EXPECT_LE(dropLines, 2u);  // a loop of alerts is not a flood of log lines either
+    EXPECT_LE(dialogLines, 4u);
+}
+
+// A page's dialogs go when its view leaves the window: a confirmation answers "no", waiting
+// alerts never show, and the page shows none while it is away.
+TEST_F(ScriptDialogTest, APagesDialogsGoWithItsView) {
+    auto web = ui::WebView::create({0, 0, 375, 600});
+    window->addSubview(web);
+    auto engine = std::dynamic_pointer_cast<ui::ScriptedWebEngine>(web->engine());
+    engine->scriptAlert("一");
+    engine->scriptAlert("二");
+    loop->post([&] { web->removeFromSuperview(); });
+    EXPECT_FALSE(engine->scriptConfirm("确定吗？"));
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+    engine->scriptAlert("三");
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+    window->addSubview(web);
+    engine->scriptAlert("四");
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->message(), "四");
 }
 
 }  // namespace

@@ -83,4 +83,50 @@ TEST_F(WebViewTest, AlertButtonsKeepCancelAtIndexZero) {
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
+// However long its text, an alert fits the window: the text scrolls inside the box and the
+// buttons stay on screen, where a tap reaches them.
+TEST_F(WebViewTest, AnAlertFitsTheWindowWhateverItsText) {
+    std::string lines;
+    for (int i = 0; i < 600; ++i) lines += "第" + std::to_string(i) + "行\n";
+    struct Case {
+        const char* name;
+        std::string title, message;
+        std::vector<std::string> others;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"a short message", "提示", "支付成功", {}, false},
+        {"600 lines", "提示", lines, {"确定"}, true},
+        {"a 60 KB prepay id",
+         "微信支付（沙箱）",
+         "预支付交易单 " + std::string(60 * 1024, 'w'),
+         {"确认支付"},
+         true},
+        {"a long title", lines, "", {"一", "二"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto alert = ui::AlertView::create(c.title, c.message, {}, "取消", c.others);
+        alert->show();
+        window->layoutIfNeeded();
+        const ui::Rect screen = window->bounds();
+        const ui::Rect box = alert->box()->convertRect(alert->box()->bounds(), nullptr);
+        EXPECT_GE(box.y(), 0);
+        EXPECT_LE(box.maxY(), screen.maxY());
+        for (const auto& button : alert->buttons()) {
+            const ui::Rect r = button->convertRect(button->bounds(), nullptr);
+            EXPECT_GE(r.y(), box.y());
+            EXPECT_LE(r.maxY(), box.maxY());
+        }
+        auto text = alert->textArea();
+        EXPECT_EQ(text->contentSize().height > text->frame().height(), c.scrolls);
+        if (c.scrolls) {
+            text->dragBy({0, -300});
+            EXPECT_EQ(text->contentOffset().y, 300);
+        }
+        ASSERT_TRUE(test::tap(alert->buttonAtIndex(0)));
+        EXPECT_FALSE(alert->isVisible());
+    }
+}
+
 }  // namespace

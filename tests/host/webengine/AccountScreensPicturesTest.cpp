@@ -21,6 +21,7 @@
 #include "src/ride/LeftView.h"
 #include "tests/host/ScreenDefects.h"
 #include "tests/host/webengine/HostPagesFixture.h"
+#include "tests/host/webengine/PageTap.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(AccountScreensPicturesTest, TheAccountAddressesAndTheirSetter) {
 TEST_F(AccountScreensPicturesTest, TheTopUpFromTheChargePageToItsResult) {
     auto page = std::make_shared<RechargeWebViewController>();
     ASSERT_TRUE(openLoaded(page));
-    click(*page->webView, "charge50");
+    ASSERT_TRUE(hosttest::tapInPage(*page->webView, "charge50"));
     ASSERT_TRUE(spin([&] { return top<RechargeViewController>() != nullptr; }));
     advance(1);
     auto topUp = top<RechargeViewController>();

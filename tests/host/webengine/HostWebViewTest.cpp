@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWebEngineView>
+#include <algorithm>
 
 #include "host/HostTextMeasurer.h"
 #include "host/HostWindow.h"
@@ -18,8 +19,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "src/common/WebViewJavaScriptAlert.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/host/webengine/LoopbackSite.h"
+#include "tests/host/webengine/PageTap.h"
 
 namespace {
 
@@ -27,9 +30,12 @@ using hosttest::kScale;
 
 struct RecordingDelegate : ui::WebViewDelegate {
     std::vector<std::string> checked;
+    std::vector<std::pair<Navigation, Frame>> kinds;  // of each address checked
     int finished = 0;
-    bool webViewShouldStartLoad(ui::WebView&, const std::string& url, Navigation, Frame) override {
+    bool webViewShouldStartLoad(ui::WebView&, const std::string& url, Navigation kind,
+                                Frame frame) override {
         checked.push_back(url);
+        kinds.emplace_back(kind, frame);
         return url.find("payto://") == std::string::npos &&
                url.find("phoneto://") == std::string::npos && url.find("#?") == std::string::npos;
     }
@@ -65,7 +71,8 @@ class HostWebViewTest : public ::testing::Test {
                  alert->show();
                  base::RunLoop::main().runUntil([&] { return tapped.has_value(); }, 20);
                  return tapped == 1;
-             }});
+             },
+             {}});
         window_ = ui::Window::create({0, 0, 375, 667});
         window_->setBackgroundColor(ui::Color::white());
         window_->makeKeyAndVisible();
@@ -77,6 +84,7 @@ class HostWebViewTest : public ::testing::Test {
         web_->loadRequest(site_.url("/records").toStdString());
         ASSERT_TRUE(hosttest::waitFor([&] { return delegate_->finished > 0; }));
         delegate_->checked.clear();
+        delegate_->kinds.clear();
     }
     void TearDown() override {
         for (auto& alert : ui::AlertView::visibleAlerts())
@@ -102,35 +110,6 @@ class HostWebViewTest : public ::testing::Test {
         for (int y = 0; y < image.height(); y += 2)
             for (int x = 0; x < image.width(); x += 2) ink += qGray(image.pixel(x, y)) < 128;
         return ink;
-    }
-    // Taps the element `id` (inside the frame `frame`, if named) as a user would: a click of the
-    // mouse on the page's own surface, where the element is.
-    void tap(const std::string& id, const std::string& frame = {}) {
-        const std::string frameOf =
-            frame.empty() ? "null" : "document.getElementById('" + frame + "')";
-        const QStringList centre =
-            QString::fromStdString(
-                web_->stringByEvaluatingJavaScript(
-                    "(function () { var f = " + frameOf +
-                    "; var o = f ? f.getBoundingClientRect() : {left: 0, top: 0};"
-                    " var d = f ? f.contentDocument : document;"
-                    " var r = d.getElementById('" +
-                    id +
-                    "').getBoundingClientRect();"
-                    " return (o.left + r.left + r.width / 2) + ',' + (o.top + r.top + r.height / "
-                    "2); })()"))
-                .split(QLatin1Char(','));
-        ASSERT_EQ(centre.size(), 2) << id;
-        const double zoom = engine().zoomFactor();
-        const QPointF at(centre[0].toDouble() * zoom, centre[1].toDouble() * zoom);
-        QWidget* surface = engine().widget()->focusProxy();
-        ASSERT_NE(surface, nullptr);
-        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, surface->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(surface, &event);
-        }
     }
     void clickLink(const char* id) {
         web_->stringByEvaluatingJavaScript("document.getElementById('" + std::string(id) +
@@ -174,6 +153,85 @@ TEST_F(HostWebViewTest, LinksReachTheDelegateWithTheirExactText) {
         ASSERT_TRUE(pageAnswered());
         EXPECT_EQ(delegate_->checked, std::vector<std::string>{c.expected}) << c.id;
     }
+}
+
+// Only the passenger's tap in the page itself counts as one: a click that the page's script
+// makes, or an address its script sets with no tap, is the page's own request.
+TEST_F(HostWebViewTest, OnlyThePassengersTapInThePageCountsAsATap) {
+    using Navigation = ui::WebEngineClient::Navigation;
+    const std::string handBack = site_.url("/records").toStdString() + "#?money=50&gift=10";
+    struct Case {
+        const char* id;
+        bool tapped;  // by the passenger, else clicked by the page's script
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"topup", true, handBack},
+        {"topup", false, handBack},
+        {"pay", true, "payto://42"},
+        {"pay", false, "payto://42"},
+        {"payByScript", true, "payto://1001"},
+        {"payByScript", false, "payto://1001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + (c.tapped ? " tapped" : " clicked by the script"));
+        delegate_->checked.clear();
+        delegate_->kinds.clear();
+        if (c.tapped) {
+            ASSERT_TRUE(hosttest::tapInPage(*web_, c.id));
+        } else {
+            clickLink(c.id);
+        }
+        ASSERT_TRUE(hosttest::waitFor([&] { return !delegate_->checked.empty(); }));
+        ASSERT_TRUE(pageAnswered());
+        ASSERT_EQ(delegate_->checked, std::vector<std::string>{c.expected});
+        EXPECT_EQ(delegate_->kinds[0].first,
+                  c.tapped ? Navigation::LinkClicked : Navigation::Other);
+        EXPECT_EQ(delegate_->kinds[0].second, ui::WebEngineClient::Frame::Main);
+    }
+    // An address the page's script sets by itself, later.
+    delegate_->checked.clear();
+    delegate_->kinds.clear();
+    web_->stringByEvaluatingJavaScript("setTimeout(function () { location.href = '#?money=8'; });");
+    ASSERT_TRUE(hosttest::waitFor([&] { return !delegate_->checked.empty(); }));
+    EXPECT_EQ(delegate_->kinds[0].first, Navigation::Other);
+    // A tapped link to another page is the passenger's too.
+    delegate_->checked.clear();
+    delegate_->kinds.clear();
+    ASSERT_TRUE(hosttest::tapInPage(*web_, "next"));
+    ASSERT_TRUE(
+        hosttest::waitFor([&] { return web_->pageTitle() == "next" && !web_->isLoading(); }));
+    ASSERT_EQ(delegate_->checked, std::vector<std::string>{site_.url("/next").toStdString()});
+    EXPECT_EQ(delegate_->kinds[0].first, Navigation::LinkClicked);
+}
+
+// A page's own changes of its fragment and of its history happen at once, as in any browser;
+// only the app's own hand-back ("#?...") is held and asked about.
+TEST_F(HostWebViewTest, APagesFragmentAndHistoryChangesGoAheadAsInAnyBrowser) {
+    EXPECT_EQ(web_->stringByEvaluatingJavaScript(
+                  "(function () { var before = history.length; location.hash = '#/list';"
+                  " var hash = location.hash; history.replaceState({tab: 2}, '', '#tab2');"
+                  " var replaced = history.length - before; history.pushState({tab: 3}, '', "
+                  "'#tab3'); return [hash, replaced, history.length - before, location.hash,"
+                  " history.state.tab].join(); })()"),
+              "#/list,1,2,#tab3,3");
+    // Back to the replaced entry, with its state.
+    web_->goBack();
+    ASSERT_TRUE(hosttest::waitFor([&] {
+        return web_->stringByEvaluatingJavaScript("location.hash + ',' + history.state.tab") ==
+               "#tab2,2";
+    }));
+    ASSERT_TRUE(pageAnswered());
+    EXPECT_EQ(delegate_->checked, std::vector<std::string>{});
+    // A page that keeps its tab in its address: one press of back leaves it.
+    clickLink("next");
+    ASSERT_TRUE(
+        hosttest::waitFor([&] { return web_->pageTitle() == "next" && !web_->isLoading(); }));
+    web_->stringByEvaluatingJavaScript("history.replaceState({tab: 2}, '', '#tab2'); ''");
+    web_->goBack();
+    ASSERT_TRUE(
+        hosttest::waitFor([&] { return web_->pageTitle() == "行程记录" && !web_->isLoading(); }));
+    EXPECT_EQ(web_->stringByEvaluatingJavaScript("location.hash"), "#tab2");
 }
 
 // The desktop's programs for the schemes a page may name (the app's own return schemes among
@@ -231,7 +289,7 @@ TEST_F(HostWebViewTest, ATappedLinkHandsNoAddressToTheDesktop) {
                           Case{"wechat", ""}, Case{"byScript", ""}, Case{"tel", "frame"}}) {
         SCOPED_TRACE(std::string(c.id) + " " + c.frame);
         const std::size_t before = *refusals;
-        tap(c.id, c.frame);
+        ASSERT_TRUE(hosttest::tapInPage(*web_, c.id, c.frame));
         // Refused, and the log says so; nothing reaches the desktop.
         ASSERT_TRUE(
             hosttest::waitFor([&] { return !desktop.opened.empty() || *refusals > before; }));
@@ -320,6 +378,146 @@ TEST_F(HostWebViewTest, AlertAndConfirmBecomeTheAppsAlertsAndConfirmGivesTheTapp
         EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->message(), "支付成功");
         ui::AlertView::visibleAlerts()[0]->dismissWithClickedButtonIndex(0, false);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The app's own handling of a page's dialogs, on the real engine in the window. A confirmation
+// waits in a loop of its own, inside the test's wait: the passenger's part runs on a timer.
+class PageDialogsTest : public HostWebViewTest {
+  protected:
+    void SetUp() override {
+        HostWebViewTest::SetUp();
+        WebViewJavaScriptAlert::install();
+    }
+    void TearDown() override {
+        passenger_.stop();
+        HostWebViewTest::TearDown();
+    }
+    // From now on, every 20 ms, the passenger does `act` with each dialog on the screen.
+    void meanwhile(std::function<void(ui::AlertView&)> act) {
+        QObject::connect(&passenger_, &QTimer::timeout, [this, act] {
+            for (auto& alert : ui::AlertView::visibleAlerts()) act(*alert);
+        });
+        passenger_.start(20);
+    }
+    // Runs `script` in the page once the page's own task can block on a dialog.
+    void later(const std::string& script) {
+        web_->stringByEvaluatingJavaScript("setTimeout(function () { " + script + " }); ''");
+    }
+    // Whether the view's whole frame lies inside the window.
+    bool inWindow(const ui::View& view) const {
+        const ui::Rect r = view.convertRect(view.bounds(), nullptr);
+        const ui::Rect screen = window_->bounds();
+        return r.x() >= screen.x() && r.y() >= screen.y() && r.maxX() <= screen.maxX() &&
+               r.maxY() <= screen.maxY();
+    }
+    QTimer passenger_;
+};
+
+TEST_F(PageDialogsTest, ALongMessageScrollsInABoxThatFitsTheWindowWithItsButtonsInView) {
+    std::vector<std::string> faults;
+    int answered = 0;
+    meanwhile([&](ui::AlertView& alert) {
+        alert.layoutIfNeeded();
+        auto button = alert.buttonAtIndex(alert.numberOfButtons() - 1);
+        if (!inWindow(*alert.box())) faults.push_back("the box reaches past the window");
+        if (!alert.textArea() ||
+            alert.textArea()->contentSize().height <= alert.textArea()->frame().height())
+            faults.push_back("the text does not scroll");
+        if (!inWindow(*button)) {
+            faults.push_back("the button is out of reach");
+            alert.dismissWithClickedButtonIndex(0, false);
+            return;
+        }
+        ++answered;
+        clickAlertButton(alert, alert.numberOfButtons() - 1);
+    });
+    const std::string lines = "var s = ''; for (var i = 0; i < 600; i++) s += '第' + i + '行\\n';";
+    // 600 lines, and one line of 60 KB (as a payment's long order id would be).
+    for (const char* dialog :
+         {"alert(s); document.title = 'closed';",
+          "alert('预支付交易单 ' + 'w'.repeat(61440)); document.title = 'closed';",
+          "document.title = confirm(s) ? 'yes' : 'no';"}) {
+        SCOPED_TRACE(dialog);
+        web_->stringByEvaluatingJavaScript("document.title = ''; ''");
+        later(lines + dialog);
+        ASSERT_TRUE(hosttest::waitFor(
+            [&] { return web_->pageTitle() != "" && ui::AlertView::visibleAlerts().empty(); }));
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(web_->pageTitle(), "yes");
+}
+
+// An alert loop or a confirm() loop shows a few dialogs, then the page's dialogs are held back
+// until it loads again (confirm() answers no), so the passenger is free to leave.
+TEST_F(PageDialogsTest, ALoopOfDialogsEndsAfterAFew) {
+    std::vector<std::string> logged;
+    base::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+    std::vector<std::string> answered;
+    meanwhile([&](ui::AlertView& alert) {
+        answered.push_back(alert.message());
+        clickAlertButton(alert, alert.numberOfButtons() - 1);
+    });
+    struct Case {
+        const char* name;
+        std::string script, title, first;
+    };
+    const Case cases[] = {
+        {"alerts", "for (var i = 0; i < 50; i++) alert('第' + i + '次'); document.title = 'done';",
+         "done", "第0次"},
+        {"confirmations",
+         "var n = 0; while (confirm('再问一次？') && n < 50) n++; document.title = 'asked:' + n;",
+         "asked:4", "再问一次？"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answered.clear();
+        // Each case on a page loaded anew: what was held back shows again.
+        const int finished = delegate_->finished;
+        web_->reload();
+        ASSERT_TRUE(hosttest::waitFor([&] { return delegate_->finished > finished; }));
+        later(c.script);
+        ASSERT_TRUE(hosttest::waitFor([&] {
+            return web_->pageTitle() == c.title && ui::AlertView::visibleAlerts().empty();
+        })) << web_->pageTitle();
+        ASSERT_TRUE(hosttest::runQueued());
+        EXPECT_EQ(answered.size(), std::size_t(WebViewJavaScriptAlert::kMaxInARow));
+        if (!answered.empty()) {
+            EXPECT_EQ(answered.front(), c.first);
+        }
+        // A change inside the page is no new load: its dialogs are still held back.
+        later("location.hash = '#again'; document.title = confirm('又来？') ? 'shown' : 'held';");
+        ASSERT_TRUE(hosttest::waitFor(
+            [&] { return web_->pageTitle() == "held" || web_->pageTitle() == "shown"; }));
+        EXPECT_EQ(web_->pageTitle(), "held");
+    }
+    base::Log::setSink(nullptr);
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find("held back until the page loaded again: 47") != std::string::npos;
+    }));
+}
+
+TEST_F(PageDialogsTest, APagesDialogsCloseWhenItsScreenGoes) {
+    // The page's alert and its confirmation are up: its screen goes. Dialogs still up long
+    // after are a fault, closed here so the page's script can end.
+    int ticksAfter = 0;
+    bool stayed = false;
+    meanwhile([&](ui::AlertView& alert) {
+        if (web_->superview()) {
+            if (ui::AlertView::visibleAlerts().size() == 2) web_->removeFromSuperview();
+        } else if (++ticksAfter > 500) {
+            stayed = true;
+            alert.dismissWithClickedButtonIndex(0, false);
+        }
+    });
+    later("alert('一'); document.title = confirm('走吗？') ? 'yes' : 'no';");
+    ASSERT_TRUE(hosttest::waitFor([&] { return web_->pageTitle() == "no"; }));
+    EXPECT_FALSE(stayed);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ class LoopbackSite {
             }
             res.set_content(it->second, "text/html; charset=utf-8");
         });
+        // A connection the engine keeps open would hold the site's end for the default 5 s.
+        server_.set_keep_alive_timeout(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }

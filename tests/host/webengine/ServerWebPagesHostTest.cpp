@@ -13,6 +13,7 @@
 #include "src/payment/RechargeWebViewController.h"
 #include "tests/host/webengine/HostPagesFixture.h"
 #include "tests/host/webengine/LoopbackSite.h"
+#include "tests/host/webengine/PageTap.h"
 #include "tools/fake_backend/RoutesWebPages.h"
 
 namespace {
@@ -42,11 +43,12 @@ class ServerWebPagesHostTest : public HostPagesFixture {
         backend.route(path + "/*",
                       [html](const fake::FakeRequest&) { return fake::FakeAnswer::html(html); });
     }
-    // A script that goes to `address` `times` times on a timer, then sets the title "done".
+    // A button "go" whose script goes to `address` `times` times, then sets the title "done".
     static std::string repeatedly(const std::string& address, int times) {
-        return "<script>var n = 0; var t = setInterval(function () { location.href = '" + address +
-               "'; if (++n === " + std::to_string(times) +
-               ") { clearInterval(t); document.title = 'done'; } }, 30);</script>";
+        return "<button id=\"go\" style=\"display:block;width:100%;height:120px\" onclick=\""
+               "for (var n = 0; n < " +
+               std::to_string(times) + "; n++) location.href = '" + address +
+               "'; document.title = 'done';\">go</button>";
     }
     std::string chargeAddress() const {
         return api(std::string(fake::kChargePage) + "/id/25/ckStr/" + check("chargeCheckKey")) +
@@ -60,7 +62,7 @@ TEST_F(ServerWebPagesHostTest, BackFromTheChargePageLeavesItAtOnceWhateverWasCho
     // Choose, come back, choose another, come back.
     for (const char* id : {"charge50", "charge20"}) {
         SCOPED_TRACE(id);
-        click(*page->webView, id);
+        ASSERT_TRUE(hosttest::tapInPage(*page->webView, id));
         ASSERT_TRUE(spin([&] { return screensOf<RechargeViewController>() == 1; }));
         std::dynamic_pointer_cast<RechargeViewController>(nav->topViewController())
             ->backButtonClickedAction();
@@ -78,7 +80,7 @@ TEST_F(ServerWebPagesHostTest, BackFromTheChargePageLeavesItAtOnceWhateverWasCho
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
-TEST_F(ServerWebPagesHostTest, APageOpensItsScreenOnceWhateverItsScriptRepeats) {
+TEST_F(ServerWebPagesHostTest, APageOpensItsScreenOnceWhateverItsTappedScriptRepeats) {
     struct Case {
         const char* name;
         std::function<std::shared_ptr<ServerWebPageViewController>()> make;
@@ -98,7 +100,8 @@ TEST_F(ServerWebPagesHostTest, APageOpensItsScreenOnceWhateverItsScriptRepeats) 
         SCOPED_TRACE(c.name);
         serve(c.path, repeatedly(c.address, c.times));
         auto page = c.make();
-        open(page);
+        ASSERT_TRUE(openLoaded(page));
+        ASSERT_TRUE(hosttest::tapInPage(*page->webView, "go"));
         ASSERT_TRUE(spin([&] { return page->webView->pageTitle() == "done"; }));
         ASSERT_EQ(page->webView->stringByEvaluatingJavaScript("'answered'"), "answered");
         ASSERT_TRUE(waitForAnswers());
@@ -108,25 +111,72 @@ TEST_F(ServerWebPagesHostTest, APageOpensItsScreenOnceWhateverItsScriptRepeats) 
     }
 }
 
-TEST_F(ServerWebPagesHostTest, AFrameOfAnotherSiteHandsNothingBack) {
-    // The frame sends the whole page to the top-up page's own address with a hand-back.
+// Only the passenger's tap on the page itself hands an amount back or opens a payment: not a
+// frame of another site inside the page (its script, or its link that names the whole page, to
+// the page's own address or another of the server's), and not the page's own script by itself.
+TEST_F(ServerWebPagesHostTest, OnlyThePassengersTapOnThePageItselfHandsBackOrPays) {
     hosttest::LoopbackSite other;
-    other.setPage("/page/frame", "<!DOCTYPE html><html><body><script>top.location.href = '" +
-                                     chargeAddress() +
-                                     "#?money=66&gift=6';</script></body></html>");
-    serve(fake::kChargePage,
-          "<iframe id=\"frame\" src=\"" + other.url("/page/frame").toStdString() + "\"></iframe>");
-    auto page = std::make_shared<RechargeWebViewController>();
-    const std::size_t refusals = logLinesWith("refused");
-    open(page);
-    // The frame's address has gone its way: taken, refused, or gone ahead unasked.
-    ASSERT_TRUE(spin([&] {
-        return nav->topViewController() != page || logLinesWith("refused") > refusals ||
-               page->webView->currentURL().find("#?") != std::string::npos;
-    }));
-    ASSERT_EQ(page->webView->stringByEvaluatingJavaScript("'answered'"), "answered");
-    advance(1);
-    EXPECT_EQ(nav->topViewController(), page);
+    const std::string handBack = "#?money=44&gift=4";
+    const std::string elsewhere = api(fake::kChargePage) + "/elsewhere" + handBack;
+    const std::string pay = std::string("payto://") + fake::kUnpaidOrderId;
+    // The whole frame is the link, so a tap on the frame taps it.
+    const std::string fills = " style=\"display:block;width:300px;height:150px\"";
+    const std::string frame = "<iframe id=\"frame\" style=\"width:300px;height:150px\" src=\"" +
+                              other.url("/page/frame").toStdString() + "\"></iframe>";
+    auto later = [](const std::string& address) {
+        return "<script>setTimeout(function () { top.location.href = '" + address +
+               "'; }, 0);</script>";
+    };
+    struct Case {
+        const char* name;
+        bool records;           // the travel records, else the top-up page
+        std::string frame;      // what the frame of another site holds, if one is inside
+        std::string page;       // the page's own body
+        bool tapFrame = false;  // the passenger taps the frame
+    };
+    const std::vector<Case> cases = {
+        {"a frame's script, to the page's own address", false, later(chargeAddress() + handBack),
+         frame},
+        {"a frame's script, to another address of the server", false, later(elsewhere), frame},
+        {"a frame's link to the whole page, tapped", false,
+         "<a id=\"link\" target=\"_top\" href=\"" + elsewhere + "\"" + fills + ">44</a>", frame,
+         true},
+        {"the page's own script", false, "", later(handBack)},
+        {"the records' own script", true, "", later(pay)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.setPage("/page/frame", "<!DOCTYPE html><html><body style=\"margin:0\">" + c.frame +
+                                         "</body></html>");
+        serve(c.records ? fake::kTripListPage : fake::kChargePage, c.page);
+        std::shared_ptr<ServerWebPageViewController> page;
+        if (c.records) {
+            page = std::make_shared<TravelRecordViewController>();
+        } else {
+            page = std::make_shared<RechargeWebViewController>();
+        }
+        const char* refusal =
+            c.records ? "travel records: refused a payment link" : "top-up: refused a hand-back";
+        const std::size_t refusals = logLinesWith(refusal);
+        ASSERT_TRUE(openLoaded(page));
+        if (c.tapFrame) {
+            ASSERT_TRUE(hosttest::tapInPage(*page->webView, "frame"));
+        }
+        // The page's request reached the app, which refused it (or took it).
+        ASSERT_TRUE(spin([&] {
+            return logLinesWith(refusal) > refusals || nav->topViewController() != page ||
+                   backend.requestCount(kPayInfo) > 0;
+        }));
+        EXPECT_GT(logLinesWith(refusal), refusals);
+        ASSERT_EQ(page->webView->stringByEvaluatingJavaScript("'answered'"), "answered");
+        ASSERT_TRUE(waitForAnswers());
+        advance(1);
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_EQ(backend.requestCount(kPayInfo), 0u);
+        page->backButtonClickedAction();
+        advance(1);
+        ASSERT_EQ(nav->topViewController(), root);
+    }
 }
 
 TEST_F(ServerWebPagesHostTest, TheTravelRecordsLinksActOnlyAsTheirPageGaveThem) {
@@ -140,7 +190,8 @@ TEST_F(ServerWebPagesHostTest, TheTravelRecordsLinksActOnlyAsTheirPageGaveThem) 
     const char* const kRefused = "travel records: refused a payment link";
     const std::vector<Case> cases = {
         {"a pay link", "pay", "", "", fake::kUnpaidOrderId},
-        {"a pay address set by the page's script", "payByScript", "", "", fake::kUnpaidOrderId},
+        {"a pay address set by the page's script for the tap", "payByScript", "", "",
+         fake::kUnpaidOrderId},
         {"a phone link", "phone", "", std::string("tel://") + fake::kDriverPhone, ""},
         {"a doubled marker", "twice", "", "tel://13900139000", ""},
         {"a pay link inside a frame", "framePay", "frame", "", ""},
@@ -154,7 +205,7 @@ TEST_F(ServerWebPagesHostTest, TheTravelRecordsLinksActOnlyAsTheirPageGaveThem) 
         const auto dialled = app.openedURLs().size();
         const auto asked = backend.requestCount(kPayInfo);
         const auto refusals = logLinesWith(kRefused);
-        click(*records->webView, c.id, c.frame);
+        ASSERT_TRUE(hosttest::tapInPage(*records->webView, c.id, c.frame));
         if (!c.orderId.empty()) {
             ASSERT_TRUE(spin([&] {
                 return std::dynamic_pointer_cast<PayViewController>(nav->topViewController()) !=

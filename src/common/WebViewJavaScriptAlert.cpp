@@ -126,8 +126,14 @@ bool WebViewJavaScriptAlert::runConfirm(ui::WebView& webView, const std::string&
     answer = false;
     auto dialogs = dialogsOf(webView).shared_from_this();
     if (!mayShow(webView, *dialogs, message)) return false;
+    // Its own answer: another confirmation answered while this one waits (another page's, on
+    // top of it) is not this one's, and this one closed in code never hears a click.
+    const auto yes = std::make_shared<bool>(false);
     auto alert = ui::AlertView::create("提示", message, {}, "取消", {"确定"});
-    alert->setClickHandler([](ui::AlertView&, int index) { answer = index == 1; });
+    alert->setClickHandler([yes](ui::AlertView&, int index) {
+        *yes = index == 1;
+        answer = *yes;
+    });
     dialogs->show(alert);
     // The page's script waits here while the rest of the app runs. With a virtual clock (tests)
     // the wait ends after its real-time limit and the page gets "no"; so it does when the
@@ -140,7 +146,7 @@ bool WebViewJavaScriptAlert::runConfirm(ui::WebView& webView, const std::string&
             break;
         }
     }
-    return answer;
+    return *yes;
 }
 
 void WebViewJavaScriptAlert::pageGone(ui::WebView& webView) {

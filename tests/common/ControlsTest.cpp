@@ -307,6 +307,27 @@ TEST_F(ScriptDialogTest, APagesAlertsWaitTheirTurnAndALoopOfThemEnds) {
     EXPECT_LE(dialogLines, 4u);
 }
 
+// Two confirmations on screen at once (another page asks while the first waits): each returns
+// its own answer. The one underneath, closed with its page, answers "no" even though the one on
+// top was answered "确定".
+TEST_F(ScriptDialogTest, NestedConfirmationsEachReturnTheirOwnAnswer) {
+    auto first = ui::WebView::create({0, 0, 375, 600});
+    auto second = ui::WebView::create({0, 0, 375, 600});
+    window->addSubview(first);
+    window->addSubview(second);
+    bool nestedAnswer = false;
+    loop->post([&] {
+        answerNextConfirmWith(1);
+        nestedAnswer =
+            std::dynamic_pointer_cast<ui::ScriptedWebEngine>(second->engine())->scriptConfirm("二");
+        loop->post([&] { first->removeFromSuperview(); });
+    });
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<ui::ScriptedWebEngine>(first->engine())->scriptConfirm("一"));
+    EXPECT_TRUE(nestedAnswer);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
 // A page's dialogs go when its view leaves the window: a confirmation answers "no", waiting
 // alerts never show, and the page shows none while it is away.
 TEST_F(ScriptDialogTest, APagesDialogsGoWithItsView) {

@@ -89,6 +89,12 @@ const char* const kLinkScript = R"JS(
         report(true, tap, raw);
       } else if (tap && !sameDocument) {
         console.log(marker + 'T' + raw);
+        // The page's own listeners come after this one. One that cancelled the navigation, or
+        // replaced it with another, leaves the tap vouching for nothing the page does later.
+        setTimeout(function () {
+          if (event.defaultPrevented || (event.signal && event.signal.aborted))
+            console.log(marker + 'T');
+        });
       }
     });
   }
@@ -268,7 +274,8 @@ QStringList WebPage::chooseFiles(FileSelectionMode, const QStringList&, const QS
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                        int line, const QString& source) {
     if (message.startsWith(marker_)) {
-        // 'T': the page goes to this address for the passenger's tap. Else who: 'M' the page
+        // 'T': the page goes to this address for the passenger's tap (none: it does not, after
+        // all). Else who: 'M' the page
         // itself, 'S' a frame inside it; and whether the passenger asked: 'L' by a tap (a link,
         // or the page's script run by the tap), 'N' without one.
         const QString report = message.mid(marker_.size());

@@ -205,6 +205,28 @@ TEST_F(HostWebViewTest, OnlyThePassengersTapInThePageCountsAsATap) {
     EXPECT_EQ(delegate_->kinds[0].first, Navigation::LinkClicked);
 }
 
+// A tap whose navigation the page cancels vouches for nothing later: the same address set by
+// the page's script afterwards, with no tap, is the page's own request.
+TEST_F(HostWebViewTest, ATapWhoseNavigationThePageCancelsCountsForNothingLater) {
+    using Navigation = ui::WebEngineClient::Navigation;
+    web_->stringByEvaluatingJavaScript(
+        "var a = document.createElement('a'); a.id = 'cancelled'; a.href = '/next';"
+        " a.textContent = '取消的链接'; a.style.display = 'block'; a.style.padding = '20px';"
+        " document.body.appendChild(a); window.cancelled = false;"
+        " navigation.addEventListener('navigate', function (event) {"
+        "   if (!window.cancelled) { window.cancelled = true; event.preventDefault(); } }); ''");
+    ASSERT_TRUE(hosttest::tapInPage(*web_, "cancelled"));
+    ASSERT_TRUE(hosttest::waitFor(
+        [&] { return web_->stringByEvaluatingJavaScript("'' + window.cancelled") == "true"; }));
+    ASSERT_TRUE(pageAnswered());
+    EXPECT_EQ(delegate_->checked, std::vector<std::string>{});
+    web_->stringByEvaluatingJavaScript("setTimeout(function () { location.href = '/next'; }); ''");
+    ASSERT_TRUE(
+        hosttest::waitFor([&] { return web_->pageTitle() == "next" && !web_->isLoading(); }));
+    ASSERT_EQ(delegate_->checked, std::vector<std::string>{site_.url("/next").toStdString()});
+    EXPECT_EQ(delegate_->kinds[0].first, Navigation::Other);
+}
+
 // A page's own changes of its fragment and of its history happen at once, as in any browser;
 // only the app's own hand-back ("#?...") is held and asked about.
 TEST_F(HostWebViewTest, APagesFragmentAndHistoryChangesGoAheadAsInAnyBrowser) {

@@ -124,12 +124,20 @@ InstanceChannel::Connection::~Connection() {
 }
 
 InstanceChannel::~InstanceChannel() {
+    close();
+}
+
+void InstanceChannel::close() {
     connections_.clear();
-    if (listener_ >= 0) {
-        incoming_.reset();
-        ::close(listener_);
-        ::unlink(path_.toLocal8Bit().constData());
-    }
+    if (listener_ < 0) return;
+    incoming_.reset();
+    ::close(listener_);
+    listener_ = -1;
+    handler_ = nullptr;
+    struct stat info {};
+    const QByteArray file = path_.toLocal8Bit();
+    if (::lstat(file.constData(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_)
+        ::unlink(file.constData());
 }
 
 bool InstanceChannel::isPrivateFolder(const QString& folder) {
@@ -180,8 +188,8 @@ QString InstanceChannel::defaultName() {
     return path;
 }
 
-InstanceChannel::Handed InstanceChannel::sendToRunning(const QString& url, int comingUpMs,
-                                                       int answerMs) const {
+InstanceChannel::Handed InstanceChannel::sendToRunning(
+    const QString& url, int comingUpMs, int answerMs, const std::function<bool()>& takeOver) const {
     const QByteArray line = url.toUtf8();
     if (line.size() > kMaxUrlBytes || line.contains('\n')) {
         base::logImportant("InstanceChannel: an address of ", line.size(),
@@ -195,7 +203,13 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(const QString& url, int c
     bool droppedBefore = false;
     while (!path_.isEmpty()) {
         if (const FdCloser socket{connectTo(path_)}; socket.fd < 0) {
-            // Not there yet, or gone.
+            // Not there yet, or gone: the app that had it may have ended (its last saves done).
+            if (takeOver && takeOver()) {
+                base::log(
+                    "InstanceChannel: the app that ran on these stores has ended; this "
+                    "start is the app");
+                return Handed::TookOver;
+            }
         } else if (!peerIsThisUser(socket.fd)) {
             problem = "the socket there is another user's";
         } else {
@@ -248,15 +262,20 @@ bool InstanceChannel::listen(UrlHandler handler) {
     if (::unlink(file.constData()) != 0 && errno != ENOENT) return cannot("take");
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return cannot("make a socket for");
-    // Only this user may connect (the folder is private as well).
+    // Only this user may connect (the folder is private as well). The file bound is noted, so
+    // that the app unlinks only its own when it ends.
+    struct stat info {};
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(file.constData(), 0600) != 0 || ::listen(fd, 16) != 0) {
+        ::chmod(file.constData(), 0600) != 0 || ::lstat(file.constData(), &info) != 0 ||
+        ::listen(fd, 16) != 0) {
         const int error = errno;
         ::close(fd);
         errno = error;
         return cannot("listen at");
     }
     listener_ = fd;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
     handler_ = std::move(handler);
     incoming_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(incoming_.get(), &QSocketNotifier::activated, this, [this] { acceptSome(); });

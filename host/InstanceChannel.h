@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -44,7 +46,8 @@ class InstanceChannel : public QObject {
         Taken,        // the running app took the address
         Unconfirmed,  // the whole address is with the running app, which has not confirmed it yet
         Refused,      // the address cannot go over the channel, or the app refused it: dropped
-        Unreached     // no running app could be reached: the address is dropped
+        Unreached,    // no running app could be reached: the address is dropped
+        TookOver      // the running app had ended and `takeOver` made this start the app
     };
 
     // `path` is the local socket's full path; an empty one (no private folder) makes a channel
@@ -53,15 +56,20 @@ class InstanceChannel : public QObject {
     ~InstanceChannel() override;
 
     // A later start hands its address over, trying to connect for `comingUpMs` and, when the
-    // running app dropped the connection unread, once more. Each outcome but Taken is told in
-    // one line in the log.
-    Handed sendToRunning(const QString& url, int comingUpMs = kComingUpMs,
-                         int answerMs = kAnswerMs) const;
+    // running app dropped the connection unread, once more. While nothing listens, `takeOver`
+    // (when given) is asked whether this start could become the app, as it can once the app
+    // that ran has ended. Each outcome but Taken is told in one line in the log.
+    Handed sendToRunning(const QString& url, int comingUpMs = kComingUpMs, int answerMs = kAnswerMs,
+                         const std::function<bool()>& takeOver = {}) const;
     // The running app (the holder of the data folder's lock) takes the channel: whatever an app
     // that ended, or anyone else, left at the path is replaced. Addresses from later starts go to
     // `handler` on the main thread (an empty one from a start without an address). False, with a
     // line in the log, when the path cannot be had (a folder in the way, no private folder).
     bool listen(UrlHandler handler);
+    // Stops listening as the app ends: connections not yet answered are closed unanswered (their
+    // starts try again and find no app listening), and the socket's path is unlinked, unless
+    // another app has put its own there since.
+    void close();
 
     // The socket's path for this user and the app's data folder; empty, with a line in the log,
     // when no private folder can be had.
@@ -88,6 +96,9 @@ class InstanceChannel : public QObject {
 
     QString path_;
     int listener_ = -1;
+    // The file the listening socket made at the path, told apart from one made there later.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     std::unique_ptr<QSocketNotifier> incoming_;
     std::map<int, std::unique_ptr<Connection>> connections_;
     std::uint64_t activity_ = 0;

@@ -29,7 +29,18 @@ std::string notPrivate(const std::filesystem::path& folder) {
 
 }  // namespace
 
-InstanceLock::InstanceLock(const std::filesystem::path& dataFolder) {
+InstanceLock::InstanceLock(const std::filesystem::path& dataFolder) : folder_(dataFolder) {
+    tryToTake();
+}
+
+bool InstanceLock::takeIfFree() {
+    if (state_ == State::HeldElsewhere) tryToTake();
+    return state_ == State::Held;
+}
+
+void InstanceLock::tryToTake() {
+    const std::filesystem::path& dataFolder = folder_;
+    state_ = State::Unavailable;
     base::StoreFile::makePrivateFolder(dataFolder);
     const auto file = dataFolder / kFileName;
     // A folder others may enter could hold a lock file of theirs, taken for ever.

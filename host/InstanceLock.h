@@ -26,11 +26,17 @@ class InstanceLock {
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     State state() const { return state_; }
+    // Tries once more, without waiting, while another start holds the lock (the app that ran may
+    // have ended since); true once this start holds it.
+    bool takeIfFree();
     // Held until the process ends, past the saves that run as it ends, so that no later start
     // reads the stores before the last of them is written.
     void keepUntilExit() { fd_ = -1; }
 
   private:
+    void tryToTake();
+
+    std::filesystem::path folder_;
     State state_ = State::Unavailable;
     int fd_ = -1;
 };

@@ -19,6 +19,10 @@ namespace {
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 // The pipe's write end for the handler, which may run on any thread.
 std::atomic<int> writeEnd{-1};
+// Each signal's action before ours, given back at the end; a signal the program was started with
+// ignored (SIGHUP under nohup, SIGINT in a script's background job) keeps being ignored.
+std::array<struct sigaction, kSignals.size()> before{};
+std::array<bool, kSignals.size()> replaced{};
 
 void onSignal(int number) {
     const int saved = errno;
@@ -44,12 +48,17 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
     sigemptyset(&action.sa_mask);
     // Calls cut short by the signal go on; a second one finds the default handling again.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (const int number : kSignals) ::sigaction(number, &action, nullptr);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        replaced[i] = ::sigaction(kSignals[i], nullptr, &before[i]) == 0 &&
+                      before[i].sa_handler != SIG_IGN &&
+                      ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
 }
 
 QuitSignals::~QuitSignals() {
     if (readEnd_ < 0) return;
-    for (const int number : kSignals) ::signal(number, SIG_DFL);
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+        if (replaced[i]) ::sigaction(kSignals[i], &before[i], nullptr);
     const int fd = writeEnd.exchange(-1);
     notifier_.reset();
     ::close(fd);

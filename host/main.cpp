@@ -91,7 +91,13 @@ int main(int argc, char** argv) {
         case host::InstanceLock::State::Held:
             break;
         case host::InstanceLock::State::HeldElsewhere:
-            switch (instance.sendToRunning(url)) {
+            // An app that is ending has stopped listening but holds the lock until its last
+            // saves are written; once it lets go, this start is the app, with its address.
+            switch (instance.sendToRunning(url, host::InstanceChannel::kComingUpMs,
+                                           host::InstanceChannel::kAnswerMs,
+                                           [&lock] { return lock.takeIfFree(); })) {
+                case host::InstanceChannel::Handed::TookOver:
+                    break;
                 case host::InstanceChannel::Handed::Taken:
                 case host::InstanceChannel::Handed::Unconfirmed:
                     return 0;
@@ -100,7 +106,7 @@ int main(int argc, char** argv) {
                 case host::InstanceChannel::Handed::Unreached:
                     return 1;
             }
-            return 1;
+            break;
         case host::InstanceLock::State::Unavailable:
             return 1;  // the log says why
     }
@@ -196,6 +202,10 @@ int main(int argc, char** argv) {
     // A window that is not painted soon (hidden at once, say) holds no request back for long.
     QTimer::singleShot(1000, &app, [] { net::CurlLibrary::releaseLoading(); });
     const int status = app.exec();
+    // From here on a later start finds no app listening and waits for the lock, which is let go
+    // once the last saves are written: it then runs as the app, with its address. A start that
+    // connected before this gets no answer and tries again.
+    instance.close();
     shownWindow = nullptr;
     application.delegate()->applicationWillTerminate(application);
     // The app's screens (and their web pages) go while Qt is still up.

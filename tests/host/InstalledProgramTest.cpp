@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "host/InstanceChannel.h"
 #include "platform/base/AppFolders.h"
 #include "platform/base/Json.h"
 #include "platform/base/Settings.h"
@@ -403,6 +404,124 @@ TEST_F(InstalledProgramTest, ASignalEndsTheAppAsClosingItsWindowDoes) {
         const auto image = stored.dataForKey("IMAGENAME");
         EXPECT_TRUE(image && !image->empty()) << signal;
     }
+}
+
+// A start that comes while the app is ending (a passenger who closed the window taps the launcher,
+// a payment app returns a moment later) is not handed to the ending app and lost: once the app
+// has ended it runs as the app with its address, or it says that the address was dropped (exit 1).
+TEST_F(InstalledProgramTest, AStartWhileTheAppEndsRunsAsTheAppWithItsAddress) {
+    fake::FakeBackend backend;
+    ASSERT_TRUE(backend.start());
+    const QString server =
+        QStringLiteral("TAXI_SERVER_BASE=") + QString::fromStdString(backend.baseUrl());
+    // The later start takes a while to come up to where it looks for the app: the signal goes
+    // before it starts, or that many ms after, so that it meets the app's end at different points.
+    struct Case {
+        int signal;
+        int signalAfterMs;  // -1: before the later start
+    };
+    const Case cases[] = {{SIGTERM, -1},  {SIGINT, 0},    {SIGTERM, 100},
+                          {SIGTERM, 200}, {SIGTERM, 300}, {SIGTERM, 500}};
+    int round = 0;
+    for (const auto& [signal, signalAfterMs] : cases) {
+        const std::string what = "signal " + std::to_string(signal) + ", " +
+                                 std::to_string(signalAfterMs) + " ms after the later start";
+        const QString firstLog = work_->filePath(QStringLiteral("ending-%1-first.log").arg(round));
+        const QString laterLog = work_->filePath(QStringLiteral("ending-%1-later.log").arg(round));
+        QProcess first;
+        start(first, programRun({server, installed(QStringLiteral("bin/taxi-passenger"))}),
+              firstLog);
+        ASSERT_TRUE(first.waitForStarted()) << what;
+        // Fully up: the launch image fetched, so the clean end has something to write.
+        ASSERT_TRUE(hosttest::waitFor([&] {
+            return first.state() == QProcess::NotRunning ||
+                   logSays(firstLog, QStringLiteral("advertisement image kept for the next start"));
+        })) << what;
+        ASSERT_EQ(first.state(), QProcess::Running) << what;
+
+        // An Alipay answer with no payment waiting is logged by the app that opens it.
+        const QString memo = QStringLiteral("ending-%1").arg(round);
+        const QString address =
+            QStringLiteral("hgvakc80604://safepay/?resultStatus=6001&memo=%1&result=").arg(memo);
+        const auto endFirst = [&] {
+            return ::kill(static_cast<pid_t>(first.processId()), signal) == 0;
+        };
+        if (signalAfterMs < 0) {
+            ASSERT_TRUE(endFirst()) << what;
+        }
+        QProcess later;
+        start(later, programRun({server, installed(QStringLiteral("bin/taxi-passenger")), address}),
+              laterLog);
+        ASSERT_TRUE(later.waitForStarted()) << what;
+        const auto laterStarted = std::chrono::steady_clock::now();
+        if (signalAfterMs >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(signalAfterMs));
+            ASSERT_TRUE(endFirst()) << what;
+        }
+
+        if (!first.waitForFinished(hosttest::kWaitCeilingMs)) end(first);
+        const auto firstEnded = std::chrono::steady_clock::now();
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << what;
+        EXPECT_EQ(first.exitCode(), 0) << what;
+        // The later start ends by itself, or runs as the app and opens its address.
+        EXPECT_TRUE(hosttest::waitFor([&] {
+            return later.state() == QProcess::NotRunning || logSays(laterLog, memo);
+        })) << what;
+        if (later.state() == QProcess::Running) {
+            end(later);
+        } else if (later.exitStatus() == QProcess::NormalExit && later.exitCode() == 0) {
+            // Handed over: then the app took it before its event loop stopped.
+            EXPECT_TRUE(logSays(firstLog, QStringLiteral("a later start handed an address")))
+                << what << ": the later start ended as handed over, but its address was lost";
+        } else {
+            EXPECT_EQ(later.exitCode(), 1) << what;
+            EXPECT_TRUE(logSays(laterLog, QStringLiteral("dropped"))) << what;
+            // Giving up is the truth only when the app was still ending all the while the later
+            // start tried to reach it (counted here from before it even came up).
+            EXPECT_GE(firstEnded - laterStarted,
+                      std::chrono::milliseconds(host::InstanceChannel::kComingUpMs))
+                << what << ": the app had ended, yet the later start gave up";
+        }
+        ++round;
+    }
+}
+
+// Under nohup (or from a script that ignores a signal) the app is started with SIGHUP ignored:
+// closing the terminal leaves it running, and SIGTERM still ends it cleanly.
+TEST_F(InstalledProgramTest, ASignalStartedIgnoredStaysIgnored) {
+    const QString log = work_->filePath(QStringLiteral("nohup.log"));
+    QProcess app;
+    start(app,
+          QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("trap '' HUP; exec \"$0\" \"$@\"")} +
+              programRun({installed(QStringLiteral("bin/taxi-passenger"))}),
+          log);
+    ASSERT_TRUE(app.waitForStarted());
+    // Up once its channel listens (its signal handling is in place right after).
+    ASSERT_TRUE(hosttest::waitFor([&] {
+        return app.state() != QProcess::Running ||
+               !QDir(runtimeFolder())
+                    .entryList({QStringLiteral("*.sock")}, QDir::System | QDir::Files)
+                    .isEmpty();
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(app.state(), QProcess::Running);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), SIGHUP), 0);
+    // An app that took the signal would quit at once; give it the time to.
+    EXPECT_FALSE(app.waitForFinished(2000));
+    EXPECT_EQ(app.state(), QProcess::Running);
+    EXPECT_FALSE(logSays(log, QStringLiteral("signal 1 received")));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), SIGTERM), 0);
+    if (!app.waitForFinished(hosttest::kWaitCeilingMs)) {
+        app.kill();
+        app.waitForFinished();
+        FAIL() << "SIGTERM did not end the app";
+    }
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(logSays(log, QStringLiteral("signal 15 received")));
 }
 
 }  // namespace

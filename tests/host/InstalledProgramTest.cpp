@@ -120,6 +120,15 @@ class InstalledProgramTest : public ::testing::Test {
         process.setStandardErrorFile(log);
         process.start(run.first(), run.mid(1));
     }
+    // Waits until `process` ends or its channel listens in the runtime folder (it is up then).
+    bool waitUntilListening(const QProcess& process) const {
+        return hosttest::waitFor([&] {
+            return process.state() != QProcess::Running ||
+                   !QDir(runtimeFolder())
+                        .entryList({QStringLiteral("*.sock")}, QDir::System | QDir::Files)
+                        .isEmpty();
+        });
+    }
     static bool logSays(const QString& log, const QString& what) {
         QFile file(log);
         return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(what);
@@ -289,12 +298,7 @@ TEST_F(InstalledProgramTest, ASecondStartGoesToTheRunningAppAndQuits) {
     first.start(firstRun.first(), firstRun.mid(1));
     ASSERT_TRUE(first.waitForStarted());
     // Up once its channel listens.
-    ASSERT_TRUE(hosttest::waitFor([&] {
-        return first.state() != QProcess::Running ||
-               !QDir(runtimeFolder())
-                    .entryList({QStringLiteral("*.sock")}, QDir::System | QDir::Files)
-                    .isEmpty();
-    }));
+    ASSERT_TRUE(waitUntilListening(first));
     ASSERT_EQ(first.state(), QProcess::Running);
 
     struct Case {
@@ -498,12 +502,7 @@ TEST_F(InstalledProgramTest, ASignalStartedIgnoredStaysIgnored) {
           log);
     ASSERT_TRUE(app.waitForStarted());
     // Up once its channel listens (its signal handling is in place right after).
-    ASSERT_TRUE(hosttest::waitFor([&] {
-        return app.state() != QProcess::Running ||
-               !QDir(runtimeFolder())
-                    .entryList({QStringLiteral("*.sock")}, QDir::System | QDir::Files)
-                    .isEmpty();
-    }));
+    ASSERT_TRUE(waitUntilListening(app));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(app.state(), QProcess::Running);
 

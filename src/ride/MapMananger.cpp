@@ -52,12 +52,12 @@ void MapMananger::AntiCompilationWithLocation(sdk::MapCoordinate location,
 }
 
 void MapMananger::AntiCompilationWithLocation(sdk::MapCoordinate location) {
-    auto request = std::make_shared<sdk::ReGeocodeRequest>();
-    request->location.latitude = singlePrecision(location.latitude);
-    request->location.longitude = singlePrecision(location.longitude);
-    request->radius = 100;
-    request->requireExtension = true;
-    searchAPI_->reGeocodeSearch(request);
+    reGeocode_ = std::make_shared<sdk::ReGeocodeRequest>();
+    reGeocode_->location.latitude = singlePrecision(location.latitude);
+    reGeocode_->location.longitude = singlePrecision(location.longitude);
+    reGeocode_->radius = 100;
+    reGeocode_->requireExtension = true;
+    searchAPI_->reGeocodeSearch(reGeocode_);
 }
 
 void MapMananger::CompilationWithAddress(const std::string& address, GeocodeBlock completion,
@@ -110,8 +110,23 @@ void MapMananger::AMapDrivingRouteSearchWithStrategy(long strategy, sdk::MapCoor
 
 // Answers ----------------------------------------------------------------------------------------
 
-void MapMananger::onReGeocodeSearchDone(const std::shared_ptr<const sdk::ReGeocodeRequest>&,
+bool MapMananger::isLatest(const std::shared_ptr<const sdk::MapSearchRequest>& request) const {
+    if (!request) return false;
+    switch (request->kind()) {
+        case sdk::MapSearchRequest::Kind::ReGeocode:
+            return request == reGeocode_;
+        case sdk::MapSearchRequest::Kind::PlaceKeywords:
+            return request == poiKeywork_;
+        case sdk::MapSearchRequest::Kind::PlaceAround:
+            return request == poiAround_;
+        default:  // address geocoding and routes: every answer goes to the stored completion
+            return true;
+    }
+}
+
+void MapMananger::onReGeocodeSearchDone(const std::shared_ptr<const sdk::ReGeocodeRequest>& request,
                                         const sdk::ReGeocodeResponse& response) {
+    if (!isLatest(request)) return;
     if (!response.regeocode || !response.regeocode->addressComponent) return;
     const auto& component = *response.regeocode->addressComponent;
     const auto& pois = response.regeocode->pois;
@@ -137,10 +152,8 @@ void MapMananger::onGeocodeSearchDone(const std::shared_ptr<const sdk::GeocodeRe
 
 void MapMananger::onPlaceSearchDone(const std::shared_ptr<const sdk::MapSearchRequest>& request,
                                     const sdk::PlaceSearchResponse& response) {
-    // A keyword search overtaken by a newer one (a slower answer for an earlier prefix) would
-    // fill the list for a text no longer asked for.
-    const bool keyword = request && request->kind() == sdk::MapSearchRequest::Kind::PlaceKeywords;
-    if (keyword && request != poiKeywork_) return;
+    if (!isLatest(request)) return;
+    const bool keyword = request->kind() == sdk::MapSearchRequest::Kind::PlaceKeywords;
     arrayResult_->clear();
     if (response.pois.empty()) {
         if (errorBlock_) errorBlock_("搜索无结果");

@@ -89,6 +89,89 @@ TEST_F(HomeMapTest, ANearbyPlaceTapNamesThePinAndTheNextGeocodingIsSkippedOnce) 
     EXPECT_EQ(headerText(0), "解放路123号");
 }
 
+TEST_F(HomeMapTest, OnlyTheAnswersOfTheLatestMoveNameThePinAndPlaceTheMarkers) {
+    ASSERT_TRUE(showHomeAt(30.5812, 114.2978));
+    auto client = search();
+    client->answer(client->reGeocodes.back(), geocoded("人民政府"));
+    auto map = home->mapView->mapView;
+    const struct {
+        const char* order;
+        bool newerFirst;
+    } cases[] = {{"the older answers arrive last", true}, {"in the order asked", false}};
+    double lat = 30.58;
+    for (const auto& c : cases) {
+        const sdk::MapCoordinate older{lat += 0.001, 114.29};
+        const sdk::MapCoordinate newer{lat += 0.001, 114.29};
+        map->setCenterCoordinate(older);
+        settle();
+        const auto olderPlace = client->reGeocodes.back();
+        const auto olderNearby = client->aroundSearches.back();
+        map->setCenterCoordinate(newer);
+        settle();
+        const auto newerPlace = client->reGeocodes.back();
+        const auto newerNearby = client->aroundSearches.back();
+        ASSERT_NE(olderPlace, newerPlace);
+        ASSERT_NE(olderNearby, newerNearby);
+
+        const auto answerOlder = [&] {
+            client->answer(olderPlace, geocoded("旧地点"));
+            client->answer(olderNearby, nearby(3, "旧"));
+        };
+        const auto answerNewer = [&] {
+            client->answer(newerPlace, geocoded("新地点"));
+            client->answer(newerNearby, nearby(2, "新"));
+        };
+        if (c.newerFirst) {
+            answerNewer();
+            answerOlder();
+        } else {
+            answerOlder();
+            answerNewer();
+        }
+        EXPECT_EQ(headerText(0), "新地点") << c.order;
+        const auto& pin = *home->btnDTZ->currentAddress;
+        EXPECT_EQ(pin.mName, "新地点") << c.order;
+        EXPECT_EQ(pin.mLatitude, static_cast<float>(newer.latitude)) << c.order;
+        std::vector<std::string> shown;
+        for (const auto& p : home->nearPOIs) shown.push_back(p->mName);
+        EXPECT_EQ(shown, (std::vector<std::string>{"新0", "新1"})) << c.order;
+        EXPECT_EQ(markersWithTag(JNCustomAnnotation::kNearPOI), 2u) << c.order;
+    }
+}
+
+TEST_F(HomeMapTest, ANearbyPlaceTappedWhileAnOlderGeocodingIsOutKeepsItsName) {
+    ASSERT_TRUE(showHomeAt(30.5812, 114.2978));
+    auto client = search();
+    client->answer(client->aroundSearches.back(), nearby(2));
+    client->answer(client->reGeocodes.back(), geocoded("人民政府"));
+    // A small move whose geocoding is still out when a marker below the pin is tapped; then the
+    // older answer and the centring's, in either order.
+    const struct {
+        sdk::MapCoordinate move;
+        std::size_t marker;
+        bool olderFirst;
+    } cases[] = {{{30.5813, 114.2979}, 1, true}, {{30.5816, 114.2978}, 0, false}};
+    for (const auto& c : cases) {
+        home->mapView->mapView->setCenterCoordinate(c.move);
+        settle();
+        const auto older = client->reGeocodes.back();
+        const auto target = home->nearPOIAnnotations.at(c.marker);
+        ASSERT_TRUE(test::tap(home->mapView->mapView->viewForMarker(*target)));
+        settle();
+        const auto centring = client->reGeocodes.back();
+        ASSERT_NE(centring, older);
+
+        if (c.olderFirst) client->answer(older, geocoded("解放路1号"));
+        client->answer(centring, geocoded("解放路123号"));
+        if (!c.olderFirst) client->answer(older, geocoded("解放路1号"));
+        const std::string tapped = "地点" + std::to_string(c.marker);
+        EXPECT_EQ(headerText(0), tapped);
+        EXPECT_EQ(home->btnDTZ->currentAddress->mName, tapped);
+        // The centring's answer used the skip: the next move names the pin again.
+        EXPECT_TRUE(home->shouldUpdateDTZ) << tapped;
+    }
+}
+
 TEST_F(HomeMapTest, ReturningWithAChosenStartCentresOnItWithOneSkippedReport) {
     ASSERT_TRUE(showHomeAt(30.5812, 114.2978));
     auto client = search();

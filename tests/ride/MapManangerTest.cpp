@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "src/ride/MapMananger.h"
 #include "tests/support/FakeMapSearchClient.h"
 #include "tests/support/UiTest.h"
@@ -147,6 +149,59 @@ TEST_F(MapManangerTest, BothPlaceSearchesShareOneListAndSkipPlacesWithoutAddress
     client->answer(client->keywordSearches.back(), sdk::PlaceSearchResponse{});
     EXPECT_EQ(error, "搜索无结果");
     EXPECT_TRUE(aroundList->empty());
+}
+
+TEST_F(MapManangerTest, AnAnswerOvertakenByANewerRequestOfItsKindIsDropped) {
+    std::vector<std::string> got;
+    const auto names = [&](const std::shared_ptr<MapModelList>& list) {
+        for (const auto& p : *list) got.push_back(p->mName);
+    };
+    const auto places = [](const std::string& name) {
+        sdk::PlaceSearchResponse r;
+        r.pois = {place(name, "解放路1号", "江宁省", "青澜市")};
+        return r;
+    };
+    const struct {
+        const char* kind;
+        std::function<void()> ask;
+        std::function<void(std::size_t, const std::string&)> answer;
+    } cases[] = {
+        {"reverse geocoding",
+         [&] {
+             manager->AntiCompilationWithLocation(
+                 {30.58, 114.29},
+                 [&](const std::shared_ptr<MapModel>& p) { got.push_back(p->mName); });
+         },
+         [&](std::size_t i, const std::string& name) {
+             client->answer(client->reGeocodes.at(i), FakeMapSearchClient::reGeocodeAnswer(name));
+         }},
+        {"keywords",
+         [&] {
+             manager->userCity = "江宁省";
+             manager->POIKeywordsSearchWithString("大厦", names,
+                                                  [&](const std::string& e) { got.push_back(e); });
+         },
+         [&](std::size_t i, const std::string& name) {
+             client->answer(client->keywordSearches.at(i), places(name));
+         }},
+        {"nearby",
+         [&] {
+             manager->POIAroundSearchWithString("", {30.58, 114.29}, 0, names);
+         },
+         [&](std::size_t i, const std::string& name) {
+             client->answer(client->aroundSearches.at(i), places(name));
+         }},
+    };
+    for (const auto& c : cases) {
+        manager = MapMananger::create();
+        client = registry->last();
+        c.ask();
+        c.ask();
+        got.clear();
+        c.answer(1, "新");
+        c.answer(0, "旧");
+        EXPECT_EQ(got, std::vector<std::string>{"新"}) << c.kind;
+    }
 }
 
 TEST_F(MapManangerTest, FailuresAreOnlyLoggedAndRoutesNeedAPath) {

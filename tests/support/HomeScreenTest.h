@@ -69,11 +69,12 @@ class HomeScreenTest : public ScreenTest {
     static sdk::ReGeocodeResponse geocoded(const std::string& name) {
         return FakeMapSearchClient::reGeocodeAnswer(name);
     }
-    static sdk::PlaceSearchResponse nearby(int count) {
+    // `count` places below the pin, named `name` followed by their index.
+    static sdk::PlaceSearchResponse nearby(int count, const std::string& name = "地点") {
         sdk::PlaceSearchResponse r;
         for (int i = 0; i < count; ++i) {
             sdk::MapSearchPlace p;
-            p.name = "地点" + std::to_string(i);
+            p.name = name + std::to_string(i);
             p.address = "解放路" + std::to_string(i) + "号";
             p.location = {30.5812 - 0.0004 * i, 114.2978 + 0.0002 * i};  // below the pin
             r.pois.push_back(p);

@@ -32,17 +32,21 @@ const char* const kLinkScript = R"JS(
   function withoutFragment(raw) {
     return raw.split('#')[0];
   }
-  // The passenger's own input in this document, while the document handles it: what the page's
+  // The passenger's own tap in this document, while the document handles it: what the page's
   // script does meanwhile it does for the passenger. Input in a frame inside reaches the frame's
   // document only, and nothing another frame's script does can run while this one is handled.
-  ['click', 'keydown', 'keyup', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'touchend']
+  // Keys count only as the click the engine makes of them (Enter on a link): a page's key
+  // handler runs for whatever the passenger types into a field.
+  ['click', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'touchend']
       .forEach(function (type) {
         window.addEventListener(type, function (event) {
           if (event.isTrusted) input = event;
         }, true);
       });
+  // A page may keep the passenger's event and dispatch it again later: it is under way again
+  // then, but no longer trusted.
   function handlingInput() {
-    return input !== null && input.eventPhase !== Event.NONE;
+    return input !== null && input.isTrusted && input.eventPhase !== Event.NONE;
   }
   window.addEventListener('click', function (event) {
     if (event.defaultPrevented) return;
@@ -89,11 +93,21 @@ const char* const kLinkScript = R"JS(
         report(true, tap, raw);
       } else if (tap && !sameDocument) {
         console.log(marker + 'T' + raw);
-        // The page's own listeners come after this one. One that cancelled the navigation, or
-        // replaced it with another, leaves the tap vouching for nothing the page does later.
+        // The tap vouches for this navigation only. The page's own listeners come after this
+        // one: one that cancels it, replaces it with another, now or later, or turns it into a
+        // change inside this document (the address changes while the document stays) leaves the
+        // tap vouching for nothing the page does later.
+        var from = location.href, withdrawn = false;
+        function withdraw() {
+          if (withdrawn) return;
+          withdrawn = true;
+          console.log(marker + 'T');
+        }
+        if (event.signal) event.signal.addEventListener('abort', withdraw);
         setTimeout(function () {
-          if (event.defaultPrevented || (event.signal && event.signal.aborted))
-            console.log(marker + 'T');
+          if (event.defaultPrevented || (event.signal && event.signal.aborted) ||
+              location.href !== from)
+            withdraw();
         });
       }
     });

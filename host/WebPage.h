@@ -17,7 +17,10 @@ namespace host {
 //   the desktop;
 //   both say whether the navigation is the page's own or a frame's inside it, and a request
 //   counts as the passenger's tap (LinkClicked) only when the script saw the passenger's tap in
-//   the page's own frame make it: a link tapped there, or the page's script run by that tap;
+//   the page's own frame make it: a link tapped there, or the page's script run by that tap
+//   while it is handled (not a tap the page kept and dispatches again, not a key typed into a
+//   field); a tap vouches only for the navigation it started, not for one the page cancels,
+//   replaces or keeps inside its document;
 // - a change of the page's own fragment to one the app may take for itself ("#?money=50")
 //   never reaches the navigation check: the script holds it, the client is asked, and only an
 //   approved one goes on, so a refused one leaves nothing in the history; going back and

@@ -10,7 +10,8 @@ namespace ui {
 class WebEngineClient {
   public:
     // LinkClicked: the passenger's tap in the frame that asks (a link tapped there, or that
-    // frame's script run by the tap); a request without the passenger's tap is Other.
+    // frame's script run by the tap while it is handled); a request without the passenger's tap
+    // is Other.
     enum class Navigation { LinkClicked, FormSubmitted, BackForward, Reload, Other };
     // Whether a navigation is the page's own (Main) or a frame's inside it (an iframe): one that
     // replaces only the frame, or one that a frame of another origin may have made.

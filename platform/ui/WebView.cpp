@@ -35,15 +35,18 @@ WebView::~WebView() {
 }
 
 void WebView::loadRequest(const std::string& url) {
+    ++pagesAsked_;
     engine_->load(url);
 }
 bool WebView::canGoBack() const {
     return engine_->canGoBack();
 }
 void WebView::goBack() {
+    ++pagesAsked_;
     engine_->goBack();
 }
 void WebView::reload() {
+    ++pagesAsked_;
     engine_->reload();
 }
 void WebView::stopLoading() {
@@ -65,13 +68,14 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
 bool WebView::shouldStartLoad(const std::string& url, Navigation kind, Frame frame) {
     auto keep = weak_from_this().lock();
     auto d = delegate_.lock();
-    return !d || d->webViewShouldStartLoad(*this, url, kind, frame);
+    const bool goes = !d || d->webViewShouldStartLoad(*this, url, kind, frame);
+    if (goes && kind == Navigation::LinkClicked && frame == Frame::Main) ++pagesAsked_;
+    return goes;
 }
 
 void WebView::didStartLoad() {
     auto keep = weak_from_this().lock();
     progress_ = 0;
-    ++loadsStarted_;
     if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
 }
 

@@ -50,8 +50,10 @@ class WebView : public View, private WebEngineClient {
     std::string currentURL() const;
     std::string pageTitle() const;
     double estimatedProgress() const { return progress_; }
-    // How many loads of a page (not changes inside one) have started.
-    unsigned loadsStarted() const { return loadsStarted_; }
+    // How many pages the app or the passenger asked for: the app's own loads, back and reload,
+    // and the passenger's taps in the page's own frame that it let go ahead. None that the page
+    // asks for by itself counts (its reload, an address its script sets, a meta refresh).
+    unsigned pagesAsked() const { return pagesAsked_; }
     std::string stringByEvaluatingJavaScript(const std::string& script);
 
     std::weak_ptr<WebViewDelegate> delegate() const { return delegate_; }
@@ -88,7 +90,7 @@ class WebView : public View, private WebEngineClient {
     std::shared_ptr<WebEngine> engine_;
     std::weak_ptr<WebViewDelegate> delegate_;
     double progress_ = 0;
-    unsigned loadsStarted_ = 0;
+    unsigned pagesAsked_ = 0;
     bool scalesToFit_ = false;
 };
 

@@ -22,7 +22,8 @@ struct PageDialogs : ui::AlertViewDelegate, std::enable_shared_from_this<PageDia
     std::size_t unshown = 0;  // dialogs dropped while the page was not in the window
     int inARow = 0;
     double lastClosed = -std::numeric_limits<double>::infinity();
-    // Held back until the page's next load: since which load, and how many were.
+    // Held back until the app or the passenger asks for a page: since which request, and how many
+    // were. The page's own loads do not count, or a page that reloads itself would get a new run.
     bool holding = false;
     unsigned heldSince = 0;
     std::size_t held = 0;
@@ -62,7 +63,8 @@ PageDialogs& dialogsOf(ui::WebView& webView) {
 }
 
 // Whether the page may show a dialog now, counting it as one in a row: not when its view is not
-// in the window, nor when it has had too many in a row since it loaded. The log says why.
+// in the window, nor when it has had too many in a row since the app or the passenger last asked
+// for a page. The log says why.
 bool mayShow(ui::WebView& webView, PageDialogs& dialogs, const std::string& message) {
     if (!webView.window()) {
         if (dialogs.unshown++ == 0)
@@ -72,8 +74,8 @@ bool mayShow(ui::WebView& webView, PageDialogs& dialogs, const std::string& mess
     if (dialogs.unshown > 0)
         base::log("web page dialogs dropped while the page was not shown: ", dialogs.unshown);
     dialogs.unshown = 0;
-    if (dialogs.holding && dialogs.heldSince != webView.loadsStarted()) {
-        base::log("web page dialogs held back until the page loaded again: ", dialogs.held);
+    if (dialogs.holding && dialogs.heldSince != webView.pagesAsked()) {
+        base::log("web page dialogs held back until a page was asked for: ", dialogs.held);
         dialogs.holding = false;
         dialogs.held = 0;
         dialogs.inARow = 0;
@@ -89,9 +91,9 @@ bool mayShow(ui::WebView& webView, PageDialogs& dialogs, const std::string& mess
     if (dialogs.inARow <= WebViewJavaScriptAlert::kMaxInARow) return true;
     // Enough: the passenger gets the page back, and its back button.
     dialogs.holding = true;
-    dialogs.heldSince = webView.loadsStarted();
+    dialogs.heldSince = webView.pagesAsked();
     dialogs.held = 1;
-    base::log("web page dialogs held back until the page loads again: ", message);
+    base::log("web page dialogs held back until a page is asked for: ", message);
     return false;
 }
 }  // namespace

@@ -10,8 +10,9 @@
 // - a page has one dialog on the screen at a time; its alerts meanwhile wait their turn, a few
 //   of them, and the rest are logged and dropped;
 // - after a few dialogs in a row (each within a short time of the one before it closed) the
-//   page's further dialogs are not shown until it loads again: alerts are logged and counted,
-//   confirmations answered "no";
+//   page's further dialogs are not shown until the app or the passenger asks for a page (a tap
+//   on a link, back, the page opened anew), whatever the page loads by itself meanwhile: alerts
+//   are logged and counted, confirmations answered "no";
 // - a page's dialogs close (a confirmation answered "no") when its view leaves the window, and
 //   a page that is not in the window shows none.
 class WebViewJavaScriptAlert {

@@ -307,6 +307,52 @@ TEST_F(ScriptDialogTest, APagesAlertsWaitTheirTurnAndALoopOfThemEnds) {
     EXPECT_LE(dialogLines, 4u);
 }
 
+// A page's dialogs held back stay held whatever the page loads by itself; a page the app or the
+// passenger asks for (a tap on a link, back, the app's reload) lets it show dialogs again.
+TEST_F(ScriptDialogTest, OnlyAPageTheAppOrThePassengerAsksForLetsDialogsShowAgain) {
+    ui::ScriptedWebEngine::addPage("http://pages.test/a", {"a", "", nullptr});
+    ui::ScriptedWebEngine::addPage("http://pages.test/b", {"b", "", nullptr});
+    auto web = ui::WebView::create({0, 0, 375, 600});
+    window->addSubview(web);
+    auto page = std::dynamic_pointer_cast<ui::ScriptedWebEngine>(web->engine());
+    web->loadRequest("http://pages.test/a");
+    settle();
+    // Alerts in a row, each answered at once, until the page's are held back.
+    auto alertUntilHeld = [&] {
+        for (int i = 0; i <= WebViewJavaScriptAlert::kMaxInARow; ++i) {
+            page->scriptAlert("第" + std::to_string(i) + "次");
+            for (const auto& alert : ui::AlertView::visibleAlerts()) {
+                alert->layoutIfNeeded();
+                test::tap(alert->buttonAtIndex(0));
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool showsAgain;
+    };
+    const Case cases[] = {
+        {"the page goes to another address", [&] { page->scriptNavigate("http://pages.test/b"); },
+         false},
+        {"the page loads its own address", [&] { page->scriptNavigate(web->currentURL()); }, false},
+        {"the passenger taps a link", [&] { page->clickLink("http://pages.test/a"); }, true},
+        {"the passenger goes back", [&] { web->goBack(); }, true},
+        {"the app reloads the page", [&] { web->reload(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alertUntilHeld();
+        ASSERT_TRUE(ui::AlertView::visibleAlerts().empty());
+        c.act();
+        settle();
+        page->scriptAlert("之后");
+        EXPECT_EQ(ui::AlertView::visibleAlerts().size(), c.showsAgain ? 1u : 0u);
+        for (const auto& alert : ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+    }
+}
+
 // Two confirmations on screen at once (another page asks while the first waits): each returns
 // its own answer. The one underneath, closed with its page, answers "no" even though the one on
 // top was answered "确定".

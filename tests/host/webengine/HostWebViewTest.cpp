@@ -205,26 +205,50 @@ TEST_F(HostWebViewTest, OnlyThePassengersTapInThePageCountsAsATap) {
     EXPECT_EQ(delegate_->kinds[0].first, Navigation::LinkClicked);
 }
 
-// A tap whose navigation the page cancels vouches for nothing later: the same address set by
-// the page's script afterwards, with no tap, is the page's own request.
-TEST_F(HostWebViewTest, ATapWhoseNavigationThePageCancelsCountsForNothingLater) {
+// A tap vouches only for the navigation it started: one that the page cancels, or keeps inside
+// its document (the address changes, the document stays), vouches for nothing later. The same
+// address set by the page's script afterwards, with no tap, is the page's own request.
+TEST_F(HostWebViewTest, ATapWhoseNavigationThePageTakesOverCountsForNothingLater) {
     using Navigation = ui::WebEngineClient::Navigation;
-    web_->stringByEvaluatingJavaScript(
-        "var a = document.createElement('a'); a.id = 'cancelled'; a.href = '/next';"
-        " a.textContent = '取消的链接'; a.style.display = 'block'; a.style.padding = '20px';"
-        " document.body.appendChild(a); window.cancelled = false;"
-        " navigation.addEventListener('navigate', function (event) {"
-        "   if (!window.cancelled) { window.cancelled = true; event.preventDefault(); } }); ''");
-    ASSERT_TRUE(hosttest::tapInPage(*web_, "cancelled"));
-    ASSERT_TRUE(hosttest::waitFor(
-        [&] { return web_->stringByEvaluatingJavaScript("'' + window.cancelled") == "true"; }));
-    ASSERT_TRUE(pageAnswered());
-    EXPECT_EQ(delegate_->checked, std::vector<std::string>{});
-    web_->stringByEvaluatingJavaScript("setTimeout(function () { location.href = '/next'; }); ''");
-    ASSERT_TRUE(
-        hosttest::waitFor([&] { return web_->pageTitle() == "next" && !web_->isLoading(); }));
-    ASSERT_EQ(delegate_->checked, std::vector<std::string>{site_.url("/next").toStdString()});
-    EXPECT_EQ(delegate_->kinds[0].first, Navigation::Other);
+    struct Case {
+        const char* name;
+        const char* takeOver;  // what the page's listener does with the tapped navigation
+    };
+    const Case cases[] = {
+        {"cancelled", "event.preventDefault();"},
+        // The engine's older name of intercept() takes a promise.
+        {"kept inside the document",
+         "if (event.intercept) event.intercept(); else event.transitionWhile(Promise.resolve());"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int finished = delegate_->finished;
+        web_->loadRequest(site_.url("/records").toStdString());
+        ASSERT_TRUE(hosttest::waitFor([&] {
+            return delegate_->finished > finished && web_->pageTitle() == "行程记录" &&
+                   !web_->isLoading();
+        }));
+        delegate_->checked.clear();
+        delegate_->kinds.clear();
+        web_->stringByEvaluatingJavaScript(
+            "var a = document.createElement('a'); a.id = 'taken'; a.href = '/next';"
+            " a.textContent = '拿走的链接'; a.style.display = 'block'; a.style.padding = '20px';"
+            " document.body.appendChild(a); window.taken = false;"
+            " navigation.addEventListener('navigate', function (event) {"
+            "   if (!window.taken) { window.taken = true; " +
+            std::string(c.takeOver) + " } }); ''");
+        ASSERT_TRUE(hosttest::tapInPage(*web_, "taken"));
+        ASSERT_TRUE(hosttest::waitFor(
+            [&] { return web_->stringByEvaluatingJavaScript("'' + window.taken") == "true"; }));
+        ASSERT_TRUE(pageAnswered());
+        EXPECT_EQ(delegate_->checked, std::vector<std::string>{});
+        web_->stringByEvaluatingJavaScript(
+            "setTimeout(function () { location.href = '/next'; }); ''");
+        ASSERT_TRUE(
+            hosttest::waitFor([&] { return web_->pageTitle() == "next" && !web_->isLoading(); }));
+        ASSERT_EQ(delegate_->checked, std::vector<std::string>{site_.url("/next").toStdString()});
+        EXPECT_EQ(delegate_->kinds[0].first, Navigation::Other);
+    }
 }
 
 // A page's own changes of its fragment and of its history happen at once, as in any browser;
@@ -519,7 +543,7 @@ TEST_F(PageDialogsTest, ALoopOfDialogsEndsAfterAFew) {
     }
     base::Log::setSink(nullptr);
     EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
-        return line.find("held back until the page loaded again: 47") != std::string::npos;
+        return line.find("held back until a page was asked for: 47") != std::string::npos;
     }));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QWebEngineView>
@@ -71,6 +72,20 @@ inline ::testing::AssertionResult tapInPage(ui::WebView& web, const std::string&
         }
     }
     return ::testing::AssertionFailure() << "the page never took the tap on #" << id;
+}
+
+// Presses and lets go of `key` on the real page behind `web`, as the passenger would on the
+// keyboard: the page gets it where its focus is.
+inline ::testing::AssertionResult pressKeyInPage(ui::WebView& web, Qt::Key key,
+                                                 const QString& text) {
+    auto* engine = dynamic_cast<host::HostWebEngine*>(web.engine().get());
+    QWidget* surface = engine && engine->widget() ? engine->widget()->focusProxy() : nullptr;
+    if (!surface) return ::testing::AssertionFailure() << "no real page";
+    for (auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(surface, &event);
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace hosttest

@@ -3,17 +3,22 @@
 // delivers them, going back through the page's history and the title taken at each finish.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include "platform/ui/Application.h"
 #include "src/account/AboutUsWebViewController.h"
 #include "src/account/IntegralMallViewController.h"
 #include "src/account/NotificationCenterViewController.h"
 #include "src/account/TravelRecordViewController.h"
+#include "src/common/WebViewJavaScriptAlert.h"
 #include "src/payment/PayViewController.h"
 #include "src/payment/RechargeViewController.h"
 #include "src/payment/RechargeWebViewController.h"
 #include "tests/host/webengine/HostPagesFixture.h"
 #include "tests/host/webengine/LoopbackSite.h"
 #include "tests/host/webengine/PageTap.h"
+#include "tests/support/UserActions.h"
 #include "tools/fake_backend/RoutesWebPages.h"
 
 namespace {
@@ -177,6 +182,181 @@ TEST_F(ServerWebPagesHostTest, OnlyThePassengersTapOnThePageItselfHandsBackOrPay
         advance(1);
         ASSERT_EQ(nav->topViewController(), root);
     }
+}
+
+// Only the passenger's own input, while it is being handled, counts as a tap: not a tap the
+// page kept and dispatches again later, nor a key the passenger types into a field of the page.
+// Enter on a link is a tap on it.
+TEST_F(ServerWebPagesHostTest, OnlyThePassengersOwnTapWhileItLastsHandsBackOrPays) {
+    struct HandOver {
+        const char* name;
+        bool records;  // on the travel records, else on the top-up page
+        std::string address;
+        const char* refusal;
+    };
+    const std::vector<HandOver> handOvers = {
+        {"the top-up hand-back", false, "#?money=77&gift=7", "top-up: refused a hand-back"},
+        {"the payment link", true, std::string("payto://") + fake::kUnpaidOrderId,
+         "travel records: refused a payment link"},
+        {"the phone link", true, std::string("phoneto://") + fake::kDriverPhone,
+         "travel records: refused a phone link"},
+    };
+    const std::string block = " style=\"display:block;width:100%;height:120px\"";
+    struct Trick {
+        const char* name;
+        std::function<std::string(const std::string& address)> body;
+        std::function<::testing::AssertionResult(ui::WebView&)> passenger;
+        bool counts;
+    };
+    const std::vector<Trick> tricks = {
+        {"a tap kept and dispatched again from a timer",
+         [&](const std::string& address) {
+             return "<div id=\"plain\"" + block +
+                    ">看看</div><span id=\"target\" onclick=\""
+                    "location.href = '" +
+                    address +
+                    "';\"></span><script>"
+                    "document.getElementById('plain').addEventListener('click', function (event) {"
+                    " setTimeout(function () {"
+                    " document.getElementById('target').dispatchEvent(event); }, 300); });"
+                    "</script>";
+         },
+         [](ui::WebView& web) { return hosttest::tapInPage(web, "plain"); }, false},
+        {"a key handler while the passenger types",
+         [&](const std::string& address) {
+             return "<input id=\"field\"" + block +
+                    "><script>"
+                    "document.getElementById('field').addEventListener('keydown', function () {"
+                    " location.href = '" +
+                    address + "'; });</script>";
+         },
+         [](ui::WebView& web) {
+             const auto tapped = hosttest::tapInPage(web, "field");
+             return tapped ? hosttest::pressKeyInPage(web, Qt::Key_A, QStringLiteral("a")) : tapped;
+         },
+         false},
+        {"Enter on the link",
+         [&](const std::string& address) {
+             return "<a id=\"link\" href=\"" + address + "\"" + block + ">去</a>";
+         },
+         [](ui::WebView& web) {
+             web.stringByEvaluatingJavaScript("document.getElementById('link').focus(); ''");
+             return hosttest::pressKeyInPage(web, Qt::Key_Return, QStringLiteral("\r"));
+         },
+         true},
+    };
+    auto& app = ui::Application::sharedApplication();
+    for (const auto& handOver : handOvers) {
+        for (const auto& trick : tricks) {
+            SCOPED_TRACE(std::string(handOver.name) + ", " + trick.name);
+            serve(handOver.records ? fake::kTripListPage : fake::kChargePage,
+                  trick.body(handOver.address));
+            std::shared_ptr<ServerWebPageViewController> page;
+            if (handOver.records) {
+                page = std::make_shared<TravelRecordViewController>();
+            } else {
+                page = std::make_shared<RechargeWebViewController>();
+            }
+            ASSERT_TRUE(openLoaded(page));
+            const std::size_t refusals = logLinesWith(handOver.refusal);
+            const std::size_t dialled = app.openedURLs().size();
+            const std::size_t asked = backend.requestCount(kPayInfo);
+            // A screen opened, a payment asked for or a number dialled.
+            auto handedOver = [&] {
+                return screensOf<RechargeViewController>() + screensOf<PayViewController>() +
+                       (app.openedURLs().size() - dialled) +
+                       (backend.requestCount(kPayInfo) - asked);
+            };
+            ASSERT_TRUE(trick.passenger(*page->webView));
+            ASSERT_TRUE(spin(
+                [&] { return logLinesWith(handOver.refusal) > refusals || handedOver() > 0; }));
+            ASSERT_EQ(page->webView->stringByEvaluatingJavaScript("'answered'"), "answered");
+            ASSERT_TRUE(waitForAnswers());
+            advance(1);
+            if (trick.counts) {
+                EXPECT_GT(handedOver(), 0u);
+                EXPECT_EQ(logLinesWith(handOver.refusal), refusals);
+            } else {
+                EXPECT_EQ(handedOver(), 0u);
+                EXPECT_GT(logLinesWith(handOver.refusal), refusals);
+                EXPECT_EQ(nav->topViewController(), page);
+            }
+        }
+    }
+}
+
+// A page that asks five questions and then loads itself again, again and again, while the
+// passenger answers each question at once: a few are shown, then none however often the page
+// loads itself, and one press of back leaves the page.
+TEST_F(ServerWebPagesHostTest, APageThatLoadsItselfAgainGetsNoNewRunOfDialogs) {
+    constexpr const char* kPath = "/xxx/about/asks.html";
+    struct Case {
+        const char* name;
+        std::string again;  // what the page's script does after its questions
+        int seconds;        // how long the page goes on at least
+        // Whether the page stays one page of its history. Each form sent adds one, as in any
+        // browser, and back goes through them.
+        bool onePage = true;
+    };
+    const std::vector<Case> cases = {
+        {"its own reload", "location.reload();", 8},
+        {"its own address set again", "location.href = location.href;", 0},
+        {"another address", "location.replace(location.pathname + '?' + Date.now());", 0},
+        {"a meta refresh",
+         "var m = document.createElement('meta'); m.httpEquiv = 'refresh'; m.content = '0';"
+         " document.head.appendChild(m);",
+         0},
+        {"a form its script submits",
+         "var f = document.createElement('form'); f.method = 'post'; document.body.appendChild(f);"
+         " f.submit();",
+         0, false},
+    };
+    WebViewJavaScriptAlert::install();
+    // The app waits for the answer to a confirmation while Qt turns, as the host's run loop does.
+    loop->setNestedWait([](const std::function<bool()>& done, double seconds) {
+        return hosttest::waitFor(done, static_cast<int>(seconds * 1000));
+    });
+    // The passenger answers every question at once.
+    std::size_t shown = 0;
+    QTimer passenger;
+    QObject::connect(&passenger, &QTimer::timeout, [&] {
+        for (const auto& alert : ui::AlertView::visibleAlerts()) {
+            ++shown;
+            alert->layoutIfNeeded();
+            test::tap(alert->buttonAtIndex(alert->numberOfButtons() - 1));
+        }
+    });
+    passenger.start(20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.route(kPath, [again = c.again](const fake::FakeRequest&) {
+            return fake::FakeAnswer::html(
+                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>问</title></head>"
+                "<body><p>问</p><script>setTimeout(function () {"
+                " for (var i = 0; i < 5; i++) confirm('第' + i + '问'); " +
+                again + " }, 0);</script></body></html>");
+        });
+        shown = 0;
+        auto page = std::make_shared<AboutUsWebViewController>();
+        page->setRequestURLString(site("about/asks.html"));
+        ASSERT_TRUE(openLoaded(page));
+        const std::size_t loads = backend.requestCount(kPath);
+        QElapsedTimer going;
+        going.start();
+        ASSERT_TRUE(spin([&] {
+            return going.elapsed() >= c.seconds * 1000 && backend.requestCount(kPath) >= loads + 10;
+        }));
+        EXPECT_EQ(shown, std::size_t(WebViewJavaScriptAlert::kMaxInARow));
+        EXPECT_EQ(nav->topViewController(), page);
+        if (c.onePage) {
+            page->backButtonClickedAction();
+            advance(1);
+            EXPECT_EQ(nav->topViewController(), root);
+        }
+        ASSERT_TRUE(waitForAnswers());
+    }
+    passenger.stop();
+    loop->setNestedWait({});
 }
 
 TEST_F(ServerWebPagesHostTest, TheTravelRecordsLinksActOnlyAsTheirPageGaveThem) {

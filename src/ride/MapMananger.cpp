@@ -64,10 +64,10 @@ void MapMananger::CompilationWithAddress(const std::string& address, GeocodeBloc
                                          ErrorBlock error) {
     geocodeCompletionBlock_ = std::move(completion);
     errorBlock_ = std::move(error);
-    auto request = std::make_shared<sdk::GeocodeRequest>();
-    request->address = address;
-    request->city = userCity.value_or("");
-    searchAPI_->geocodeSearch(request);
+    geocode_ = std::make_shared<sdk::GeocodeRequest>();
+    geocode_->address = address;
+    geocode_->city = userCity.value_or("");
+    searchAPI_->geocodeSearch(geocode_);
 }
 
 void MapMananger::POIKeywordsSearchWithString(const std::string& keywords, PlacesBlock completion,
@@ -119,9 +119,12 @@ bool MapMananger::isLatest(const std::shared_ptr<const sdk::MapSearchRequest>& r
             return request == poiKeywork_;
         case sdk::MapSearchRequest::Kind::PlaceAround:
             return request == poiAround_;
-        default:  // address geocoding and routes: every answer goes to the stored completion
-            return true;
+        case sdk::MapSearchRequest::Kind::Geocode:
+            return request == geocode_;
+        case sdk::MapSearchRequest::Kind::DrivingRoute:
+            return request == driverRoute_;
     }
+    return false;
 }
 
 void MapMananger::onReGeocodeSearchDone(const std::shared_ptr<const sdk::ReGeocodeRequest>& request,
@@ -144,8 +147,9 @@ void MapMananger::onReGeocodeSearchDone(const std::shared_ptr<const sdk::ReGeoco
     if (reGeocodeCompletionBlock_) reGeocodeCompletionBlock_(place);
 }
 
-void MapMananger::onGeocodeSearchDone(const std::shared_ptr<const sdk::GeocodeRequest>&,
+void MapMananger::onGeocodeSearchDone(const std::shared_ptr<const sdk::GeocodeRequest>& request,
                                       const sdk::GeocodeResponse& response) {
+    if (!isLatest(request)) return;
     if (response.geocodes.empty()) return;
     if (geocodeCompletionBlock_) geocodeCompletionBlock_(response.geocodes.front().location);
 }
@@ -186,8 +190,9 @@ void MapMananger::saveModelToRrrayWith(const sdk::MapSearchPlace& place) {
     arrayResult_->push_back(model);
 }
 
-void MapMananger::onRouteSearchDone(const std::shared_ptr<const sdk::DrivingRouteRequest>&,
+void MapMananger::onRouteSearchDone(const std::shared_ptr<const sdk::DrivingRouteRequest>& request,
                                     const sdk::DrivingRouteResponse& response) {
+    if (!isLatest(request)) return;
     if (!response.route || response.route->paths.empty()) return;
     const auto& path = response.route->paths.front();
     auto route = std::make_shared<RouteModel>();

@@ -13,12 +13,11 @@
 
 // A screen's map-search helper: reverse geocoding, keyword place search in the passenger's
 // city, nearby places and driving routes, answered as the app's own records. One stored
-// completion per kind of request: a new call replaces it, and an answer goes to whatever
-// completion of its kind is stored when it arrives. Of the place searches (reverse geocoding,
-// keywords, nearby) only the answer to the latest request of its kind is delivered: an earlier
-// one that arrives late is dropped. Failed searches are only logged. A completion
-// is kept until the next of its kind: a screen that owns the helper hands it completions that hold
-// the screen weakly (base::bindWeak), or the two keep each other alive.
+// completion per kind of request: a new call replaces it, and only the answer to the latest
+// request of its kind reaches it (an earlier one that arrives late is dropped). Failed searches
+// are only logged. A completion is kept until the next of its kind: a screen that owns the helper
+// hands it completions that hold the screen weakly (base::bindWeak), or the two keep each other
+// alive.
 class MapMananger : public sdk::MapSearchDelegate,
                     public std::enable_shared_from_this<MapMananger> {
   public:
@@ -70,12 +69,13 @@ class MapMananger : public sdk::MapSearchDelegate,
 
   private:
     void init();
-    // False for an answer to a place search overtaken by a newer one of its kind: a spot the map
-    // has left, a text no longer typed.
+    // False for an answer to a search overtaken by a newer one of its kind: a spot the map has
+    // left, a text no longer typed, a route from where the car was.
     bool isLatest(const std::shared_ptr<const sdk::MapSearchRequest>& request) const;
 
     std::shared_ptr<sdk::MapSearchClient> searchAPI_;
     std::shared_ptr<sdk::ReGeocodeRequest> reGeocode_;
+    std::shared_ptr<sdk::GeocodeRequest> geocode_;
     std::shared_ptr<sdk::PlaceKeywordsRequest> poiKeywork_;
     std::shared_ptr<sdk::PlaceAroundRequest> poiAround_;
     std::shared_ptr<sdk::DrivingRouteRequest> driverRoute_;

@@ -191,6 +191,33 @@ TEST_F(MapManangerTest, AnAnswerOvertakenByANewerRequestOfItsKindIsDropped) {
          [&](std::size_t i, const std::string& name) {
              client->answer(client->aroundSearches.at(i), places(name));
          }},
+        {"address",
+         [&] {
+             manager->CompilationWithAddress(
+                 "解放路1号",
+                 [&](const sdk::MapCoordinate& at) {
+                     got.push_back(at.latitude > 30.5 ? "新" : "旧");
+                 },
+                 [&](const std::string& e) { got.push_back(e); });
+         },
+         [&](std::size_t i, const std::string& name) {
+             sdk::GeocodeResponse r;
+             r.geocodes.push_back({"解放路1号", "青澜市", {name == "新" ? 30.6 : 30.4, 114.29}});
+             client->answer(client->geocodes.at(i), r);
+         }},
+        {"driving route",
+         [&] {
+             manager->AMapDrivingRouteSearchWithStrategy(
+                 2, {30.58, 114.29}, {30.59, 114.31}, [&](const std::shared_ptr<RouteModel>& r) {
+                     got.push_back(r->rInstructionArray.at(0));
+                 });
+         },
+         [&](std::size_t i, const std::string& name) {
+             sdk::DrivingRouteResponse r;
+             r.route.emplace();
+             r.route->paths.push_back({5200, 900, 2, {{name, "", 100, 10}}});
+             client->answer(client->routes.at(i), r);
+         }},
     };
     for (const auto& c : cases) {
         manager = MapMananger::create();

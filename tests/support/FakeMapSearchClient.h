@@ -68,6 +68,10 @@ class FakeMapSearchClient : public sdk::MapSearchClient {
                 const sdk::ReGeocodeResponse& response) {
         if (auto d = delegate()) d->onReGeocodeSearchDone(r, response);
     }
+    void answer(const std::shared_ptr<const sdk::GeocodeRequest>& r,
+                const sdk::GeocodeResponse& response) {
+        if (auto d = delegate()) d->onGeocodeSearchDone(r, response);
+    }
     void answer(const std::shared_ptr<const sdk::MapSearchRequest>& r,
                 const sdk::PlaceSearchResponse& response) {
         if (auto d = delegate()) d->onPlaceSearchDone(r, response);

@@ -611,6 +611,8 @@ TEST_F(InstalledProgramTest, EveryLaterStartOnTheFolderReachesTheRunningApp) {
         if (c.runtime == Case::OtherRuntime) {
             const QString other = caseFolder + QStringLiteral("/other-runtime");
             QDir().mkpath(other);
+            QFile::setPermissions(
+                other, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             settings << QStringLiteral("XDG_RUNTIME_DIR=") + other;
         }
         const QString address = QStringLiteral("taxi-passenger-test://reach-%1").arg(n);

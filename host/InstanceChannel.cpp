@@ -2,50 +2,35 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <thread>
 #include <vector>
 
-#include "platform/base/AppFolders.h"
 #include "platform/base/Log.h"
 
 namespace host {
 
 namespace {
 
-// The socket's address, or false when the path does not fit in one.
-bool addressOf(const QString& path, sockaddr_un& address) {
-    const QByteArray bytes = path.toLocal8Bit();
+// The abstract socket address named `name`, and its length; 0 when the name does not fit.
+socklen_t addressOf(const QString& name, sockaddr_un& address) {
+    const QByteArray bytes = name.toUtf8();
     if (bytes.isEmpty() || static_cast<std::size_t>(bytes.size()) >= sizeof address.sun_path)
-        return false;
+        return 0;
     address = {};
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return true;
-}
-
-// A socket connected to the one at `path`, or -1 when nothing listens there.
-int connectTo(const QString& path) {
-    sockaddr_un address;
-    if (!addressOf(path, address)) return -1;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    // A leading zero byte puts the name in the abstract namespace: no file is made for it.
+    std::memcpy(address.sun_path + 1, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
+                                  static_cast<std::size_t>(bytes.size()));
 }
 
 // Whether `fd` becomes ready for `events` within `timeoutMs`.
@@ -56,6 +41,30 @@ bool waitFor(int fd, short events, int timeoutMs) {
         ready = ::poll(&watched, 1, timeoutMs);
     } while (ready < 0 && errno == EINTR);
     return ready > 0;
+}
+
+// A socket connected to the one named `name`, without waiting: -1 with errno ECONNREFUSED when
+// nothing listens there, EAGAIN when the listener takes no more connections (its queue is full).
+int connectTo(const QString& name) {
+    sockaddr_un address;
+    const socklen_t length = addressOf(name, address);
+    if (length == 0) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    int connected;
+    do {
+        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+    } while (connected != 0 && errno == EINTR);
+    if (connected != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 // Writes all of `bytes`, each part within `timeoutMs`; false when the other end went.
@@ -115,8 +124,8 @@ Reply handOver(int fd, const QByteArray& line, int answerMs) {
 
 }  // namespace
 
-InstanceChannel::InstanceChannel(QString path, QObject* parent)
-    : QObject(parent), path_(std::move(path)) {}
+InstanceChannel::InstanceChannel(QString name, QObject* parent)
+    : QObject(parent), name_(std::move(name)) {}
 
 InstanceChannel::Connection::~Connection() {
     readable.reset();
@@ -134,16 +143,6 @@ void InstanceChannel::close() {
     ::close(listener_);
     listener_ = -1;
     handler_ = nullptr;
-    struct stat info {};
-    const QByteArray file = path_.toLocal8Bit();
-    if (::lstat(file.constData(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_)
-        ::unlink(file.constData());
-}
-
-bool InstanceChannel::isPrivateFolder(const QString& folder) {
-    struct stat info {};
-    if (folder.isEmpty() || ::lstat(folder.toLocal8Bit().constData(), &info) != 0) return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
 bool InstanceChannel::peerIsThisUser(int socketDescriptor) {
@@ -153,39 +152,11 @@ bool InstanceChannel::peerIsThisUser(int socketDescriptor) {
     return peer.uid == ::geteuid();
 }
 
-QString InstanceChannel::defaultName() {
-    // Per data folder: whatever program is started on the same stores reaches the app that runs
-    // on them, while runs on stores of their own (a test's, a benchmark's) stay apart.
-    std::error_code failed;
-    std::filesystem::path data =
-        std::filesystem::weakly_canonical(base::AppFolders::userData(), failed);
-    if (failed) data = base::AppFolders::userData().lexically_normal();
-    QString path;
-    if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"); isPrivateFolder(runtime)) {
-        const QString tag =
-            QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromStdString(data.string()),
-                                                         QCryptographicHash::Sha1)
-                                    .toHex()
-                                    .left(12));
-        path = QStringLiteral("%1/taxi-passenger-%2.sock").arg(runtime, tag);
-    } else {
-        // Without a runtime folder (a bare session) the data folder, which the lock's holder made
-        // this user's alone; a shared folder such as /tmp could be anyone's first.
-        const QString folder = QString::fromStdString(data.string());
-        if (!isPrivateFolder(folder)) {
-            base::log("InstanceChannel: no private folder for the single-instance socket (",
-                      data.string(),
-                      " is not this user's alone); later starts cannot reach the app");
-            return {};
-        }
-        path = folder + QStringLiteral("/instance.sock");
-    }
-    if (sockaddr_un address; !addressOf(path, address)) {
-        base::log("InstanceChannel: the socket's path ", path.toStdString(),
-                  " is too long for a local socket; later starts cannot reach the app");
-        return {};
-    }
-    return path;
+QString InstanceChannel::nameFor(dev_t device, ino_t inode) {
+    return QStringLiteral("taxi-passenger/%1/%2:%3")
+        .arg(::geteuid())
+        .arg(static_cast<qulonglong>(device), 0, 16)
+        .arg(static_cast<qulonglong>(inode), 0, 16);
 }
 
 InstanceChannel::Handed InstanceChannel::sendToRunning(
@@ -196,22 +167,24 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(
                            " bytes cannot be handed to the running app; dropped");
         return Handed::Refused;
     }
-    // An app runs on these stores: from here on this start never becomes a second one. The app
-    // may still be coming up, so its channel is tried for a while.
+    // Another process holds the data folder, most likely the app, which may still be coming up:
+    // its channel is tried for a while. From here on this start never becomes a second app.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(comingUpMs);
-    std::string problem = path_.isEmpty() ? "no channel" : "nothing listens there";
+    std::string problem = name_.isEmpty() ? "no channel" : "nothing listens on the app's channel";
     bool droppedBefore = false;
-    while (!path_.isEmpty()) {
-        if (const FdCloser socket{connectTo(path_)}; socket.fd < 0) {
-            // Not there yet, or gone: the app that had it may have ended (its last saves done).
-            if (takeOver && takeOver()) {
+    while (!name_.isEmpty()) {
+        if (const FdCloser socket{connectTo(name_)}; socket.fd < 0) {
+            if (errno == EAGAIN) {
+                problem = "the app's channel takes no connections (the app does not answer)";
+            } else if (takeOver && takeOver()) {
+                // Not there yet, or gone: the app that had it may have ended (its last saves done).
                 base::log(
                     "InstanceChannel: the app that ran on these stores has ended; this "
                     "start is the app");
                 return Handed::TookOver;
             }
         } else if (!peerIsThisUser(socket.fd)) {
-            problem = "the socket there is another user's";
+            problem = "another user's process listens on the app's channel";
         } else {
             switch (handOver(socket.fd, line + '\n', answerMs)) {
                 case Reply::Ok:
@@ -241,41 +214,35 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     base::logImportant(
-        "InstanceChannel: an app runs on these stores, but the address could not be handed "
-        "to it at ",
-        path_.toStdString(), " (", problem, "); dropped, and this start ends");
+        "InstanceChannel: another process holds the data folder, but no app took "
+        "the address (",
+        problem, " after ", comingUpMs, " ms); dropped, and this start ends");
     return Handed::Unreached;
 }
 
 bool InstanceChannel::listen(UrlHandler handler) {
-    if (path_.isEmpty() || listener_ >= 0) return false;
+    if (name_.isEmpty() || listener_ >= 0) return false;
     sockaddr_un address;
-    if (!addressOf(path_, address)) return false;
-    const QByteArray file = path_.toLocal8Bit();
+    const socklen_t length = addressOf(name_, address);
+    if (length == 0) return false;
     const auto cannot = [this](const char* what) {
-        base::log("InstanceChannel: cannot ", what, " ", path_.toStdString(), " (",
-                  std::strerror(errno), "); later starts cannot hand their addresses to this app");
+        base::logImportant("InstanceChannel: cannot ", what, " the channel ", name_.toStdString(),
+                           " (", std::strerror(errno),
+                           "); later starts cannot hand their addresses to this app");
         return false;
     };
-    // Only the lock's holder gets here, so what is at the path is no running app's: a socket
-    // left by one that ended, or anything someone else put there.
-    if (::unlink(file.constData()) != 0 && errno != ENOENT) return cannot("take");
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return cannot("make a socket for");
-    // Only this user may connect (the folder is private as well). The file bound is noted, so
-    // that the app unlinks only its own when it ends.
-    struct stat info {};
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(file.constData(), 0600) != 0 || ::lstat(file.constData(), &info) != 0 ||
+    // Only the lock's holder gets here, and an app's name goes with its process, so a name in use
+    // is another process's: it is left alone (later starts check whose it is).
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
         ::listen(fd, 16) != 0) {
         const int error = errno;
         ::close(fd);
         errno = error;
-        return cannot("listen at");
+        return cannot(error == EADDRINUSE ? "take, as another process holds," : "listen on");
     }
     listener_ = fd;
-    device_ = info.st_dev;
-    inode_ = info.st_ino;
     handler_ = std::move(handler);
     incoming_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(incoming_.get(), &QSocketNotifier::activated, this, [this] { acceptSome(); });

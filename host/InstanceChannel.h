@@ -19,11 +19,13 @@ namespace host {
 // the running one and quits, as a phone opens a URL on an app that is already up; a start without
 // an address hands an empty one, and the running app comes to the front.
 //
-// A plain local stream socket (no network library is loaded for it). The socket lives in a folder
-// only the user can enter ($XDG_RUNTIME_DIR, else the data folder itself), and each side checks
-// that the other runs as the same user, so no other user can take an address or hand us one. The
-// running app never waits for a peer: each connection carries one address and gets one answer
-// that is never waited on, and only a few connections are kept at once.
+// A local stream socket in Linux's abstract namespace (no network library is loaded for it), named
+// after the user and the data folder's identity, not its path: every start on the same folder
+// finds it, whatever path (a link, "..", a bind mount) or environment it was started with, and
+// no file stands for it that could be removed or replaced. Any process may reach such a name, so
+// each side checks that the other runs as the same user: no other user can take an address or
+// hand us one. The running app never waits for a peer: each connection carries one address and
+// gets one answer that is never waited on, and only a few connections are kept at once.
 class InstanceChannel : public QObject {
     Q_OBJECT
   public:
@@ -50,9 +52,9 @@ class InstanceChannel : public QObject {
         TookOver      // the running app had ended and `takeOver` made this start the app
     };
 
-    // `path` is the local socket's full path; an empty one (no private folder) makes a channel
-    // that does nothing.
-    explicit InstanceChannel(QString path, QObject* parent = nullptr);
+    // `name` is the socket's name in the abstract namespace (nameFor gives the app's); an empty
+    // one makes a channel that does nothing.
+    explicit InstanceChannel(QString name, QObject* parent = nullptr);
     ~InstanceChannel() override;
 
     // A later start hands its address over, trying to connect for `comingUpMs` and, when the
@@ -61,21 +63,18 @@ class InstanceChannel : public QObject {
     // that ran has ended. Each outcome but Taken is told in one line in the log.
     Handed sendToRunning(const QString& url, int comingUpMs = kComingUpMs, int answerMs = kAnswerMs,
                          const std::function<bool()>& takeOver = {}) const;
-    // The running app (the holder of the data folder's lock) takes the channel: whatever an app
-    // that ended, or anyone else, left at the path is replaced. Addresses from later starts go to
-    // `handler` on the main thread (an empty one from a start without an address). False, with a
-    // line in the log, when the path cannot be had (a folder in the way, no private folder).
+    // The running app (the holder of the data folder's lock) takes the channel. Addresses from
+    // later starts go to `handler` on the main thread (an empty one from a start without an
+    // address). False, with a line in the log, when the name cannot be had (another process has
+    // taken it).
     bool listen(UrlHandler handler);
     // Stops listening as the app ends: connections not yet answered are closed unanswered (their
-    // starts try again and find no app listening), and the socket's path is unlinked, unless
-    // another app has put its own there since.
+    // starts try again and find no app listening), and the name is free again.
     void close();
 
-    // The socket's path for this user and the app's data folder; empty, with a line in the log,
-    // when no private folder can be had.
-    static QString defaultName();
-    // Whether `folder` is a folder (not a link) of this user that no one else may enter.
-    static bool isPrivateFolder(const QString& folder);
+    // The channel's name for this user and the data folder with this identity (as InstanceLock
+    // opened it).
+    static QString nameFor(dev_t device, ino_t inode);
     // Whether the process at the other end of a connected local socket runs as this user.
     static bool peerIsThisUser(int socketDescriptor);
 
@@ -94,11 +93,8 @@ class InstanceChannel : public QObject {
     // Down to kMaxConnections: what every connection brought is read, then the idlest closed.
     void makeRoom();
 
-    QString path_;
+    QString name_;
     int listener_ = -1;
-    // The file the listening socket made at the path, told apart from one made there later.
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
     std::unique_ptr<QSocketNotifier> incoming_;
     std::map<int, std::unique_ptr<Connection>> connections_;
     std::uint64_t activity_ = 0;

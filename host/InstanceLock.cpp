@@ -7,30 +7,56 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 #include "platform/base/Log.h"
 #include "platform/base/StoreFile.h"
 
 namespace host {
 
-namespace {
-
-// Why the folder (a link to one counts: data is often moved so) is not this user's alone, or
-// nothing when it is.
-std::string notPrivate(const std::filesystem::path& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0)
-        return std::string("cannot be made: ") + std::strerror(errno);
-    if (!S_ISDIR(info.st_mode)) return "is no folder";
-    if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) return "is not this user's alone";
-    return {};
+InstanceLock::InstanceLock(const std::filesystem::path& dataFolder) : folder_(dataFolder) {
+    open(dataFolder);
+    if (fd_ >= 0) tryToTake();
 }
 
-}  // namespace
+InstanceLock::~InstanceLock() {
+    if (fd_ >= 0 && !keptUntilExit_) ::close(fd_);
+}
 
-InstanceLock::InstanceLock(const std::filesystem::path& dataFolder) : folder_(dataFolder) {
-    tryToTake();
+void InstanceLock::open(const std::filesystem::path& dataFolder) {
+    base::StoreFile::makePrivateFolder(dataFolder);
+    // The folder itself (a link to one counts: data is often moved so). O_DIRECTORY refuses
+    // anything else before it is opened, and O_NONBLOCK keeps even that from waiting.
+    const int fd =
+        ::open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        unavailable(dataFolder.string() +
+                    (error == ENOTDIR ? std::string(" is no folder")
+                                      : std::string(" cannot be opened: ") + std::strerror(error)));
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        unavailable(dataFolder.string() + " cannot be read: " + std::strerror(errno));
+        ::close(fd);
+        return;
+    }
+    // A folder others may enter holds stores they could change, and they could hold its lock
+    // for ever.
+    if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+        unavailable(dataFolder.string() + " is not this user's alone");
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+}
+
+void InstanceLock::unavailable(const std::string& why) {
+    state_ = State::Unavailable;
+    problem_ = "the data folder " + why;
+    base::logImportant("InstanceLock: ", problem_, "; no app is started on it");
 }
 
 bool InstanceLock::takeIfFree() {
@@ -39,46 +65,24 @@ bool InstanceLock::takeIfFree() {
 }
 
 void InstanceLock::tryToTake() {
-    const std::filesystem::path& dataFolder = folder_;
-    state_ = State::Unavailable;
-    base::StoreFile::makePrivateFolder(dataFolder);
-    const auto file = dataFolder / kFileName;
-    // A folder others may enter could hold a lock file of theirs, taken for ever.
-    if (const std::string why = notPrivate(dataFolder); !why.empty()) {
-        base::log("InstanceLock: the data folder ", dataFolder.string(), " ", why,
-                  "; no app is started on it");
-        return;
-    }
-    // Read-only: a lock needs no more, and a file made at an earlier start still opens on a
-    // disk that has become read-only since.
-    const int fd =
-        ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) {
-        base::log("InstanceLock: cannot open ", file.string(), " (", std::strerror(errno),
-                  "); no app is started on these stores");
-        return;
-    }
     int locked;
     do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        locked = ::flock(fd_, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked == 0) {
-        fd_ = fd;
         state_ = State::Held;
         return;
     }
     const int error = errno;
-    ::close(fd);
     if (error == EWOULDBLOCK) {
-        state_ = State::HeldElsewhere;
+        state_ = State::HeldElsewhere;  // kept open to try again
         return;
     }
-    base::log("InstanceLock: cannot lock ", file.string(), " (", std::strerror(error),
-              "); no app is started on these stores");
-}
-
-InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);
+    ::close(fd_);
+    fd_ = -1;
+    device_ = 0;
+    inode_ = 0;
+    unavailable(folder_.string() + " cannot be locked: " + std::strerror(error));
 }
 
 }  // namespace host

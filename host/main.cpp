@@ -3,6 +3,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "host/HostEnvironment.h"
@@ -14,6 +15,7 @@
 #include "host/QuitSignals.h"
 #include "host/RunLoopDriver.h"
 #include "host/SoundPlayer.h"
+#include "host/StartFailureMessage.h"
 #include "host/WebModule.h"
 #include "host/WindowScale.h"
 #include "platform/base/AppFolders.h"
@@ -85,30 +87,40 @@ int main(int argc, char** argv) {
     // that holds the folder's lock is the app, for the whole run. Any other start goes to the app
     // already running, as a phone reopens an app: it hands its address (none brings the running
     // app's window to the front) and ends. Never a second full app on the same stores.
-    host::InstanceLock lock(base::AppFolders::userData());
-    host::InstanceChannel instance(host::InstanceChannel::defaultName());
-    switch (lock.state()) {
-        case host::InstanceLock::State::Held:
-            break;
-        case host::InstanceLock::State::HeldElsewhere:
-            // An app that is ending has stopped listening but holds the lock until its last
-            // saves are written; once it lets go, this start is the app, with its address.
-            switch (instance.sendToRunning(url, host::InstanceChannel::kComingUpMs,
-                                           host::InstanceChannel::kAnswerMs,
-                                           [&lock] { return lock.takeIfFree(); })) {
-                case host::InstanceChannel::Handed::TookOver:
-                    break;
-                case host::InstanceChannel::Handed::Taken:
-                case host::InstanceChannel::Handed::Unconfirmed:
-                    return 0;
-                // The address is dropped (the log says why).
-                case host::InstanceChannel::Handed::Refused:
-                case host::InstanceChannel::Handed::Unreached:
-                    return 1;
-            }
-            break;
-        case host::InstanceLock::State::Unavailable:
-            return 1;  // the log says why
+    const std::filesystem::path dataFolder = base::AppFolders::userData();
+    host::InstanceLock lock(dataFolder);
+    if (lock.state() == host::InstanceLock::State::Unavailable) {
+        host::StartFailureMessage::show(QStringLiteral("乘客端无法启动：无法使用它的数据文件夹。"),
+                                        QString::fromStdString(lock.problem()));
+        return 1;
+    }
+    host::InstanceChannel instance(host::InstanceChannel::nameFor(lock.device(), lock.inode()));
+    if (lock.state() == host::InstanceLock::State::HeldElsewhere) {
+        // An app that is ending has stopped listening but holds the lock until its last saves
+        // are written; once it lets go, this start is the app, with its address.
+        switch (instance.sendToRunning(url, host::InstanceChannel::kComingUpMs,
+                                       host::InstanceChannel::kAnswerMs,
+                                       [&lock] { return lock.takeIfFree(); })) {
+            case host::InstanceChannel::Handed::TookOver:
+                break;
+            case host::InstanceChannel::Handed::Taken:
+            case host::InstanceChannel::Handed::Unconfirmed:
+                return 0;
+            // The address is dropped (the log says why).
+            case host::InstanceChannel::Handed::Refused:
+                host::StartFailureMessage::show(
+                    QStringLiteral("打开的地址未能交给正在运行的乘客端。"),
+                    QStringLiteral("the running app did not take the address; it is dropped"));
+                return 1;
+            case host::InstanceChannel::Handed::Unreached:
+                host::StartFailureMessage::show(
+                    QStringLiteral(
+                        "另一个进程正在使用乘客端的数据文件夹，但没有应答，本次打开未能完成。"),
+                    QStringLiteral("another process holds the data folder %1, but no app "
+                                   "answered on its channel")
+                        .arg(QString::fromStdString(dataFolder.string())));
+                return 1;
+        }
     }
     // The last saves run as the program ends, after main.
     lock.keepUntilExit();

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "host/InstanceChannel.h"
@@ -92,27 +96,34 @@ class InstalledProgramTest : public ::testing::Test {
         return run + arguments;
     }
     QString runtimeFolder() const { return work_->filePath(QStringLiteral("runtime")); }
-    // The program's stores, as its runs above have them.
-    std::filesystem::path dataFolder() const {
-        return work_->filePath(QStringLiteral("home/data")).toStdString() + "/" +
-               base::AppFolders::kName;
+    // The program's stores, as its runs above have them (or as they have them with
+    // XDG_DATA_HOME=`dataHome`).
+    std::filesystem::path dataFolder(const QString& dataHome = {}) const {
+        return (dataHome.isEmpty() ? work_->filePath(QStringLiteral("home/data")) : dataHome)
+                   .toStdString() +
+               "/" + base::AppFolders::kName;
     }
     // An unpaid order, stored as an earlier run would have.
-    base::Json storeUnpaidOrder() const {
-        std::filesystem::create_directories(dataFolder());
-        std::filesystem::permissions(dataFolder(), std::filesystem::perms::owner_all);
+    base::Json storeUnpaidOrder(const std::filesystem::path& data) const {
+        std::filesystem::create_directories(data);
+        std::filesystem::permissions(data, std::filesystem::perms::owner_all);
         base::Json order = base::Json::object();
         order["orderId"] = "T20261218001";
-        base::UserDefaults store(dataFolder() / "defaults.json");
+        base::UserDefaults store(data / "defaults.json");
         store.setBool("isNotFinishOrder", true);
         store.setObject("jsonObject", order);
         EXPECT_TRUE(store.synchronize());
         return order;
     }
-    void expectUnpaidOrder(const base::Json& order, const std::string& when) const {
-        base::UserDefaults stored(dataFolder() / "defaults.json");
+    base::Json storeUnpaidOrder() const { return storeUnpaidOrder(dataFolder()); }
+    void expectUnpaidOrder(const base::Json& order, const std::string& when,
+                           const std::filesystem::path& data) const {
+        base::UserDefaults stored(data / "defaults.json");
         EXPECT_TRUE(stored.boolForKey("isNotFinishOrder")) << when;
         EXPECT_EQ(stored.objectForKey("jsonObject"), order) << when;
+    }
+    void expectUnpaidOrder(const base::Json& order, const std::string& when) const {
+        expectUnpaidOrder(order, when, dataFolder());
     }
     // Starts `run` (as programRun makes it) with its log going to `log`.
     static void start(QProcess& process, const QStringList& run, const QString& log) {
@@ -120,14 +131,22 @@ class InstalledProgramTest : public ::testing::Test {
         process.setStandardErrorFile(log);
         process.start(run.first(), run.mid(1));
     }
-    // Waits until `process` ends or its channel listens in the runtime folder (it is up then).
-    bool waitUntilListening(const QProcess& process) const {
+    // Waits until `process` ends or the channel of the app on `data` listens (it is up then).
+    bool waitUntilListening(const QProcess& process, const std::filesystem::path& data) const {
         return hosttest::waitFor([&] {
-            return process.state() != QProcess::Running ||
-                   !QDir(runtimeFolder())
-                        .entryList({QStringLiteral("*.sock")}, QDir::System | QDir::Files)
-                        .isEmpty();
+            if (process.state() != QProcess::Running) return true;
+            struct stat info {};
+            if (::stat(data.c_str(), &info) != 0) return false;
+            QFile sockets(QStringLiteral("/proc/net/unix"));
+            return sockets.open(QIODevice::ReadOnly) &&
+                   QString::fromUtf8(sockets.readAll())
+                       .contains(QLatin1Char('@') +
+                                 host::InstanceChannel::nameFor(info.st_dev, info.st_ino) +
+                                 QLatin1Char('\n'));
         });
+    }
+    bool waitUntilListening(const QProcess& process) const {
+        return waitUntilListening(process, dataFolder());
     }
     static bool logSays(const QString& log, const QString& what) {
         QFile file(log);
@@ -142,11 +161,13 @@ class InstalledProgramTest : public ::testing::Test {
         }
     }
 
-    // Starts the installed program to its first frame, then quits.
-    QStringList firstFrameRun(const QString& picture) const {
-        return programRun({QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1"),
-                           installed(QStringLiteral("bin/taxi-passenger")),
-                           QStringLiteral("--screenshot=") + picture});
+    // Starts the installed program to its first frame, then quits (with more settings of the
+    // environment, NAME=value, when given).
+    QStringList firstFrameRun(const QString& picture, const QStringList& settings = {}) const {
+        return programRun(settings +
+                          QStringList{QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1"),
+                                      installed(QStringLiteral("bin/taxi-passenger")),
+                                      QStringLiteral("--screenshot=") + picture});
     }
 
     std::unique_ptr<QTemporaryDir> work_;
@@ -521,6 +542,228 @@ TEST_F(InstalledProgramTest, ASignalStartedIgnoredStaysIgnored) {
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(logSays(log, QStringLiteral("signal 15 received")));
+}
+
+// Whatever is removed or planted in the data folder while the app runs, and whatever path and
+// environment a later start comes with (a link handler started without the desktop's
+// environment, the folder reached through a link, "..", or a bind mount), the later start hands
+// its address to the running app and ends: never a second app on the same stores, never a
+// dropped payment answer. Each case on a data folder of its own.
+TEST_F(InstalledProgramTest, EveryLaterStartOnTheFolderReachesTheRunningApp) {
+    struct Case {
+        const char* what;
+        // Done to the data folder while the app runs.
+        std::function<void(const std::filesystem::path& data)> meanwhile;
+        // The later start's XDG_DATA_HOME, given the app's.
+        std::function<QString(const QString& dataHome)> laterDataHome;
+        enum { SameRuntime, NoRuntime, OtherRuntime } runtime = SameRuntime;
+        bool bindMounted = false;  // the later start sees the data home at another path
+    };
+    const auto same = [](const QString& dataHome) { return dataHome; };
+    const auto nothing = [](const std::filesystem::path&) {};
+    const Case cases[] = {
+        {"every entry but the stores removed, the old lock and socket names planted",
+         [](const std::filesystem::path& data) {
+             for (const auto& entry : std::filesystem::directory_iterator(data))
+                 if (entry.path().filename() != "defaults.json")
+                     std::filesystem::remove_all(entry.path());
+             ::mkfifo((data / "instance.lock").c_str(), 0600);
+             std::filesystem::create_directory(data / "instance.sock");
+         },
+         same},
+        {"no runtime folder", nothing, same, Case::NoRuntime},
+        {"another runtime folder", nothing, same, Case::OtherRuntime},
+        {"through a link",
+         [](const std::filesystem::path& data) {
+             std::filesystem::create_directory_symlink(data.parent_path(),
+                                                       data.parent_path().parent_path() / "link");
+         },
+         [](const QString& dataHome) { return dataHome + QStringLiteral("/../link"); }},
+        {"through \"..\"", nothing,
+         [](const QString& dataHome) {
+             return dataHome + QStringLiteral("/") + QString::fromLatin1(base::AppFolders::kName) +
+                    QStringLiteral("/..");
+         }},
+        {"through a bind mount", nothing,
+         [](const QString& dataHome) { return dataHome + QStringLiteral("-mounted"); },
+         Case::SameRuntime, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString caseFolder = work_->filePath(QStringLiteral("reach-%1").arg(n++));
+        const QString dataHome = caseFolder + QStringLiteral("/data");
+        const std::filesystem::path data = dataFolder(dataHome);
+        const base::Json order = storeUnpaidOrder(data);
+        const QString appLog = caseFolder + QStringLiteral("/app.log");
+        QProcess app;
+        start(app,
+              programRun({QStringLiteral("XDG_DATA_HOME=") + dataHome,
+                          installed(QStringLiteral("bin/taxi-passenger"))}),
+              appLog);
+        ASSERT_TRUE(app.waitForStarted()) << c.what;
+        ASSERT_TRUE(waitUntilListening(app, data)) << c.what;
+        ASSERT_EQ(app.state(), QProcess::Running) << c.what;
+        c.meanwhile(data);
+
+        const QString laterHome = c.laterDataHome(dataHome);
+        QStringList settings{QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1"),
+                             QStringLiteral("XDG_DATA_HOME=") + laterHome};
+        if (c.runtime == Case::OtherRuntime) {
+            const QString other = caseFolder + QStringLiteral("/other-runtime");
+            QDir().mkpath(other);
+            QFile::setPermissions(
+                other, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            settings << QStringLiteral("XDG_RUNTIME_DIR=") + other;
+        }
+        const QString address = QStringLiteral("taxi-passenger-test://reach-%1").arg(n);
+        QStringList later = programRun(
+            settings + QStringList{installed(QStringLiteral("bin/taxi-passenger")), address},
+            c.runtime != Case::NoRuntime);
+        if (c.bindMounted) {
+            // In a mount namespace of its own, so that nothing is left mounted.
+            QDir().mkpath(laterHome);
+            later = QStringList{QStringLiteral("unshare"),
+                                QStringLiteral("-m"),
+                                QStringLiteral("sh"),
+                                QStringLiteral("-c"),
+                                QStringLiteral("mount --bind \"$0\" \"$1\" || exit 97; shift; "
+                                               "exec \"$@\""),
+                                dataHome,
+                                laterHome} +
+                    later;
+        }
+        const Finished ended = run(later.first(), later.mid(1), 30000);
+        if (c.bindMounted && ended.exitCode != 0 &&
+            (ended.exitCode == 97 || ended.err.startsWith(QStringLiteral("unshare:")))) {
+            end(app);
+            GTEST_SKIP() << "no mount namespace for a bind mount: " << ended.err.toStdString();
+        }
+        EXPECT_EQ(ended.exitCode, 0) << c.what << ": " << ended.err.toStdString();
+        EXPECT_FALSE(ended.out.contains(QStringLiteral("first frame"))) << c.what << ": two apps";
+        EXPECT_TRUE(hosttest::waitFor([&] {
+            return logSays(appLog, QStringLiteral("a later start handed an address"));
+        })) << c.what;
+        EXPECT_EQ(app.state(), QProcess::Running) << c.what;
+        end(app);
+        expectUnpaidOrder(order, c.what, data);
+    }
+}
+
+// Whatever stands where an older version kept its lock file or its socket (a FIFO, a link, a
+// folder) keeps no app from starting, nor makes it wait.
+TEST_F(InstalledProgramTest, NothingPlantedInTheDataFolderKeepsTheAppFromStarting) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& at)> plant;
+    };
+    const Case plants[] = {
+        {"a FIFO", [](const std::filesystem::path& at) { ::mkfifo(at.c_str(), 0600); }},
+        {"a link",
+         [](const std::filesystem::path& at) {
+             std::filesystem::create_symlink(at.parent_path() / "nowhere", at);
+         }},
+        {"a folder",
+         [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
+    };
+    int n = 0;
+    for (const char* name : {"instance.lock", "instance.sock"}) {
+        for (const Case& c : plants) {
+            const std::string what = std::string(c.what) + " at " + name;
+            const QString dataHome = work_->filePath(QStringLiteral("planted-%1/data").arg(n++));
+            const std::filesystem::path data = dataFolder(dataHome);
+            storeUnpaidOrder(data);
+            c.plant(data / name);
+            const QStringList program =
+                firstFrameRun(work_->filePath(QStringLiteral("planted.png")),
+                              {QStringLiteral("XDG_DATA_HOME=") + dataHome});
+            const Finished started = run(program.first(), program.mid(1), 30000);
+            EXPECT_EQ(started.exitCode, 0) << what << ": " << started.err.toStdString();
+            EXPECT_TRUE(started.out.contains(QStringLiteral("first frame"))) << what;
+        }
+    }
+}
+
+// A start that cannot run says why in a window, not only in the log, and the log says what it
+// found: a data folder it cannot use, or a folder held by another process where no app answers
+// (not "an app runs there").
+TEST_F(InstalledProgramTest, AStartThatCannotRunSaysWhyInAWindow) {
+    struct Case {
+        const char* what;
+        // Makes the data folder's state; gives a descriptor to close after the start.
+        std::function<int(const std::filesystem::path& data)> make;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"a file at the data folder's path",
+         [](const std::filesystem::path& data) {
+             std::filesystem::create_directories(data.parent_path());
+             QFile file(QString::fromStdString(data.string()));
+             file.open(QIODevice::WriteOnly);
+             return -1;
+         },
+         {QStringLiteral("the window says \"乘客端无法启动"), QStringLiteral("is no folder")}},
+        {"the folder held by a process that is no app",
+         [](const std::filesystem::path& data) {
+             std::filesystem::create_directories(data);
+             std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+             const int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+             EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+             return fd;
+         },
+         {QStringLiteral("another process holds the data folder, but no app took the address"),
+          QStringLiteral("the window says \"另一个进程正在使用乘客端的数据文件夹")}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString dataHome = work_->filePath(QStringLiteral("cannot-%1/data").arg(n++));
+        const int held = c.make(dataFolder(dataHome));
+        const QStringList program =
+            programRun({QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1"),
+                        QStringLiteral("XDG_DATA_HOME=") + dataHome,
+                        installed(QStringLiteral("bin/taxi-passenger")),
+                        QStringLiteral("hgvakc80604://safepay/?resultStatus=9000")});
+        const Finished ended = run(program.first(), program.mid(1), 30000);
+        if (held >= 0) ::close(held);
+        EXPECT_EQ(ended.exitCode, 1) << c.what << ": " << ended.err.toStdString();
+        EXPECT_FALSE(ended.out.contains(QStringLiteral("first frame"))) << c.what;
+        for (const QString& told : c.told)
+            EXPECT_TRUE(ended.err.contains(told)) << c.what << ": " << told.toStdString() << "\n"
+                                                  << ended.err.toStdString();
+        EXPECT_FALSE(ended.err.contains(QStringLiteral("an app runs"))) << c.what;
+    }
+}
+
+// Every upgrade starts from a folder that an older version wrote (its stores, no lock file of
+// ours): on a read-only disk the app still comes up on its stores (signed in, it asks for the
+// passenger's account). What it cannot write later it tells the passenger as any failed write.
+TEST_F(InstalledProgramTest, APreviousVersionsFolderOnAReadOnlyDiskStarts) {
+    const QString dataHome = work_->filePath(QStringLiteral("read-only/data"));
+    const std::filesystem::path data = dataFolder(dataHome);
+    storeUnpaidOrder(data);
+    {
+        base::UserDefaults store(data / "defaults.json");
+        store.setBool("onLogining", true);
+        store.setObject("userId", 25);
+        store.setString("userPhone", "13800138000");
+        ASSERT_TRUE(store.synchronize());
+    }
+    const QStringList program = firstFrameRun(work_->filePath(QStringLiteral("read-only.png")),
+                                              {QStringLiteral("XDG_DATA_HOME=") + dataHome});
+    // Mounted read-only in a mount namespace of its own, so that nothing is left mounted.
+    const Finished started =
+        run(QStringLiteral("unshare"),
+            QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("mount --bind -o ro \"$0\" \"$0\" && ! touch \"$0/w\" "
+                                       "2>/dev/null || exit 97; exec \"$@\""),
+                        dataHome} +
+                program,
+            30000);
+    if (started.exitCode == 97 || started.err.startsWith(QStringLiteral("unshare:")))
+        GTEST_SKIP() << "no mount namespace for a read-only mount: " << started.err.toStdString();
+    EXPECT_EQ(started.exitCode, 0) << started.err.toStdString();
+    EXPECT_TRUE(started.out.contains(QStringLiteral("first frame")));
+    EXPECT_TRUE(started.err.contains(QStringLiteral("passenger_v_1_2/user/getUserInfo")))
+        << started.err.toStdString();
 }
 
 }  // namespace

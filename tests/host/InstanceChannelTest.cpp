@@ -3,21 +3,17 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QLocalSocket>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -29,11 +25,50 @@ namespace {
 
 using Handed = host::InstanceChannel::Handed;
 
-// A private folder for the test's sockets, as the user's runtime folder is.
+// The abstract address named `name`, as the channel makes it, and its length.
+socklen_t abstractAddress(const QString& name, sockaddr_un& address) {
+    const QByteArray bytes = name.toUtf8();
+    address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, bytes.constData(), std::size_t(bytes.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(bytes.size()));
+}
+
+// A socket bound to `name`, listening with `backlog` unless it is negative.
+int bindRaw(const QString& name, int backlog) {
+    sockaddr_un address;
+    const socklen_t length = abstractAddress(name, address);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        (backlog >= 0 && ::listen(fd, backlog) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A socket listening at `name`, for a test that plays the running app by hand.
+int listenRaw(const QString& name) {
+    return bindRaw(name, 4);
+}
+
+// A socket connected to the one named `name`, as a peer of this user (without waiting, unless
+// `blocking`); -1 when it cannot connect.
+int connectRaw(const QString& name, bool blocking = false) {
+    sockaddr_un address;
+    const socklen_t length = abstractAddress(name, address);
+    const int fd =
+        ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 struct InstanceChannelTest : ::testing::Test {
-    QTemporaryDir folder;
-    QString uniqueName() const {
-        return folder.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".sock");
+    static QString uniqueName() {
+        return QStringLiteral("taxi-passenger-test/") + QUuid::createUuid().toString(QUuid::Id128);
     }
     // A running app's channel at a name of its own, and the addresses it opened.
     struct RunningApp {
@@ -98,60 +133,34 @@ TEST_F(InstanceChannelTest, SecondStartHandsItsAddressToTheRunningApp) {
     EXPECT_EQ(opened, std::vector<QString>{url});
 }
 
-// Only the holder of the data folder's lock listens, so whatever is at the socket's path is no
-// running app's: a socket left by one that ended, a same-user program listening there, a file. The
-// app takes the path; a folder in the way it cannot take, and says so, and a later start then
-// says it could not hand its address over and ends.
-TEST_F(InstanceChannelTest, TheAppTakesItsPathFromWhateverIsThere) {
-    struct Case {
-        const char* what;
-        std::function<int(const QByteArray& path)> plant;  // gives a descriptor to close after
-    };
-    const auto bound = [](const QByteArray& path, bool listening) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        if (listening) {
-            EXPECT_EQ(::listen(fd, 4), 0);
-        }
-        return fd;
-    };
-    const Case cases[] = {
-        {"a socket left by an app that ended",
-         [&](const QByteArray& path) {
-             ::close(bound(path, false));
-             return -1;
-         }},
-        {"a program listening there", [&](const QByteArray& path) { return bound(path, true); }},
-        {"a file",
-         [](const QByteArray& path) {
-             QFile(QString::fromLocal8Bit(path)).open(QIODevice::WriteOnly);
-             return -1;
-         }},
-    };
-    for (const Case& c : cases) {
-        const QString name = uniqueName();
-        const int planted = c.plant(name.toLocal8Bit());
-        host::InstanceChannel running(name);
-        std::vector<QString> opened;
-        EXPECT_TRUE(running.listen([&](const QString& url) { opened.push_back(url); })) << c.what;
-        EXPECT_EQ(laterStart(name, QStringLiteral("wx1://pay"), [&] { return !opened.empty(); }),
-                  Handed::Taken)
-            << c.what;
-        if (planted >= 0) ::close(planted);
+// A channel's name goes with the process that listens on it, so the app that ended before never
+// keeps it from a new one. A name another process holds the app leaves alone and says so; a
+// later start then says it could not hand its address over.
+TEST_F(InstanceChannelTest, ANameHeldByAnotherProcessIsLeftAloneAndSaid) {
+    const QString name = uniqueName();
+    ::close(listenRaw(name));
+    {
+        const auto app = std::make_unique<RunningApp>(name);
+        ASSERT_TRUE(app->channel.listen(
+            [opened = &app->opened](const QString& url) { opened->push_back(url); }));
     }
+    host::InstanceChannel again(name);
+    std::vector<QString> opened;
+    ASSERT_TRUE(again.listen([&](const QString& url) { opened.push_back(url); }));
+    EXPECT_EQ(laterStart(name, QStringLiteral("wx1://pay"), [&] { return !opened.empty(); }),
+              Handed::Taken);
+    again.close();
 
-    const QString blocked = uniqueName();
-    ASSERT_TRUE(QDir().mkdir(blocked));
+    const int held = bindRaw(name, -1);  // bound, not listening
+    ASSERT_GE(held, 0);
     hosttest::LogCapture log;
-    host::InstanceChannel running(blocked);
+    host::InstanceChannel running(name);
     EXPECT_FALSE(running.listen([](const QString&) {}));
     EXPECT_TRUE(log.contains("later starts cannot hand their addresses to this app"));
-    EXPECT_EQ(host::InstanceChannel(blocked).sendToRunning(QStringLiteral("wx1://pay"), 200),
+    EXPECT_EQ(host::InstanceChannel(name).sendToRunning(QStringLiteral("wx1://pay"), 200),
               Handed::Unreached);
-    EXPECT_TRUE(log.contains("could not be handed to it"));
+    EXPECT_TRUE(log.contains("no app took the address (nothing listens on the app's channel"));
+    ::close(held);
 }
 
 // What reaches a running app over its socket: a later start's one line is its address (an empty
@@ -181,13 +190,15 @@ TEST_F(InstanceChannelTest, TheFirstLineIsTheAddressAndATooLongOneIsRefused) {
         opened.clear();
         QByteArray answer;
         std::thread sender([&] {
-            QLocalSocket socket;
-            socket.connectToServer(name);
-            if (!socket.waitForConnected(5000)) return;
-            socket.write(c.sent);
-            socket.waitForBytesWritten(5000);
-            while (answer.size() < c.answer.size() && socket.waitForReadyRead(5000))
-                answer += socket.readAll();
+            const int fd = connectRaw(name, true);
+            if (fd < 0) return;
+            ::send(fd, c.sent.constData(), std::size_t(c.sent.size()), MSG_NOSIGNAL);
+            char buffer[64];
+            ssize_t n;
+            while (answer.size() < c.answer.size() &&
+                   (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+                answer.append(buffer, n);
+            ::close(fd);
         });
         hosttest::waitFor([&] { return opened.size() == c.opened.size(); }, 5000);
         hosttest::waitFor([&] { return answer.size() >= c.answer.size(); }, 5000);
@@ -212,20 +223,6 @@ TEST_F(InstanceChannelTest, AnAddressTooLongForTheChannelIsDroppedNotStartedAgai
     const QString next = QStringLiteral("hgvakc80604://safepay/?memo=short");
     EXPECT_EQ(laterStart(name, next, [&] { return !opened.empty(); }), Handed::Taken);
     EXPECT_EQ(opened, std::vector<QString>{next});
-}
-
-// A socket connected to the running app's, as a peer of this user that writes without waiting.
-int connectRaw(const QString& name) {
-    const QByteArray path = name.toLocal8Bit();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // What the app sent a peer so far, and whether it has closed the connection.
@@ -397,21 +394,6 @@ TEST_F(InstanceChannelTest, LaterStartsGetThroughAFloodOfIdleConnections) {
     EXPECT_EQ(opened, sent);
 }
 
-// A socket listening at `name`, for a test that plays the running app by hand.
-int listenRaw(const QString& name) {
-    const QByteArray path = name.toLocal8Bit();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 4) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Whether `fd` has something to read (or was closed) within the wait ceiling.
 bool readable(int fd) {
     pollfd watched{fd, POLLIN, 0};
@@ -478,76 +460,10 @@ TEST_F(InstanceChannelTest, ALaterStartSaysWhatBecameOfItsAddress) {
     }
 }
 
-TEST_F(InstanceChannelTest, OnlyAFolderOfThisUserThatNoOneElseMayEnterIsPrivate) {
-    const auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
-    ::mkdir(path("open").toLocal8Bit().constData(), 0700);
-    ::chmod(path("open").toLocal8Bit().constData(), 0755);
-    ::mkdir(path("private").toLocal8Bit().constData(), 0700);
-    QFile::link(path("private"), path("link"));
-    QFile file(path("file"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ::chmod(path("file").toLocal8Bit().constData(), 0600);
-    struct Case {
-        const char* name;
-        bool isPrivate;
-    };
-    for (const Case& c : {Case{"missing", false}, Case{"open", false}, Case{"private", true},
-                          Case{"link", false}, Case{"file", false}})
-        EXPECT_EQ(host::InstanceChannel::isPrivateFolder(path(c.name)), c.isPrivate) << c.name;
-    EXPECT_FALSE(host::InstanceChannel::isPrivateFolder(QString()));
-}
-
-// Sets an environment variable for as long as this lives.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const QString& value) : name_(name), saved_(qgetenv(name)) {
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~ScopedEnvironment() {
-        if (saved_.isNull()) {
-            qunsetenv(name_);
-        } else {
-            qputenv(name_, saved_);
-        }
-    }
-
-  private:
-    const char* name_;
-    QByteArray saved_;
-};
-
-TEST_F(InstanceChannelTest, TheSocketGoesInThePrivateRuntimeFolderElseTheDataFolder) {
-    const QString runtime = folder.filePath(QStringLiteral("runtime"));
-    ::mkdir(runtime.toLocal8Bit().constData(), 0700);
-    const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime);
-    EXPECT_TRUE(host::InstanceChannel::defaultName().startsWith(runtime + "/"));
-    // One channel for each data folder: starts on the same stores meet, others stay apart.
-    const auto nameFor = [](const QString& data) {
-        const ScopedEnvironment dataFolder("XDG_DATA_HOME", data);
-        return host::InstanceChannel::defaultName();
-    };
-    EXPECT_EQ(nameFor(folder.filePath("a")), nameFor(folder.filePath("a/")));
-    EXPECT_NE(nameFor(folder.filePath("a")), nameFor(folder.filePath("b")));
-
-    // A runtime folder others may enter is not used, nor a shared folder that anyone could have
-    // made first (/tmp): the data folder, which the app keeps this user's alone.
-    ::chmod(runtime.toLocal8Bit().constData(), 0755);
-    const ScopedEnvironment dataHome("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")));
-    const QString data = folder.filePath(QStringLiteral("data/taxi-passenger"));
-    ASSERT_TRUE(QDir().mkpath(data));
-    ::chmod(data.toLocal8Bit().constData(), 0700);
-    EXPECT_EQ(host::InstanceChannel::defaultName(), data + QStringLiteral("/instance.sock"));
-    {
-        const ScopedEnvironment noRuntimeFolder("XDG_RUNTIME_DIR", QString());
-        EXPECT_EQ(host::InstanceChannel::defaultName(), data + QStringLiteral("/instance.sock"));
-    }
-    hosttest::LogCapture log;
-    ::chmod(data.toLocal8Bit().constData(), 0755);
-    EXPECT_EQ(host::InstanceChannel::defaultName(), QString());
-    EXPECT_TRUE(log.contains("no private folder for the single-instance socket"));
-}
-
-TEST_F(InstanceChannelTest, APeerRunningAsAnotherUserIsToldApart) {
+// A process of another user may reach any abstract name, so neither side trusts a peer that is
+// not this user: the app drops its connection unread, and a later start hands its address to no
+// listener of another user that took the app's name.
+TEST_F(InstanceChannelTest, AProcessOfAnotherUserNeitherHandsNorTakesAnAddress) {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     EXPECT_TRUE(host::InstanceChannel::peerIsThisUser(pair[0]));
@@ -555,34 +471,87 @@ TEST_F(InstanceChannelTest, APeerRunningAsAnotherUserIsToldApart) {
     ::close(pair[1]);
     if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
 
-    // A socket anyone may reach, and a child process that connects to it as "nobody".
-    ::chmod(folder.path().toLocal8Bit().constData(), 0755);
-    const QByteArray path = folder.filePath(QStringLiteral("open.sock")).toLocal8Bit();
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::chmod(path.constData(), 0777);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    // A child process as "nobody", made ready before the fork (the child only makes system
+    // calls): it connects to `name` and sends a line, or listens there and passes on what
+    // reaches it.
+    const auto asNobody = [](const QString& name, bool listens, int report) {
+        sockaddr_un address;
+        const socklen_t length = abstractAddress(name, address);
+        const pid_t child = ::fork();
+        if (child != 0) return child;
         if (::setuid(65534) != 0) ::_exit(2);
         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(3);
-        char byte;
-        (void)::read(s, &byte, 1);  // until the parent has looked
+        if (!listens) {
+            if (::connect(s, reinterpret_cast<sockaddr*>(&address), length) != 0) ::_exit(3);
+            (void)::send(s, "x://other\n", 10, MSG_NOSIGNAL);
+            char byte;
+            (void)::read(s, &byte, 1);  // until the app closes the connection
+            ::_exit(0);
+        }
+        if (::bind(s, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(s, 4) != 0)
+            ::_exit(3);
+        (void)::write(report, "+", 1);  // listening
+        pollfd incoming{s, POLLIN, 0};
+        if (::poll(&incoming, 1, 10000) <= 0) ::_exit(4);
+        const int peer = ::accept(s, nullptr, nullptr);
+        char buffer[256];
+        pollfd readable{peer, POLLIN, 0};
+        if (::poll(&readable, 1, 10000) > 0) {
+            const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+            if (n > 0) (void)::write(report, buffer, std::size_t(n));
+        }
         ::_exit(0);
+    };
+    const auto finished = [](pid_t child) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+
+    {
+        const auto app = runningApp();
+        hosttest::LogCapture log;
+        const pid_t child = asNobody(app->name, false, -1);
+        EXPECT_TRUE(
+            hosttest::waitFor([&] { return log.contains("a connection from another user"); }));
+        EXPECT_EQ(finished(child), 0);
+        EXPECT_TRUE(app->opened.empty());
     }
-    const int accepted = ::accept(listener, nullptr, nullptr);
-    ASSERT_GE(accepted, 0);
-    EXPECT_FALSE(host::InstanceChannel::peerIsThisUser(accepted));
-    ::close(accepted);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ::close(listener);
-    ::chmod(folder.path().toLocal8Bit().constData(), 0700);
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const QString name = uniqueName();
+    const pid_t child = asNobody(name, true, report[1]);
+    ::close(report[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(report[0], &byte, 1), 1);
+    hosttest::LogCapture log;
+    EXPECT_EQ(host::InstanceChannel(name).sendToRunning(QStringLiteral("wx1://pay/?ret=0"), 300),
+              Handed::Unreached);
+    EXPECT_TRUE(log.contains("another user's process listens on the app's channel"));
+    EXPECT_EQ(finished(child), 0);
+    QByteArray received;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) received.append(buffer, n);
+    ::close(report[0]);
+    EXPECT_EQ(received, QByteArray());
+}
+
+// An app that hangs with its queue of connections full: a later start does not wait for a place
+// in it, but says within its time that no app took its address.
+TEST_F(InstanceChannelTest, AnAppWhoseQueueIsFullHoldsNoLaterStartUp) {
+    const QString name = uniqueName();
+    const int hanging = bindRaw(name, 0);
+    ASSERT_GE(hanging, 0);
+    std::vector<int> queued;
+    for (int fd; queued.size() < 64 && (fd = connectRaw(name)) >= 0;) queued.push_back(fd);
+    ASSERT_EQ(errno, EAGAIN);
+    hosttest::LogCapture log;
+    EXPECT_EQ(host::InstanceChannel(name).sendToRunning(QStringLiteral("wx1://pay/?ret=0"), 300),
+              Handed::Unreached);
+    EXPECT_TRUE(log.contains("the app's channel takes no connections"));
+    for (const int fd : queued) ::close(fd);
+    ::close(hanging);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocalSocket>
-#include <QTemporaryDir>
+#include <QUuid>
 #include <algorithm>
 #include <mutex>
 #include <string>
@@ -29,8 +29,8 @@ TEST(RefusedAddressLogTest, ARefusedAddressIsLoggedWhateverFloodsTheLog) {
         return std::any_of(lines.begin(), lines.end(),
                            [&](const std::string& line) { return line.find(text) != line.npos; });
     };
-    QTemporaryDir folder;
-    const QString name = folder.filePath(QStringLiteral("channel.sock"));
+    const QString name =
+        QStringLiteral("taxi-passenger-test/") + QUuid::createUuid().toString(QUuid::Id128);
     host::InstanceChannel running(name);
     ASSERT_TRUE(running.listen([](const QString&) {}));
     {
@@ -48,6 +48,7 @@ TEST(RefusedAddressLogTest, ARefusedAddressIsLoggedWhateverFloodsTheLog) {
         QByteArray answer;
         std::thread peer([&] {
             QLocalSocket socket;
+            socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
             socket.connectToServer(name);
             if (!socket.waitForConnected(5000)) return;
             socket.write(tooLong.toUtf8() + '\n');

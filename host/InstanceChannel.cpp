@@ -192,8 +192,8 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(
     const QString& url, int comingUpMs, int answerMs, const std::function<bool()>& takeOver) const {
     const QByteArray line = url.toUtf8();
     if (line.size() > kMaxUrlBytes || line.contains('\n')) {
-        base::logImportant("InstanceChannel: an address of ", line.size(),
-                           " bytes cannot be handed to the running app; dropped");
+        base::logImportant(base::Log::Important::Channel, "InstanceChannel: an address of ",
+                           line.size(), " bytes cannot be handed to the running app; dropped");
         return Handed::Refused;
     }
     // An app runs on these stores: from here on this start never becomes a second one. The app
@@ -218,10 +218,12 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(
                     return Handed::Taken;
                 case Reply::Refused:
                     base::logImportant(
+                        base::Log::Important::Channel,
                         "InstanceChannel: the running app refused the address; dropped");
                     return Handed::Refused;
                 case Reply::NotTaken:
                     base::logImportant(
+                        base::Log::Important::Channel,
                         "InstanceChannel: the running app did not take the address; dropped");
                     return Handed::Refused;
                 case Reply::Silent:
@@ -241,6 +243,7 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     base::logImportant(
+        base::Log::Important::Channel,
         "InstanceChannel: an app runs on these stores, but the address could not be handed "
         "to it at ",
         path_.toStdString(), " (", problem, "); dropped, and this start ends");
@@ -293,7 +296,8 @@ void InstanceChannel::acceptSome() {
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
         if (!peerIsThisUser(fd)) {
-            base::logImportant("InstanceChannel: a connection from another user; closed");
+            base::logImportant(base::Log::Important::Channel,
+                               "InstanceChannel: a connection from another user; closed");
             continue;  // closed with `connection`
         }
         connection->lastActive = ++activity_;
@@ -341,7 +345,8 @@ void InstanceChannel::readFrom(int fd) {
         const qsizetype end = connection.pending.indexOf('\n');
         const qsizetype length = end < 0 ? connection.pending.size() : end;
         if (length > kMaxUrlBytes) {
-            base::logImportant("InstanceChannel: an address longer than ", kMaxUrlBytes,
+            base::logImportant(base::Log::Important::Channel,
+                               "InstanceChannel: an address longer than ", kMaxUrlBytes,
                                " bytes from a later start; refused");
             ::send(fd, "refused\n", 8, MSG_NOSIGNAL | MSG_DONTWAIT);
             break;

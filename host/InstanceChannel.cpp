@@ -163,8 +163,8 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(
     const QString& url, int comingUpMs, int answerMs, const std::function<bool()>& takeOver) const {
     const QByteArray line = url.toUtf8();
     if (line.size() > kMaxUrlBytes || line.contains('\n')) {
-        base::logImportant("InstanceChannel: an address of ", line.size(),
-                           " bytes cannot be handed to the running app; dropped");
+        base::logImportant(base::Log::Important::Channel, "InstanceChannel: an address of ",
+                           line.size(), " bytes cannot be handed to the running app; dropped");
         return Handed::Refused;
     }
     // Another process holds the data folder, most likely the app, which may still be coming up:
@@ -191,10 +191,12 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(
                     return Handed::Taken;
                 case Reply::Refused:
                     base::logImportant(
+                        base::Log::Important::Channel,
                         "InstanceChannel: the running app refused the address; dropped");
                     return Handed::Refused;
                 case Reply::NotTaken:
                     base::logImportant(
+                        base::Log::Important::Channel,
                         "InstanceChannel: the running app did not take the address; dropped");
                     return Handed::Refused;
                 case Reply::Silent:
@@ -213,10 +215,10 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(
         if (std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    base::logImportant(
-        "InstanceChannel: another process holds the data folder, but no app took "
-        "the address (",
-        problem, " after ", comingUpMs, " ms); dropped, and this start ends");
+    base::logImportant(base::Log::Important::Channel,
+                       "InstanceChannel: another process holds the data folder, but no app took "
+                       "the address (",
+                       problem, " after ", comingUpMs, " ms); dropped, and this start ends");
     return Handed::Unreached;
 }
 
@@ -226,8 +228,8 @@ bool InstanceChannel::listen(UrlHandler handler) {
     const socklen_t length = addressOf(name_, address);
     if (length == 0) return false;
     const auto cannot = [this](const char* what) {
-        base::logImportant("InstanceChannel: cannot ", what, " the channel ", name_.toStdString(),
-                           " (", std::strerror(errno),
+        base::logImportant(base::Log::Important::Channel, "InstanceChannel: cannot ", what,
+                           " the channel ", name_.toStdString(), " (", std::strerror(errno),
                            "); later starts cannot hand their addresses to this app");
         return false;
     };
@@ -260,7 +262,8 @@ void InstanceChannel::acceptSome() {
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
         if (!peerIsThisUser(fd)) {
-            base::logImportant("InstanceChannel: a connection from another user; closed");
+            base::logImportant(base::Log::Important::Channel,
+                               "InstanceChannel: a connection from another user; closed");
             continue;  // closed with `connection`
         }
         connection->lastActive = ++activity_;
@@ -308,7 +311,8 @@ void InstanceChannel::readFrom(int fd) {
         const qsizetype end = connection.pending.indexOf('\n');
         const qsizetype length = end < 0 ? connection.pending.size() : end;
         if (length > kMaxUrlBytes) {
-            base::logImportant("InstanceChannel: an address longer than ", kMaxUrlBytes,
+            base::logImportant(base::Log::Important::Channel,
+                               "InstanceChannel: an address longer than ", kMaxUrlBytes,
                                " bytes from a later start; refused");
             ::send(fd, "refused\n", 8, MSG_NOSIGNAL | MSG_DONTWAIT);
             break;

@@ -56,7 +56,8 @@ void InstanceLock::open(const std::filesystem::path& dataFolder) {
 void InstanceLock::unavailable(const std::string& why) {
     state_ = State::Unavailable;
     problem_ = "the data folder " + why;
-    base::logImportant("InstanceLock: ", problem_, "; no app is started on it");
+    base::logImportant(base::Log::Important::Store, "InstanceLock: ", problem_,
+                       "; no app is started on it");
 }
 
 bool InstanceLock::takeIfFree() {

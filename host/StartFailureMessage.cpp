@@ -8,8 +8,8 @@
 namespace host {
 
 void StartFailureMessage::show(const QString& text, const QString& detail) {
-    base::logImportant("start: the window says \"", text.toStdString(), "\" (",
-                       detail.toStdString(), ")");
+    base::logImportant(base::Log::Important::Channel, "start: the window says \"",
+                       text.toStdString(), "\" (", detail.toStdString(), ")");
     QMessageBox box(QMessageBox::Critical, QStringLiteral("乘客端"), text, QMessageBox::Ok);
     box.setInformativeText(detail);
     if (qEnvironmentVariableIsSet("TAXI_HOST_EXIT_AFTER_FIRST_FRAME"))

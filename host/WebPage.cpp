@@ -172,7 +172,8 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
                            info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
         if (ended && !info.url().isEmpty() && info.url() != refused_ &&
             !loadsInPage(info.url(), true) && !isAppLink(info.url().toString()))
-            base::logImportant("web page: address refused: ", textOf(info.url()));
+            base::logImportant(base::Log::Important::PageAddress,
+                               "web page: address refused: ", textOf(info.url()));
         if (ended) refused_.clear();
         if (!client_) return;
         switch (info.status()) {
@@ -226,7 +227,8 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     // it as the page wrote it: anything but a web page is refused here.
     if (!loadsInPage(url, isMainFrame)) {
         if (isMainFrame) refused_ = url;
-        base::logImportant("web page: address refused: ", textOf(url));
+        base::logImportant(base::Log::Important::PageAddress,
+                           "web page: address refused: ", textOf(url));
         return false;
     }
     if (!client_) return true;

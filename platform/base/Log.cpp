@@ -364,6 +364,14 @@ struct Allowance {
     }
 };
 
+std::array<Allowance, Log::kImportantKinds> reservesOfEveryKind() {
+    const Allowance reserve{Log::kReserveLines, Log::kReserveBytes, Log::kReserveLinesPerSecond,
+                            Log::kReserveBytesPerSecond};
+    std::array<Allowance, Log::kImportantKinds> reserves;
+    reserves.fill(reserve);
+    return reserves;
+}
+
 // What the log keeps between lines, under writeMutex().
 struct WriteState {
     std::shared_ptr<const Clock> clock;
@@ -371,8 +379,8 @@ struct WriteState {
     double at = 0;  // when the allowances were last filled
     Allowance budget{Log::kBurstLines, Log::kBurstBytes, Log::kLinesPerSecond,
                      Log::kBytesPerSecond};
-    Allowance reserve{Log::kReserveLines, Log::kReserveBytes, Log::kReserveLinesPerSecond,
-                      Log::kReserveBytesPerSecond};
+    // One for each kind of important line.
+    std::array<Allowance, Log::kImportantKinds> reserves = reservesOfEveryKind();
     long leftOut = 0;  // since the last note
     std::optional<double> notedAt;
     std::vector<Repeat> repeats;  // the most recent first
@@ -380,7 +388,7 @@ struct WriteState {
     void restart() {
         started = false;
         budget.refill();
-        reserve.refill();
+        for (auto& reserve : reserves) reserve.refill();
         leftOut = 0;
         notedAt.reset();
         repeats.clear();
@@ -409,7 +417,7 @@ struct WriteState {
         if (started) {
             const double gone = std::max(0.0, now - at);
             budget.fill(gone);
-            reserve.fill(gone);
+            for (auto& reserve : reserves) reserve.fill(gone);
         }
         started = true;
         at = now;
@@ -435,10 +443,14 @@ void hand(const std::string& text) {
     }
 }
 
-// Under writeMutex(): writes a line if the budget holds it (or, for an important line, the
-// reserve); whether it did. The note of lines left out comes first when one is due, paid from
-// the budget like any line.
-bool deliver(const std::string& text, bool important) {
+// An important line's kind, none for any other.
+using ImportantKind = std::optional<Log::Important>;
+static_assert(static_cast<std::size_t>(Log::Important::Channel) + 1 == Log::kImportantKinds);
+
+// Under writeMutex(): writes a line if the budget holds it (or, for an important line, its
+// kind's reserve); whether it did. The note of lines left out comes first when one is due, paid
+// from the budget like any line.
+bool deliver(const std::string& text, ImportantKind kind) {
     auto& state = writeState();
     const double now = state.fill();
     if (state.leftOut > 0 && state.budget.holdsALine() &&
@@ -450,9 +462,10 @@ bool deliver(const std::string& text, bool important) {
         state.leftOut = 0;
         state.notedAt = now;
     }
-    auto* allowance = state.budget.holdsALine()                 ? &state.budget
-                      : important && state.reserve.holdsALine() ? &state.reserve
-                                                                : nullptr;
+    auto* reserve = kind ? &state.reserves[static_cast<std::size_t>(*kind)] : nullptr;
+    auto* allowance = state.budget.holdsALine()          ? &state.budget
+                      : reserve && reserve->holdsALine() ? reserve
+                                                         : nullptr;
     if (!allowance) {
         ++state.leftOut;
         return false;
@@ -464,7 +477,7 @@ bool deliver(const std::string& text, bool important) {
 
 // One line at a time, to stderr or the sink, so a test's sink needs no lock of its own. A long
 // line that was written whole not long ago is known by its hash and not made again.
-void writeLine(std::string_view line, bool important) {
+void writeLine(std::string_view line, ImportantKind kind) {
     const bool mayRepeat = line.size() >= Log::kRepeatMinBytes;
     const auto hash = mayRepeat ? std::hash<std::string_view>{}(line) : 0;
     if (mayRepeat) {
@@ -475,23 +488,23 @@ void writeLine(std::string_view line, bool important) {
             deliver(
                 Log::redact(repeat->start + "… (the same " + std::to_string(line.size()) +
                             " bytes again, " + std::to_string(repeat->times) + " times in all)"),
-                important);
+                kind);
             return;
         }
     }
     const auto text = lineFor(line);
     std::lock_guard writing(writeMutex());
-    if (deliver(text, important) && mayRepeat) writeState().remember(hash, line.size(), text);
+    if (deliver(text, kind) && mayRepeat) writeState().remember(hash, line.size(), text);
 }
 
 }  // namespace
 
 void Log::write(std::string_view line) {
-    writeLine(line, false);
+    writeLine(line, std::nullopt);
 }
 
-void Log::writeImportant(std::string_view line) {
-    writeLine(line, true);
+void Log::writeImportant(Important kind, std::string_view line) {
+    writeLine(line, kind);
 }
 
 bool Log::isSecretKey(std::string_view key) {

@@ -43,24 +43,40 @@ class Log {
     // A line this long that comes again (an answer asked at every tick, the same push) is
     // written whole once, then as a note of its start and how often it came.
     static constexpr std::size_t kRepeatMinBytes = 256;
-    // A burst writes at most this many lines and bytes; the budget fills again at these rates.
+    // A burst writes at most this many lines and bytes; the budget fills again at these rates, a
+    // few times what the app writes in use (the home screen, a whole ride), so that a flood
+    // from outside writes tens of megabytes an hour, not hundreds.
     // What a burst leaves out is counted and said in a note ("log: N lines left out, …"), itself
     // a line of the budget, written before a line the budget holds and at most once every
     // kNoteInterval seconds: in a steady flood the notes stay a small part of the log.
     static constexpr std::size_t kBurstLines = 2000;
     static constexpr std::size_t kBurstBytes = 2 * 1024 * 1024;
-    static constexpr double kLinesPerSecond = 200;
-    static constexpr double kBytesPerSecond = 128 * 1024;
+    static constexpr double kLinesPerSecond = 50;
+    static constexpr double kBytesPerSecond = 12 * 1024;
     static constexpr double kNoteInterval = 1;
-    // The few lines that must be found whatever else floods the log (a refused payment answer,
-    // a refused address, a store that could not be written) are written through
-    // writeImportant: when the budget is spent they take from a small reserve of their own,
-    // which fills again at its own, slow rates, so that they too stay bounded.
-    static constexpr std::size_t kReserveLines = 100;
-    static constexpr std::size_t kReserveBytes = 128 * 1024;
-    static constexpr double kReserveLinesPerSecond = 1;
-    static constexpr double kReserveBytesPerSecond = 4 * 1024;
-    static void writeImportant(std::string_view line);
+    // The few lines that must be found whatever else floods the log are written through
+    // writeImportant with the kind of event they tell of. When the budget is spent, each kind
+    // takes from a small reserve of its own, which fills again at its own, slow rates: a kind
+    // that comes a hundred times a second (a page's refused addresses) spends only its own
+    // share, and a refused payment answer or a store that could not be written still finds
+    // theirs.
+    enum class Important {
+        PaymentAnswer,  // a payment result not taken
+        Store,  // a store that could not be written or locked, a secret that could not be moved
+        PageAddress,  // an address, link or hand-back a page was refused
+        Channel,      // a start that cannot run, an address it could not hand over or was refused
+    };
+    static constexpr std::size_t kImportantKinds = 4;
+    static constexpr std::size_t kReserveLines = 25;
+    static constexpr std::size_t kReserveBytes = 32 * 1024;
+    static constexpr double kReserveLinesPerSecond = 0.25;
+    static constexpr double kReserveBytesPerSecond = 1024;
+    // The most a flood of every kind writes in a second once the bursts are spent: 16 KiB at
+    // most, under sixty megabytes an hour.
+    static constexpr double kMostBytesPerSecond =
+        kBytesPerSecond + kImportantKinds * kReserveBytesPerSecond;
+    static_assert(kMostBytesPerSecond <= 16 * 1024);
+    static void writeImportant(Important kind, std::string_view line);
     // The clock the burst budget runs on (tests move a virtual one); none restores the steady
     // clock. Setting a clock or a sink starts the budget and the repeated lines afresh.
     static void setClock(std::shared_ptr<const Clock> clock);
@@ -116,10 +132,10 @@ void log(const Args&... args) {
     Log::write(detail::logLine(args...));
 }
 
-// As log(), for a line that a flood must not crowd out (Log::writeImportant).
+// As log(), for a line of this kind that a flood must not crowd out (Log::writeImportant).
 template <class... Args>
-void logImportant(const Args&... args) {
-    Log::writeImportant(detail::logLine(args...));
+void logImportant(Log::Important kind, const Args&... args) {
+    Log::writeImportant(kind, detail::logLine(args...));
 }
 
 }  // namespace base

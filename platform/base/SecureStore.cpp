@@ -74,7 +74,7 @@ std::optional<std::string> MovingSecureStore::secret(const std::string& name) co
         other_->removeSecret(name);
         log("secrets: ", name, " moved from where an earlier start kept it");
     } else {
-        logImportant("secrets: ", name,
+        logImportant(Log::Important::Store, "secrets: ", name,
                      " found where an earlier start kept it, but could not be moved");
     }
     return found;

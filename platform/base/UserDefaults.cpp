@@ -389,7 +389,8 @@ bool UserDefaults::eraseLocked(const std::string& key) {
 // Large bytes are a cache, fetched again: one whose own file cannot be written must not cost the
 // small keys their save, nor be rewritten at every later one.
 void UserDefaults::dropLocked(const std::string& key) {
-    logImportant("UserDefaults: could not write ", ownFile(key).string(), "; ", key, " is dropped");
+    logImportant(Log::Important::Store, "UserDefaults: could not write ", ownFile(key).string(),
+                 "; ", key, " is dropped");
     eraseLocked(key);
     dirty_ = true;
 }
@@ -486,7 +487,7 @@ bool UserDefaults::saveLocked() {
     const bool saved = StoreFile::writeAtomically(file_, text, 0600);
     for (const auto& earlier : replaced) StoreFile::removeLater(earlier);
     if (!saved) {
-        logImportant("UserDefaults: could not write ", file_.string());
+        logImportant(Log::Important::Store, "UserDefaults: could not write ", file_.string());
         return false;
     }
     for (const auto& key : outdated_) StoreFile::removeLater(ownFile(key));

@@ -26,7 +26,7 @@ void PaymentAnswer::give(std::string url) {
 
 bool PaymentAnswer::take(const std::string& url, const char* channel) {
     if (!waiting_ || url_.empty() || url != url_) {
-        base::logImportant(channel,
+        base::logImportant(base::Log::Important::PaymentAnswer, channel,
                            " result address ignored: not the answer to the payment under way");
         return false;
     }

@@ -28,7 +28,8 @@ bool TravelRecordViewController::webViewShouldStartLoad(ui::WebView& view, const
     const bool fromRecords = byPassengersTap(kind, frame) && isServerPage(view.currentURL());
     const bool phone = link.kind == TravelRecordLink::Kind::Phone;
     if (!fromRecords || !link.taken) {
-        base::logImportant(phone ? "travel records: refused a phone link"
+        base::logImportant(base::Log::Important::PageAddress,
+                           phone ? "travel records: refused a phone link"
                                  : "travel records: refused a payment link");
     } else if (!phone && (payInfoPending_ || pageCovered())) {
         // The page asked again while its payment page is on its way or open: one is enough.

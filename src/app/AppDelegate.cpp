@@ -179,8 +179,8 @@ void AppDelegate::networkDidReceiveMessage(const base::Notification& notificatio
 void AppDelegate::onResp(const sdk::WeChatResponse& response) {
     if (response.kind != sdk::WeChatResponse::Kind::Pay) return;
     if (!WXPayManager::takePaymentUnderWay()) {
-        base::logImportant("WeChat Pay result ", response.errCode,
-                           " ignored: no WeChat payment of ours waits for it");
+        base::logImportant(base::Log::Important::PaymentAnswer, "WeChat Pay result ",
+                           response.errCode, " ignored: no WeChat payment of ours waits for it");
         return;
     }
     if (response.errCode == 0) {

@@ -37,7 +37,7 @@ bool saveSecret(const char* name, const std::optional<std::string>& value) {
     if (!value) return store.removeSecret(name);
     base::Log::addSecret(*value);
     if (store.setSecret(name, *value)) return true;
-    base::logImportant("secure store: could not keep ", name);
+    base::logImportant(base::Log::Important::Store, "secure store: could not keep ", name);
     return false;
 }
 
@@ -51,7 +51,8 @@ std::optional<std::string> readSecret(base::UserDefaults& defaults, const char* 
             defaults.removeObject(name);
             defaults.synchronize();
         } else {
-            base::logImportant("secure store: could not take over ", name);
+            base::logImportant(base::Log::Important::Store, "secure store: could not take over ",
+                               name);
             return leftover;
         }
     }

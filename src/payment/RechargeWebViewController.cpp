@@ -25,7 +25,7 @@ bool RechargeWebViewController::webViewShouldStartLoad(ui::WebView& view, const 
     // inside the page nor a script on its own hands one back.
     if (!byPassengersTap(kind, frame) || !isServerPage(url) || !isServerPage(view.currentURL()) ||
         handBack->money <= 0) {
-        base::logImportant("top-up: refused a hand-back");
+        base::logImportant(base::Log::Important::PageAddress, "top-up: refused a hand-back");
         return false;
     }
     auto recharge = std::make_shared<RechargeViewController>();

@@ -242,7 +242,9 @@ TEST_F(LogTest, AFloodForAMinuteKeepsToTheBudgetNotesIncludedAndARefusalIsWritte
         clock->set(100.0 + step * kStep);
         for (int i = 0; i < kPushesAStep; ++i)
             base::log("push: ", pushes++, " ", std::string(4000, 'p'));
-        if (step == kSteps / 2) base::logImportant(refusal);  // the budget is spent just now
+        if (step == kSteps / 2)
+            base::logImportant(base::Log::Important::PaymentAnswer,
+                               refusal);  // the budget is spent just now
     }
     // A note "log: N lines left out, …" says how many.
     const auto leftOutIn = [](const std::string& note) {
@@ -278,6 +280,79 @@ TEST_F(LogTest, AFloodForAMinuteKeepsToTheBudgetNotesIncludedAndARefusalIsWritte
     ASSERT_TRUE(lines[lines.size() - 2].starts_with("log: ")) << lines[lines.size() - 2];
     leftOut += leftOutIn(lines[lines.size() - 2]);
     EXPECT_EQ(static_cast<long>(written) + leftOut, pushes);
+}
+
+// A hostile server's pushes for an hour, 200 different ones of 4 KB at every poll, while every
+// kind of important line floods too, ten long ones a second: once the bursts are spent, the log
+// writes no more than its sustained rates allow, all kinds together, a few tens of megabytes in
+// all.
+TEST_F(LogTest, AnHourOfFloodStaysUnderTheSustainedCeiling) {
+    using Important = base::Log::Important;
+    auto clock = std::make_shared<base::VirtualClock>(100.0);
+    base::Log::setClock(clock);
+    std::size_t bytes = 0;
+    base::Log::setSink([&](const std::string& line) { bytes += line.size() + 1; });
+    constexpr int kSeconds = 3600, kPoll = 2, kPushesAPoll = 200, kImportantASecond = 10;
+    const std::string push(4000, 'p'), address(4000, 'a');
+    int pushes = 0;
+    for (int second = 0; second < kSeconds; ++second) {
+        for (int i = 0; i < kImportantASecond; ++i) {
+            clock->set(100.0 + second + static_cast<double>(i) / kImportantASecond);
+            if (i == 0 && second % kPoll == 0)
+                for (int n = 0; n < kPushesAPoll; ++n) base::log("push: ", pushes++, " ", push);
+            for (const auto kind : {Important::PaymentAnswer, Important::Store,
+                                    Important::PageAddress, Important::Channel})
+                base::logImportant(kind, "refused ", second, " ", i, " ", address);
+        }
+    }
+    const double ceiling = base::Log::kBurstBytes +
+                           base::Log::kImportantKinds * base::Log::kReserveBytes +
+                           16.0 * 1024 * kSeconds + base::Log::kMaxLineBytes + 100;
+    EXPECT_LE(bytes, ceiling) << bytes / (1024 * 1024) << " MB written";
+    EXPECT_GT(bytes, base::Log::kBurstBytes) << "the log still writes during a flood";
+}
+
+// One kind of important line that comes a hundred times a second, while pushes spend the
+// budget, spends only its own share of the reserve: a refused payment answer or a store that
+// could not be written made then is in the log all the same.
+TEST_F(LogTest, AnImportantKindThatFloodsStarvesNoOtherKind) {
+    using Important = base::Log::Important;
+    struct Case {
+        Important flooding;
+        const char* floodLine;
+        Important other;
+        const char* otherLine;
+    };
+    const Case cases[] = {
+        {Important::PageAddress, "web page: address refused: ", Important::PaymentAnswer,
+         "Alipay result address ignored: not the answer to the payment under way"},
+        {Important::PageAddress, "web page: address refused: ", Important::Store,
+         "UserDefaults: could not write /data/defaults.json"},
+        {Important::Channel, "InstanceChannel: an address longer than 8192 bytes; refused ",
+         Important::PaymentAnswer, "WeChat Pay result 0 ignored: no WeChat payment of ours"},
+        {Important::Channel, "InstanceChannel: an address longer than 8192 bytes; refused ",
+         Important::Store, "secure store: could not keep token"},
+    };
+    for (const auto& c : cases) {
+        auto clock = std::make_shared<base::VirtualClock>(100.0);
+        base::Log::setClock(clock);
+        lines.clear();
+        const std::string push(4000, 'p');
+        int pushes = 0;
+        constexpr int kSeconds = 30, kRefusalsASecond = 100;
+        for (int step = 0; step < kSeconds * kRefusalsASecond; ++step) {
+            clock->set(100.0 + static_cast<double>(step) / kRefusalsASecond);
+            for (int i = 0; i < 10; ++i) base::log("push: ", pushes++, " ", push);
+            base::logImportant(c.flooding, c.floodLine, step);
+        }
+        base::logImportant(c.other, c.otherLine);
+        EXPECT_TRUE(!lines.empty() && lines.back() == c.otherLine)
+            << c.floodLine << "… starved " << c.otherLine;
+        const auto floods = std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+            return line.starts_with(c.floodLine);
+        });
+        EXPECT_LT(floods, kSeconds * kRefusalsASecond) << "the flood of refusals is bounded too";
+    }
 }
 
 TEST_F(LogTest, LinesFromManyThreadsReachTheSinkOneAtATime) {

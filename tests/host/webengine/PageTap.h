@@ -20,19 +20,24 @@ namespace hosttest {
 // element is. Unlike a click in the page's script, the page takes it for the passenger's own.
 // A page takes no input before it has drawn itself: the tap is made again until the element's
 // document has seen the press (or, for a frame of another origin, the frame has taken focus).
-inline ::testing::AssertionResult tapInPage(ui::WebView& web, const std::string& id,
-                                            const std::string& frame = {}) {
-    auto* engine = dynamic_cast<host::HostWebEngine*>(web.engine().get());
-    if (!engine || !engine->widget()) return ::testing::AssertionFailure() << "no real page";
-    if (!waitFor([&] { return engine->widget()->isVisible(); }))
+// Waits until the page behind `web` shows and draws frames: until then it drops input.
+inline ::testing::AssertionResult waitUntilDrawn(ui::WebView& web, host::HostWebEngine& engine) {
+    if (!waitFor([&] { return engine.widget()->isVisible(); }))
         return ::testing::AssertionFailure() << "the page does not show";
-    // Until the shown page draws frames, it drops input.
     web.stringByEvaluatingJavaScript(
         "window.drawnForTap = false; requestAnimationFrame(function () {"
         " requestAnimationFrame(function () { window.drawnForTap = true; }); }); ''");
     if (!waitFor(
             [&] { return web.stringByEvaluatingJavaScript("'' + window.drawnForTap") == "true"; }))
         return ::testing::AssertionFailure() << "the page draws nothing";
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult tapInPage(ui::WebView& web, const std::string& id,
+                                            const std::string& frame = {}) {
+    auto* engine = dynamic_cast<host::HostWebEngine*>(web.engine().get());
+    if (!engine || !engine->widget()) return ::testing::AssertionFailure() << "no real page";
+    if (auto drawn = waitUntilDrawn(web, *engine); !drawn) return drawn;
     // The script's own names: f the frame, d the element's document, e the element.
     const std::string find =
         "var f = " +
@@ -75,11 +80,13 @@ inline ::testing::AssertionResult tapInPage(ui::WebView& web, const std::string&
 }
 
 // Presses and lets go of `key` on the real page behind `web`, as the passenger would on the
-// keyboard: the page gets it where its focus is.
+// keyboard, once the page draws frames: the page gets it where its focus is.
 inline ::testing::AssertionResult pressKeyInPage(ui::WebView& web, Qt::Key key,
                                                  const QString& text) {
     auto* engine = dynamic_cast<host::HostWebEngine*>(web.engine().get());
-    QWidget* surface = engine && engine->widget() ? engine->widget()->focusProxy() : nullptr;
+    if (!engine || !engine->widget()) return ::testing::AssertionFailure() << "no real page";
+    if (auto drawn = waitUntilDrawn(web, *engine); !drawn) return drawn;
+    QWidget* surface = engine->widget()->focusProxy();
     if (!surface) return ::testing::AssertionFailure() << "no real page";
     for (auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent event(type, key, Qt::NoModifier, text);

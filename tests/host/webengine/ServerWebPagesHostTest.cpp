@@ -240,7 +240,11 @@ TEST_F(ServerWebPagesHostTest, OnlyThePassengersOwnTapWhileItLastsHandsBackOrPay
              return "<a id=\"link\" href=\"" + address + "\"" + block + ">去</a>";
          },
          [](ui::WebView& web) {
-             web.stringByEvaluatingJavaScript("document.getElementById('link').focus(); ''");
+             const std::string focus =
+                 "document.getElementById('link').focus(); '' + document.activeElement.id";
+             if (!hosttest::waitFor(
+                     [&] { return web.stringByEvaluatingJavaScript(focus) == "link"; }))
+                 return ::testing::AssertionFailure() << "the link takes no focus";
              return hosttest::pressKeyInPage(web, Qt::Key_Return, QStringLiteral("\r"));
          },
          true},

@@ -23,6 +23,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
+#include "src/model/StoreFailure.h"
 #include "tests/host/HostTestSupport.h"
 #include "tools/fake_backend/FakeBackend.h"
 
@@ -160,6 +161,11 @@ class InstalledProgramTest : public ::testing::Test {
             process.waitForFinished();
         }
     }
+    // Ends a process when the test ends, also when it stops at a failed assertion.
+    struct EndsWithTheTest {
+        QProcess& process;
+        ~EndsWithTheTest() { end(process); }
+    };
 
     // Starts the installed program to its first frame, then quits (with more settings of the
     // environment, NAME=value, when given).
@@ -735,8 +741,15 @@ TEST_F(InstalledProgramTest, AStartThatCannotRunSaysWhyInAWindow) {
 
 // Every upgrade starts from a folder that an older version wrote (its stores, no lock file of
 // ours): on a read-only disk the app still comes up on its stores (signed in, it asks for the
-// passenger's account). What it cannot write later it tells the passenger as any failed write.
-TEST_F(InstalledProgramTest, APreviousVersionsFolderOnAReadOnlyDiskStarts) {
+// passenger's account), and what it cannot write later it tells the passenger as any failed
+// write. Here the passenger taps through to the unpaid order's payment page, which keeps the
+// order at once, in a real window on a display of its own.
+TEST_F(InstalledProgramTest, APreviousVersionsFolderOnAReadOnlyDiskStartsAndSaysWhatItCannotKeep) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed: no display to tap on";
+    if (xdotool.isEmpty()) GTEST_SKIP() << "xdotool is not installed: nothing to tap with";
+
     const QString dataHome = work_->filePath(QStringLiteral("read-only/data"));
     const std::filesystem::path data = dataFolder(dataHome);
     storeUnpaidOrder(data);
@@ -747,23 +760,120 @@ TEST_F(InstalledProgramTest, APreviousVersionsFolderOnAReadOnlyDiskStarts) {
         store.setString("userPhone", "13800138000");
         ASSERT_TRUE(store.synchronize());
     }
-    const QStringList program = firstFrameRun(work_->filePath(QStringLiteral("read-only.png")),
-                                              {QStringLiteral("XDG_DATA_HOME=") + dataHome});
+
+    // A display of our own: Xvfb picks a free number and writes it once it takes clients.
+    QProcess display;
+    display.setStandardErrorFile(QProcess::nullDevice());
+    display.start(xvfb,
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("800x800x24")});
+    const EndsWithTheTest displayEnds{display};
+    QByteArray displayNumber;
+    ASSERT_TRUE(hosttest::waitFor([&] {
+        displayNumber += display.readAllStandardOutput();
+        return display.state() == QProcess::NotRunning || displayNumber.endsWith('\n');
+    }));
+    ASSERT_TRUE(displayNumber.endsWith('\n')) << "Xvfb did not start a display";
+    const QString displayName = QLatin1Char(':') + QString::fromLatin1(displayNumber.trimmed());
+    // `env` and its arguments that run xdotool on that display.
+    const QStringList onTheDisplay{QStringLiteral("DISPLAY=") + displayName, xdotool};
+
+    fake::FakeBackend backend;
+    ASSERT_TRUE(backend.start());
+    const QString base = QString::fromStdString(backend.baseUrl());
+    const QString log = work_->filePath(QStringLiteral("read-only.log"));
+    // One pixel a point: the window's points are where the taps below go.
+    const QStringList program = programRun(
+        {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + displayName,
+         QStringLiteral("XDG_DATA_HOME=") + dataHome, QStringLiteral("TAXI_SERVER_BASE=") + base,
+         installed(QStringLiteral("bin/taxi-passenger")), QStringLiteral("--scale=1")});
     // Mounted read-only in a mount namespace of its own, so that nothing is left mounted.
-    const Finished started =
-        run(QStringLiteral("unshare"),
-            QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("mount --bind -o ro \"$0\" \"$0\" && ! touch \"$0/w\" "
-                                       "2>/dev/null || exit 97; exec \"$@\""),
-                        dataHome} +
-                program,
-            30000);
-    if (started.exitCode == 97 || started.err.startsWith(QStringLiteral("unshare:")))
-        GTEST_SKIP() << "no mount namespace for a read-only mount: " << started.err.toStdString();
-    EXPECT_EQ(started.exitCode, 0) << started.err.toStdString();
-    EXPECT_TRUE(started.out.contains(QStringLiteral("first frame")));
-    EXPECT_TRUE(started.err.contains(QStringLiteral("passenger_v_1_2/user/getUserInfo")))
-        << started.err.toStdString();
+    QProcess app;
+    start(app,
+          QStringList{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"),
+                      QStringLiteral("-c"),
+                      QStringLiteral("mount --bind -o ro \"$0\" \"$0\" && ! touch \"$0/w\" "
+                                     "2>/dev/null || exit 97; exec \"$@\""),
+                      dataHome} +
+              program,
+          log);
+    const EndsWithTheTest appEnds{app};
+    ASSERT_TRUE(app.waitForStarted());
+    const auto ended = [&] { return app.state() == QProcess::NotRunning; };
+
+    // Up on its stores: the window is on the display and the app asks for the account. The
+    // window is found by its class: xdotool reads the title from WM_NAME, a Latin-1 property
+    // that Qt fills with the title's UTF-8 bytes, where 乘客端 does not read back.
+    QProcess windowSearch;
+    windowSearch.start(
+        QStringLiteral("env"),
+        onTheDisplay + QStringList{QStringLiteral("search"), QStringLiteral("--sync"),
+                                   QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                   QStringLiteral("taxi-passenger")});
+    const bool searched =
+        hosttest::waitFor([&] { return ended() || windowSearch.state() == QProcess::NotRunning; });
+    if (windowSearch.state() != QProcess::NotRunning) {
+        windowSearch.kill();
+        windowSearch.waitForFinished();
+    }
+    if (ended() && (app.exitCode() == 97 || logSays(log, QStringLiteral("unshare:"))))
+        GTEST_SKIP() << "no mount namespace for a read-only mount";
+    ASSERT_TRUE(searched && !ended()) << "no window";
+    const QString window =
+        QString::fromLatin1(windowSearch.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_TRUE(hosttest::waitFor([&] {
+        return ended() || backend.requestCount("passenger_v_1_2/user/getUserInfo") > 0;
+    })) << "a signed-in start asks for the passenger's account";
+
+    // The home screen's banner overlay is shown once its answer is in (the answer's body is
+    // logged on the main loop right before the overlay takes it), and the start is known once
+    // the car poll sends its place: only then do the taps below meet the screen they expect.
+    ASSERT_TRUE(hosttest::waitFor([&] {
+        if (ended()) return true;
+        QFile file(log);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith('{') &&
+                line.contains((base + QStringLiteral("/images/banner")).toUtf8()))
+                return true;
+        return false;
+    }));
+    ASSERT_TRUE(hosttest::waitFor([&] {
+        if (ended()) return true;
+        for (const fake::FakeRequest& poll : backend.requestsTo("passenger_v_1_2/index/getdrivers"))
+            if (poll.number("fPLat", 0) != 0) return true;
+        return false;
+    }));
+    ASSERT_FALSE(ended()) << "the app ended while coming up";
+
+    // Points in the 375 x 667 window: the banner's close button (top right), the footer's
+    // address button ("+", bottom left), the shortcuts' 回家 (left of the three, a little above
+    // the middle of the screen under the navigation bar), then 确定 in the unpaid-order alert:
+    // its box is centred, its two buttons side by side at the bottom, 确定 on the right; the
+    // button row lies below the centre by half the title's height, which y 370 meets for one to
+    // three lines of it.
+    QStringList taps = onTheDisplay;
+    for (const auto& [x, y] : {std::pair{337, 42}, {44, 626}, {97, 255}, {255, 370}})
+        taps << QStringLiteral("mousemove") << QStringLiteral("--window") << window
+             << QString::number(x) << QString::number(y) << QStringLiteral("click")
+             << QStringLiteral("1");
+    const Finished tapped = run(QStringLiteral("env"), taps);
+    ASSERT_EQ(tapped.exitCode, 0) << tapped.err.toStdString();
+
+    // The payment page keeps the order at once; the read-only disk refuses it, and the passenger
+    // is told so.
+    const QString told =
+        QStringLiteral("store: ") + QString::fromUtf8(StoreFailure::kOrderNotStored);
+    EXPECT_TRUE(hosttest::waitFor([&] { return ended() || logSays(log, told); }));
+    EXPECT_TRUE(logSays(log, told)) << (logSays(log, QStringLiteral("begin page view \"支付页面\""))
+                                            ? "the payment page opened, but nothing was told"
+                                            : "the taps did not reach the payment page");
+    EXPECT_FALSE(ended()) << "the app ended";
+    end(app);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
 }
 
 }  // namespace

@@ -564,6 +564,7 @@ TEST_F(InstalledProgramTest, EveryLaterStartOnTheFolderReachesTheRunningApp) {
         std::function<QString(const QString& dataHome)> laterDataHome;
         enum { SameRuntime, NoRuntime, OtherRuntime } runtime = SameRuntime;
         bool bindMounted = false;  // the later start sees the data home at another path
+        bool longPath = false;     // the data folder's path is longer than a socket's path can be
     };
     const auto same = [](const QString& dataHome) { return dataHome; };
     const auto nothing = [](const std::filesystem::path&) {};
@@ -590,6 +591,9 @@ TEST_F(InstalledProgramTest, EveryLaterStartOnTheFolderReachesTheRunningApp) {
              return dataHome + QStringLiteral("/") + QString::fromLatin1(base::AppFolders::kName) +
                     QStringLiteral("/..");
          }},
+        {"a data folder whose path is too long for a socket's", nothing, same, Case::NoRuntime,
+         false, true},
+        // Last: it is skipped where no mount namespace can be had.
         {"through a bind mount", nothing,
          [](const QString& dataHome) { return dataHome + QStringLiteral("-mounted"); },
          Case::SameRuntime, true},
@@ -597,7 +601,9 @@ TEST_F(InstalledProgramTest, EveryLaterStartOnTheFolderReachesTheRunningApp) {
     int n = 0;
     for (const Case& c : cases) {
         const QString caseFolder = work_->filePath(QStringLiteral("reach-%1").arg(n++));
-        const QString dataHome = caseFolder + QStringLiteral("/data");
+        const QString dataHome =
+            caseFolder + (c.longPath ? QStringLiteral("/") + QString(150, QLatin1Char('d')) : "") +
+            QStringLiteral("/data");
         const std::filesystem::path data = dataFolder(dataHome);
         const base::Json order = storeUnpaidOrder(data);
         const QString appLog = caseFolder + QStringLiteral("/app.log");

@@ -78,7 +78,8 @@ class InstalledProgramTest : public ::testing::Test {
     }
 
     // `env` and its arguments that start the installed program offscreen with a clean
-    // environment, a home and a runtime folder (unless left out) in the work folder, and then
+    // environment (but for the sanitizers' settings), a home and a runtime folder (unless left
+    // out) in the work folder, and then
     // `arguments` (settings of the environment first, NAME=value, override these).
     QStringList programRun(const QStringList& arguments, bool withRuntimeFolder = true) const {
         const QString home = work_->filePath(QStringLiteral("home"));
@@ -94,6 +95,11 @@ class InstalledProgramTest : public ::testing::Test {
                         // Nothing answers there: the first frame needs no server.
                         QStringLiteral("TAXI_SERVER_BASE=http://127.0.0.1:9")};
         if (withRuntimeFolder) run << QStringLiteral("XDG_RUNTIME_DIR=") + runtimeFolder();
+        // A sanitizer build's settings (the suppressions of outside libraries among them) hold
+        // for the program as for the tests.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+            if (qEnvironmentVariableIsSet(name))
+                run << QString::fromLatin1(name) + QLatin1Char('=') + qEnvironmentVariable(name);
         return run + arguments;
     }
     QString runtimeFolder() const { return work_->filePath(QStringLiteral("runtime")); }

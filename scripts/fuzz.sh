@@ -36,6 +36,8 @@ for t in "${targets[@]}"; do
   if [ "$status" -ne 0 ]; then
     found=1
     printf '%-14s %12s %s\n' "$t" "$runs" "FOUND: $(grep -m1 -E 'ERROR|SUMMARY|Test unit written' "$log")"
+    # The report itself, for a run whose files are gone afterwards (CI).
+    tail -n 60 "$log" >&2
   else
     printf '%-14s %12s %s\n' "$t" "$runs" "nothing found"
   fi

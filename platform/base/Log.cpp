@@ -342,8 +342,13 @@ constexpr std::size_t kRememberedRepeats = 32;
 constexpr std::size_t kRepeatStartBytes = 64;
 
 // Lines and bytes that may be written now, filled again as time goes by up to a burst's worth.
+// Every member has a value before `lines` and `bytes` read theirs, also when an array of them is
+// made before each is set.
 struct Allowance {
-    double maxLines, maxBytes, linesPerSecond, bytesPerSecond;
+    double maxLines = 0;
+    double maxBytes = 0;
+    double linesPerSecond = 0;
+    double bytesPerSecond = 0;
     double lines = maxLines;
     double bytes = maxBytes;
 

@@ -283,26 +283,37 @@ void HomePageViewController::initCarAnnotation(
 
 void HomePageViewController::zrMapViewDidChangedRegion(ZRMapView&, bool shouldGetNearPOIs) {
     const sdk::MapCoordinate center = mapView->mapView->centerCoordinate();
+    // The skip set when the pin took a place (a nearby place tapped, a start chosen) belongs to
+    // the map's centring on that place: only that move's geocoding is passed over, and any move
+    // ends the skip. The helper hands a move's completion only the answer to that move (a later
+    // move's request overtakes it), so a drag right after the centring is named as usual.
+    const bool skip = !shouldUpdateDTZ && isAtThePinsPlace(center);
+    shouldUpdateDTZ = true;
     _mapManager->AntiCompilationWithLocation(
-        center, base::bindWeak(this, &HomePageViewController::centerPlaceFound, center));
+        center, base::bindWeak(this, &HomePageViewController::centerPlaceFound, center, skip));
     if (!shouldGetNearPOIs) return;
     _mapManager->POIAroundSearchWithString(
         "", center, 3000, base::bindWeak(this, &HomePageViewController::nearPOIsFound));
 }
 
-void HomePageViewController::centerPlaceFound(sdk::MapCoordinate center,
+bool HomePageViewController::isAtThePinsPlace(sdk::MapCoordinate center) const {
+    const auto place = btnDTZ ? btnDTZ->currentAddress : nullptr;
+    // The map is centred on a place's own (single-precision) coordinates.
+    return place && static_cast<float>(center.latitude) == place->mLatitude &&
+           static_cast<float>(center.longitude) == place->mLongitude;
+}
+
+void HomePageViewController::centerPlaceFound(sdk::MapCoordinate center, bool skip,
                                               const std::shared_ptr<MapModel>& place) {
+    // The geocoding of the centring on a place the pin took would name the point, not the place.
+    if (skip) return;
     // The pin's place is the map's centre, not the point the geocoder named.
     place->mLatitude = static_cast<float>(center.latitude);
     place->mLongitude = static_cast<float>(center.longitude);
-    if (shouldUpdateDTZ) {
-        userCity = place->mCity;
-        if (auto user = ZRLoginDefault::currentUser()) user->userLocation = userCity;
-        if (btnDTZ) btnDTZ->currentAddress = place;
-        loadHeadViewData();
-    } else {
-        shouldUpdateDTZ = true;
-    }
+    userCity = place->mCity;
+    if (auto user = ZRLoginDefault::currentUser()) user->userLocation = userCity;
+    if (btnDTZ) btnDTZ->currentAddress = place;
+    loadHeadViewData();
 }
 
 void HomePageViewController::nearPOIsFound(const std::shared_ptr<MapModelList>& places) {
@@ -322,7 +333,7 @@ void HomePageViewController::nearPOIsFound(const std::shared_ptr<MapModelList>& 
 
 void HomePageViewController::zrMapView(ZRMapView&, const std::shared_ptr<MapModel>& nearPOI) {
     if (btnDTZ) btnDTZ->currentAddress = nearPOI;
-    // The geocoding of the centring that follows would name the point, not the place.
+    // The geocoding of the centring on it would name the point, not the place.
     shouldUpdateDTZ = false;
     loadHeadViewData();
 }

@@ -123,6 +123,8 @@ class HomePageViewController : public BaseViewController,
 
     std::shared_ptr<HeaderShowAddressView> headerView;
     std::shared_ptr<CurrentLocationButton> btnDTZ;
+    // False: the pin took a place (a nearby place tapped, a start chosen) and the geocoding of
+    // the map's centring on it is to be passed over; the next map move turns it true again.
     bool shouldUpdateDTZ = false;
     bool isSetStartAddress = false;
     std::optional<std::string> userCity;
@@ -141,8 +143,12 @@ class HomePageViewController : public BaseViewController,
   private:
     // Between appearing and disappearing: the shared map shows this screen's markers.
     bool isOnScreen() const;
-    // The geocoder's and the nearby search's answers for the map's centre.
-    void centerPlaceFound(sdk::MapCoordinate center, const std::shared_ptr<MapModel>& place);
+    // Whether the map's centre is the pin's place (the map was centred on it).
+    bool isAtThePinsPlace(sdk::MapCoordinate center) const;
+    // The geocoder's and the nearby search's answers for the map's centre; `skip`: the answer of
+    // the centring on a place the pin took, passed over.
+    void centerPlaceFound(sdk::MapCoordinate center, bool skip,
+                          const std::shared_ptr<MapModel>& place);
     void nearPOIsFound(const std::shared_ptr<MapModelList>& places);
     void refreshPassenger(bool checkUserId);
     void passengerRefreshed(const std::shared_ptr<ZRLoginEntity>& entity);

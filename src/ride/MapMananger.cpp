@@ -1,5 +1,6 @@
 #include "src/ride/MapMananger.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/base/Log.h"
@@ -105,6 +106,7 @@ void MapMananger::AMapDrivingRouteSearchWithStrategy(long strategy, sdk::MapCoor
     driverRoute_->destination = destination;
     driverRoute_->strategy = static_cast<int>(strategy);
     driverRoute_->requireExtension = true;
+    routesOut_.push_back(driverRoute_);
     searchAPI_->drivingRouteSearch(driverRoute_);
 }
 
@@ -122,7 +124,7 @@ bool MapMananger::isLatest(const std::shared_ptr<const sdk::MapSearchRequest>& r
         case sdk::MapSearchRequest::Kind::Geocode:
             return request == geocode_;
         case sdk::MapSearchRequest::Kind::DrivingRoute:
-            return request == driverRoute_;
+            break;  // taken in order (onRouteSearchDone)
     }
     return false;
 }
@@ -192,8 +194,15 @@ void MapMananger::saveModelToRrrayWith(const sdk::MapSearchPlace& place) {
 
 void MapMananger::onRouteSearchDone(const std::shared_ptr<const sdk::DrivingRouteRequest>& request,
                                     const sdk::DrivingRouteResponse& response) {
-    if (!isLatest(request)) return;
-    if (!response.route || response.route->paths.empty()) return;
+    const auto out = std::find(routesOut_.begin(), routesOut_.end(), request);
+    // Not out any more: a newer route was delivered before this one came.
+    if (out == routesOut_.end()) return;
+    if (!response.route || response.route->paths.empty()) {
+        // Nothing delivered: an older route that comes later still may be.
+        routesOut_.erase(out);
+        return;
+    }
+    routesOut_.erase(routesOut_.begin(), out + 1);
     const auto& path = response.route->paths.front();
     auto route = std::make_shared<RouteModel>();
     route->rAllDistance = path.distance;
@@ -202,7 +211,8 @@ void MapMananger::onRouteSearchDone(const std::shared_ptr<const sdk::DrivingRout
     if (drivingRouteSearchBlock_) drivingRouteSearchBlock_(route);
 }
 
-void MapMananger::searchRequestDidFail(const std::shared_ptr<const sdk::MapSearchRequest>&,
+void MapMananger::searchRequestDidFail(const std::shared_ptr<const sdk::MapSearchRequest>& request,
                                        const std::string& error) {
     base::log("error：", error);
+    std::erase(routesOut_, request);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,11 +14,15 @@
 
 // A screen's map-search helper: reverse geocoding, keyword place search in the passenger's
 // city, nearby places and driving routes, answered as the app's own records. One stored
-// completion per kind of request: a new call replaces it, and only the answer to the latest
-// request of its kind reaches it (an earlier one that arrives late is dropped). Failed searches
-// are only logged. A completion is kept until the next of its kind: a screen that owns the helper
-// hands it completions that hold the screen weakly (base::bindWeak), or the two keep each other
-// alive.
+// completion per kind of request: a new call replaces it. An answer never undoes a newer one of
+// its kind. Each place search (reverse geocoding, address geocoding, keywords, nearby) asks about
+// a new spot or text, so only the answer to the latest one reaches the completion (an earlier one
+// that arrives late is dropped). A route is asked again as the car moves or the screen comes
+// back: route answers reach the completion in the order they come, and only one older than a
+// route already delivered is dropped (a slow service still shows every route that comes in
+// order). Failed searches are only logged. A completion is kept until the next of its kind: a
+// screen that owns the helper hands it completions that hold the screen weakly (base::bindWeak),
+// or the two keep each other alive.
 class MapMananger : public sdk::MapSearchDelegate,
                     public std::enable_shared_from_this<MapMananger> {
   public:
@@ -69,8 +74,8 @@ class MapMananger : public sdk::MapSearchDelegate,
 
   private:
     void init();
-    // False for an answer to a search overtaken by a newer one of its kind: a spot the map has
-    // left, a text no longer typed, a route from where the car was.
+    // False for an answer to a place search overtaken by a newer one of its kind: a spot the map
+    // has left, a text no longer typed.
     bool isLatest(const std::shared_ptr<const sdk::MapSearchRequest>& request) const;
 
     std::shared_ptr<sdk::MapSearchClient> searchAPI_;
@@ -79,6 +84,9 @@ class MapMananger : public sdk::MapSearchDelegate,
     std::shared_ptr<sdk::PlaceKeywordsRequest> poiKeywork_;
     std::shared_ptr<sdk::PlaceAroundRequest> poiAround_;
     std::shared_ptr<sdk::DrivingRouteRequest> driverRoute_;
+    // The route requests out whose answers may still be delivered, oldest first: a delivered
+    // route takes itself and every older one out.
+    std::deque<std::shared_ptr<const sdk::DrivingRouteRequest>> routesOut_;
     std::shared_ptr<MapModelList> arrayResult_ = std::make_shared<MapModelList>();
 
     ReGeocodeBlock reGeocodeCompletionBlock_;

@@ -172,6 +172,79 @@ TEST_F(HomeMapTest, ANearbyPlaceTappedWhileAnOlderGeocodingIsOutKeepsItsName) {
     }
 }
 
+TEST_F(HomeMapTest, TheSkipAfterANearbyPlaceTapPassesOverOnlyTheCentringOnIt) {
+    ASSERT_TRUE(showHomeAt(30.5812, 114.2978));
+    auto client = search();
+    auto map = home->mapView->mapView;
+    // A marker is tapped at its lower edge: one standing on the map's centre shows there, below
+    // the pin.
+    const auto tapPlace = [&](std::size_t index) {
+        auto view = map->viewForMarker(*home->nearPOIAnnotations.at(index));
+        return view && test::tapAt(view, {view->bounds().width() / 2, view->bounds().height() - 3});
+    };
+    // After the tap on 地点1 (the map centres on it): nothing, a drag, a tap on 地点2, or a
+    // second tap on 地点1 (the map stands on it already: no centring) and a drag. Then the
+    // geocodings of the moves are answered in the order given (0 the first centring, 1 the next
+    // move).
+    enum class Then { Nothing, Drag, TapAnother, TapAgainThenDrag };
+    const struct {
+        const char* what;
+        Then then;
+        std::vector<std::size_t> answered;
+        const char* named;
+    } cases[] = {
+        {"the centring alone", Then::Nothing, {0}, "地点1"},
+        {"a drag, answers in order", Then::Drag, {0, 1}, "解放路2号"},
+        {"a drag, answers reversed", Then::Drag, {1, 0}, "解放路2号"},
+        {"a drag, the centring's answer never comes", Then::Drag, {1}, "解放路2号"},
+        {"a second nearby place", Then::TapAnother, {0, 1}, "地点2"},
+        {"a second nearby place, answers reversed", Then::TapAnother, {1, 0}, "地点2"},
+        {"the same place again, then a drag", Then::TapAgainThenDrag, {0, 1}, "解放路2号"},
+    };
+    for (const auto& c : cases) {
+        // Each case starts over at the first spot, named, with its nearby places.
+        map->setCenterCoordinate({30.5812, 114.2978});
+        settle();
+        client->answer(client->aroundSearches.back(), nearby(3));
+        client->answer(client->reGeocodes.back(), geocoded("人民政府"));
+        ASSERT_EQ(headerText(0), "人民政府") << c.what;
+        const auto before = client->reGeocodes.size();
+
+        ASSERT_TRUE(tapPlace(1)) << c.what;
+        settle();
+        if (c.then == Then::TapAnother) {
+            ASSERT_TRUE(tapPlace(2)) << c.what;
+            settle();
+        }
+        if (c.then == Then::TapAgainThenDrag) {
+            ASSERT_TRUE(tapPlace(1)) << c.what;
+            settle();
+        }
+        if (c.then == Then::Drag || c.then == Then::TapAgainThenDrag) {
+            // Grabbed beside the pin.
+            const ui::Point from{60, map->bounds().height() / 2 + 80};
+            ASSERT_TRUE(test::drag(map, from, {from.x + 30, from.y - 60})) << c.what;
+            settle();
+        }
+        const std::vector moves(client->reGeocodes.begin() + before, client->reGeocodes.end());
+        ASSERT_EQ(moves.size(), c.then == Then::Nothing ? 1u : 2u) << c.what;
+        for (const std::size_t move : c.answered)
+            client->answer(moves.at(move), geocoded(move == 0 ? "解放路1号" : "解放路2号"));
+
+        const auto centre = map->centerCoordinate();
+        EXPECT_EQ(headerText(0), c.named) << c.what;
+        const auto& pin = *home->btnDTZ->currentAddress;
+        EXPECT_EQ(pin.mName, c.named) << c.what;
+        // The pick-up is where the map stands, as the car poll (and the booking) send it.
+        EXPECT_EQ(pin.mLatitude, static_cast<float>(centre.latitude)) << c.what;
+        EXPECT_EQ(pin.mLongitude, static_cast<float>(centre.longitude)) << c.what;
+        ASSERT_TRUE(pollOnce());
+        EXPECT_EQ(backend.lastRequestTo(kCars)->field("fPLat"),
+                  base::Format::printfF(static_cast<float>(centre.latitude)))
+            << c.what;
+    }
+}
+
 TEST_F(HomeMapTest, ReturningWithAChosenStartCentresOnItWithOneSkippedReport) {
     ASSERT_TRUE(showHomeAt(30.5812, 114.2978));
     auto client = search();

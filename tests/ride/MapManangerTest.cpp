@@ -231,6 +231,28 @@ TEST_F(MapManangerTest, AnAnswerOvertakenByANewerRequestOfItsKindIsDropped) {
     }
 }
 
+TEST_F(MapManangerTest, RouteAnswersComeInTheOrderTheyArriveAndNeverUndoANewerOne) {
+    std::vector<std::string> got;
+    for (int i = 0; i < 6; ++i) {
+        manager->AMapDrivingRouteSearchWithStrategy(0, {30.58 + 0.001 * i, 114.29}, {30.5, 114.25},
+                                                    [&](const std::shared_ptr<RouteModel>& r) {
+                                                        got.push_back(r->rInstructionArray.at(0));
+                                                    });
+    }
+    const auto answer = [&](std::size_t i, bool withPath = true) {
+        sdk::DrivingRouteResponse r;
+        r.route.emplace();
+        if (withPath) r.route->paths.push_back({5200, 900, 0, {{std::to_string(i), "", 100, 10}}});
+        client->answer(client->routes.at(i), r);
+    };
+    answer(0);         // late for 1 to 5, but the first: shown
+    answer(2, false);  // no path: nothing shown
+    answer(1);         // later than 2, but 2 showed nothing
+    answer(5);
+    answer(4);  // older than 5, which is shown
+    EXPECT_EQ(got, (std::vector<std::string>{"0", "1", "5"}));
+}
+
 TEST_F(MapManangerTest, FailuresAreOnlyLoggedAndRoutesNeedAPath) {
     int calls = 0;
     manager->AntiCompilationWithLocation({1, 1},
@@ -239,17 +261,23 @@ TEST_F(MapManangerTest, FailuresAreOnlyLoggedAndRoutesNeedAPath) {
         "x", [&](const std::shared_ptr<MapModelList>&) { ++calls; },
         [&](const std::string&) { ++calls; });
     std::shared_ptr<RouteModel> route;
-    manager->AMapDrivingRouteSearchWithStrategy(2, {30.58, 114.29}, {30.59, 114.31},
-                                                [&](const std::shared_ptr<RouteModel>& r) {
-                                                    route = r;
-                                                    ++calls;
-                                                });
+    // Each request is answered or fails once: the route is asked again for each answer.
+    const auto askRoute = [&] {
+        manager->AMapDrivingRouteSearchWithStrategy(2, {30.58, 114.29}, {30.59, 114.31},
+                                                    [&](const std::shared_ptr<RouteModel>& r) {
+                                                        route = r;
+                                                        ++calls;
+                                                    });
+    };
+    askRoute();
     for (const auto& request : client->all) client->fail(request, "no network");
     EXPECT_EQ(calls, 0);
 
     EXPECT_EQ(client->routes.back()->strategy, 2);
+    askRoute();
     client->answer(client->routes.back(), sdk::DrivingRouteResponse{});
     EXPECT_EQ(calls, 0);
+    askRoute();
     sdk::DrivingRouteResponse response;
     response.route.emplace();
     response.route->paths.push_back(

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/base/Format.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
@@ -69,7 +70,10 @@ class DriverScreenTest : public TripScreenFixture {
             if (!c->routes.empty()) found = c->routes.back();
         return found;
     }
-    void answerRoute(std::int64_t seconds) {
+    // Answers `route` (the latest one asked when none is given).
+    void answerRoute(std::int64_t seconds,
+                     std::shared_ptr<const sdk::DrivingRouteRequest> route = nullptr) {
+        if (!route) route = lastRoute();
         sdk::DrivingRouteResponse response;
         response.route.emplace();
         sdk::DrivingRouteResponse::Path path;
@@ -77,8 +81,8 @@ class DriverScreenTest : public TripScreenFixture {
         path.distance = 3000;
         response.route->paths.push_back(path);
         for (const auto& c : searches->clients)
-            if (!c->routes.empty() && c->routes.back() == lastRoute())
-                c->answer(lastRoute(), response);
+            if (std::find(c->routes.begin(), c->routes.end(), route) != c->routes.end())
+                c->answer(route, response);
         settle();
     }
     std::shared_ptr<WaitingOnCarAnnotationView> markerView(long tag) const {
@@ -178,12 +182,44 @@ TEST_F(DriverScreenTest, LateRouteIsShownWithTheLatestDistance) {
     scriptPosition(0, 0, 2500);
     open(0);
     tick();
+    const auto first = lastRoute();
     scriptPosition(0, 0, 1000);
     tick();
-    answerRoute(300);  // the first tick's route, come late
+    ASSERT_NE(lastRoute(), first);
+    answerRoute(300, first);  // the first tick's route, come late
     const Json* object = std::any_cast<Json>(&screen->carAnnotation->object);
     ASSERT_TRUE(object);
     EXPECT_NEAR((*object)["distance"].get<double>(), 1.0, 1e-4);
+    EXPECT_EQ((*object)["time"], 5);
+    EXPECT_EQ(markersWithTag(JNCustomAnnotation::kCalledCar), 1u);
+}
+
+TEST_F(DriverScreenTest, RoutesEachOneTickLateShowTheCarAndFollowIt) {
+    open(0);
+    std::shared_ptr<const sdk::DrivingRouteRequest> late;
+    for (int i = 0; i < 6; ++i) {
+        const double metres = 3000 - 400 * i;
+        scriptPosition(0, 0, metres);
+        tick();
+        const auto asked = lastRoute();
+        ASSERT_TRUE(asked);
+        ASSERT_NE(asked, late);
+        if (!late) {
+            EXPECT_EQ(markersWithTag(JNCustomAnnotation::kCalledCar), 0u);
+        } else {
+            // The previous tick's route comes while this tick's is out.
+            const int minutes = 12 - i;
+            answerRoute(minutes * 60 + 30, late);
+            ASSERT_EQ(markersWithTag(JNCustomAnnotation::kCalledCar), 1u) << "tick " << i;
+            auto view = markerView(JNCustomAnnotation::kCalledCar);
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->timeLabel->text(), std::to_string(minutes)) << "tick " << i;
+            EXPECT_EQ(view->distanceLabel->text(),
+                      "距起点还有" + base::Format::fixed(metres / 1000, 2) + "公里")
+                << "tick " << i;
+        }
+        late = asked;
+    }
 }
 
 TEST_F(DriverScreenTest, TaxiArrivalIsSaidOnceWhileTheComingCarIsShown) {

@@ -768,7 +768,7 @@ TEST_F(InstalledProgramTest, NothingPlantedInTheDataFolderKeepsTheAppFromStartin
 // held by another process where no app answers (not "an app runs there"), or another user's
 // process on the app's channel (not merely "another process uses the data folder").
 TEST_F(InstalledProgramTest, AStartThatCannotRunSaysWhyAndEndsWithOrWithoutAScreen) {
-    // The folder's state for a start; `release` undoes what holds it once the start is over.
+    // What holds the data folder for a start (let go once the start is over).
     struct Held {
         int fd = -1;
         pid_t listener = 0;

@@ -171,20 +171,26 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(
     // its channel is tried for a while. From here on this start never becomes a second app.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(comingUpMs);
     std::string problem = name_.isEmpty() ? "no channel" : "nothing listens on the app's channel";
+    bool otherUsers = false;
     bool droppedBefore = false;
     while (!name_.isEmpty()) {
-        if (const FdCloser socket{connectTo(name_)}; socket.fd < 0) {
-            if (errno == EAGAIN) {
-                problem = "the app's channel takes no connections (the app does not answer)";
-            } else if (takeOver && takeOver()) {
-                // Not there yet, or gone: the app that had it may have ended (its last saves done).
+        const FdCloser socket{connectTo(name_)};
+        const bool othersListen = socket.fd >= 0 && !peerIsThisUser(socket.fd);
+        if (socket.fd < 0 || othersListen) {
+            if (othersListen || errno == EAGAIN) {
+                otherUsers = othersListen;
+                problem = othersListen
+                              ? "another user's process listens on the app's channel"
+                              : "the app's channel takes no connections (the app does not answer)";
+            }
+            // No app of ours answers there, not yet or no more: the app that had the folder may
+            // have ended (its last saves done), whatever holds the name since.
+            if (takeOver && takeOver()) {
                 base::log(
                     "InstanceChannel: the app that ran on these stores has ended; this "
                     "start is the app");
                 return Handed::TookOver;
             }
-        } else if (!peerIsThisUser(socket.fd)) {
-            problem = "another user's process listens on the app's channel";
         } else {
             switch (handOver(socket.fd, line + '\n', answerMs)) {
                 case Reply::Ok:
@@ -205,6 +211,7 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(
                         "has not confirmed it yet (it is busy); this start ends");
                     return Handed::Unconfirmed;
                 case Reply::DroppedUnread:
+                    otherUsers = false;
                     problem = "the running app closed the connection unread";
                     if (droppedBefore) break;
                     droppedBefore = true;  // made room for others: once more
@@ -219,7 +226,7 @@ InstanceChannel::Handed InstanceChannel::sendToRunning(
                        "InstanceChannel: another process holds the data folder, but no app took "
                        "the address (",
                        problem, " after ", comingUpMs, " ms); dropped, and this start ends");
-    return Handed::Unreached;
+    return otherUsers ? Handed::OtherUsers : Handed::Unreached;
 }
 
 bool InstanceChannel::listen(UrlHandler handler) {

@@ -49,6 +49,7 @@ class InstanceChannel : public QObject {
         Unconfirmed,  // the whole address is with the running app, which has not confirmed it yet
         Refused,      // the address cannot go over the channel, or the app refused it: dropped
         Unreached,    // no running app could be reached: the address is dropped
+        OtherUsers,   // another user's process has the app's channel: the address is dropped
         TookOver      // the running app had ended and `takeOver` made this start the app
     };
 
@@ -58,9 +59,10 @@ class InstanceChannel : public QObject {
     ~InstanceChannel() override;
 
     // A later start hands its address over, trying to connect for `comingUpMs` and, when the
-    // running app dropped the connection unread, once more. While nothing listens, `takeOver`
-    // (when given) is asked whether this start could become the app, as it can once the app
-    // that ran has ended. Each outcome but Taken is told in one line in the log.
+    // running app dropped the connection unread, once more. While no app of this user answers
+    // (nothing listens, or another user's process has the name), `takeOver` (when given) is asked
+    // whether this start could become the app, as it can once the app that ran has ended. Each
+    // outcome but Taken is told in one line in the log.
     Handed sendToRunning(const QString& url, int comingUpMs = kComingUpMs, int answerMs = kAnswerMs,
                          const std::function<bool()>& takeOver = {}) const;
     // The running app (the holder of the data folder's lock) takes the channel. Addresses from

@@ -10,7 +10,9 @@ namespace host {
 class StartFailureMessage {
   public:
     // Logs `text` with `detail` and shows them until the passenger closes the window. Under
-    // TAXI_HOST_EXIT_AFTER_FIRST_FRAME (tests, the start-up benchmark) it closes once shown.
+    // TAXI_HOST_EXIT_AFTER_FIRST_FRAME (tests, the start-up benchmark) it closes once shown. With
+    // no screen to show them on (the offscreen or minimal platform) it only logs them and
+    // returns at once.
     static void show(const QString& text, const QString& detail);
 };
 

@@ -120,6 +120,15 @@ int main(int argc, char** argv) {
                                    "answered on its channel")
                         .arg(QString::fromStdString(dataFolder.string())));
                 return 1;
+            // The app on this folder cannot take its channel while another user's process keeps
+            // the name: no address reaches it.
+            case host::InstanceChannel::Handed::OtherUsers:
+                host::StartFailureMessage::show(
+                    QStringLiteral("另一个用户的进程占用了乘客端的通道，本次打开未能完成。"),
+                    QStringLiteral("another process holds the data folder %1, and another "
+                                   "user's process listens on the app's channel")
+                        .arg(QString::fromStdString(dataFolder.string())));
+                return 1;
         }
     }
     // The last saves run as the program ends, after main.

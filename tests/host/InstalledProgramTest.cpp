@@ -1,8 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -14,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -172,6 +177,61 @@ class InstalledProgramTest : public ::testing::Test {
         QProcess& process;
         ~EndsWithTheTest() { end(process); }
     };
+
+    // A display of our own, on `display`: Xvfb picks a free number and writes it once it takes
+    // clients. Its name (":N"), or empty when it did not start.
+    static QString ownDisplay(QProcess& display) {
+        display.setStandardErrorFile(QProcess::nullDevice());
+        display.start(
+            QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+             QStringLiteral("800x800x24")});
+        QByteArray number;
+        hosttest::waitFor([&] {
+            number += display.readAllStandardOutput();
+            return display.state() == QProcess::NotRunning || number.endsWith('\n');
+        });
+        return number.endsWith('\n') ? QLatin1Char(':') + QString::fromLatin1(number.trimmed())
+                                     : QString();
+    }
+
+    // A process of the user "nobody" listening on the channel name of this user's app on the
+    // data folder `data` (needs root): it writes a byte to `report` once it listens and one for
+    // each connection, which it closes unread. -1 when it cannot be started.
+    static pid_t listenAsAnotherUser(const std::filesystem::path& data, int report) {
+        struct stat folder {};
+        if (::stat(data.c_str(), &folder) != 0) return -1;
+        const QByteArray name =
+            host::InstanceChannel::nameFor(folder.st_dev, folder.st_ino).toUtf8();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
+        const auto length =
+            socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(name.size()));
+        // Made ready before the fork: the child only makes system calls.
+        const pid_t child = ::fork();
+        if (child != 0) return child;
+        // Nothing of the test's goes with it (a lock on the data folder among them).
+        ::close_range(3, unsigned(report) - 1, 0);
+        ::close_range(unsigned(report) + 1, ~0U, 0);
+        if (::setuid(65534) != 0) ::_exit(2);
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::bind(s, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(s, 4) != 0)
+            ::_exit(3);
+        (void)::write(report, "+", 1);
+        for (pollfd incoming{s, POLLIN, 0}; ::poll(&incoming, 1, 120000) > 0;) {
+            const int peer = ::accept(s, nullptr, nullptr);
+            if (peer >= 0) ::close(peer);
+            (void)::write(report, "c", 1);
+        }
+        ::_exit(0);
+    }
+    static void endChild(pid_t child) {
+        if (child <= 0) return;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
 
     // Starts the installed program to its first frame, then quits (with more settings of the
     // environment, NAME=value, when given).
@@ -701,15 +761,31 @@ TEST_F(InstalledProgramTest, NothingPlantedInTheDataFolderKeepsTheAppFromStartin
     }
 }
 
-// A start that cannot run says why in a window, not only in the log, and the log says what it
-// found: a data folder it cannot use, or a folder held by another process where no app answers
-// (not "an app runs there").
-TEST_F(InstalledProgramTest, AStartThatCannotRunSaysWhyInAWindow) {
+// A start that cannot run says why and ends with 1. Where there is a screen it says so in a
+// window; started with no display (a link handler started outside the desktop: neither DISPLAY
+// nor WAYLAND_DISPLAY), where a window would wait for a press that never comes, it ends at once
+// with the reason in the log. The log says what it found: a data folder it cannot use, a folder
+// held by another process where no app answers (not "an app runs there"), or another user's
+// process on the app's channel (not merely "another process uses the data folder").
+TEST_F(InstalledProgramTest, AStartThatCannotRunSaysWhyAndEndsWithOrWithoutAScreen) {
+    // What holds the data folder for a start (let go once the start is over).
+    struct Held {
+        int fd = -1;
+        pid_t listener = 0;
+    };
     struct Case {
         const char* what;
-        // Makes the data folder's state; gives a descriptor to close after the start.
-        std::function<int(const std::filesystem::path& data)> make;
-        QStringList told;
+        std::function<Held(const std::filesystem::path& data)> make;
+        QString shown;  // what the passenger is told
+        QString found;  // the log's account of it
+        bool asRoot = false;
+    };
+    const auto holdFolder = [](const std::filesystem::path& data) {
+        std::filesystem::create_directories(data);
+        std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+        const int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        return fd;
     };
     const Case cases[] = {
         {"a file at the data folder's path",
@@ -717,38 +793,127 @@ TEST_F(InstalledProgramTest, AStartThatCannotRunSaysWhyInAWindow) {
              std::filesystem::create_directories(data.parent_path());
              QFile file(QString::fromStdString(data.string()));
              file.open(QIODevice::WriteOnly);
-             return -1;
+             return Held{};
          },
-         {QStringLiteral("the window says \"乘客端无法启动"), QStringLiteral("is no folder")}},
+         QStringLiteral("乘客端无法启动"), QStringLiteral("is no folder")},
         {"the folder held by a process that is no app",
-         [](const std::filesystem::path& data) {
-             std::filesystem::create_directories(data);
-             std::filesystem::permissions(data, std::filesystem::perms::owner_all);
-             const int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-             EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-             return fd;
+         [&](const std::filesystem::path& data) { return Held{holdFolder(data)}; },
+         QStringLiteral("另一个进程正在使用乘客端的数据文件夹"),
+         QStringLiteral("another process holds the data folder, but no app took the address")},
+        // Last: it needs root.
+        {"the folder held, another user's process on the app's channel",
+         [&](const std::filesystem::path& data) {
+             Held held{holdFolder(data)};
+             int report[2];
+             EXPECT_EQ(::pipe(report), 0);
+             held.listener = listenAsAnotherUser(data, report[1]);
+             ::close(report[1]);
+             char byte = 0;
+             EXPECT_EQ(::read(report[0], &byte, 1), 1) << "the other user's process listens";
+             ::close(report[0]);
+             return held;
          },
-         {QStringLiteral("another process holds the data folder, but no app took the address"),
-          QStringLiteral("the window says \"另一个进程正在使用乘客端的数据文件夹")}},
+         QStringLiteral("另一个用户的进程占用了乘客端的通道"),
+         QStringLiteral("another user's process listens on the app's channel"), true},
     };
+    // A screen of our own where Xvfb is installed.
+    QProcess display;
+    const EndsWithTheTest displayEnds{display};
+    const QString displayName = QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+                                    ? QString()
+                                    : ownDisplay(display);
     int n = 0;
     for (const Case& c : cases) {
-        const QString dataHome = work_->filePath(QStringLiteral("cannot-%1/data").arg(n++));
-        const int held = c.make(dataFolder(dataHome));
-        const QStringList program =
-            programRun({QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1"),
-                        QStringLiteral("XDG_DATA_HOME=") + dataHome,
-                        installed(QStringLiteral("bin/taxi-passenger")),
-                        QStringLiteral("hgvakc80604://safepay/?resultStatus=9000")});
-        const Finished ended = run(program.first(), program.mid(1), 30000);
-        if (held >= 0) ::close(held);
-        EXPECT_EQ(ended.exitCode, 1) << c.what << ": " << ended.err.toStdString();
-        EXPECT_FALSE(ended.out.contains(QStringLiteral("first frame"))) << c.what;
-        for (const QString& told : c.told)
-            EXPECT_TRUE(ended.err.contains(told)) << c.what << ": " << told.toStdString() << "\n"
-                                                  << ended.err.toStdString();
-        EXPECT_FALSE(ended.err.contains(QStringLiteral("an app runs"))) << c.what;
+        if (c.asRoot && ::geteuid() != 0)
+            GTEST_SKIP() << c.what << ": acting as another user needs root";
+        for (const bool onScreen : {false, true}) {
+            if (onScreen && displayName.isEmpty()) continue;
+            const std::string what =
+                std::string(c.what) + (onScreen ? ", on a screen" : ", no display");
+            const QString dataHome = work_->filePath(QStringLiteral("cannot-%1/data").arg(n++));
+            const Held held = c.make(dataFolder(dataHome));
+            // With no display: neither display variable, and no platform chosen (an empty
+            // setting overrides the offscreen one): the program picks one itself, as when a link
+            // handler is started outside the desktop. On a screen the window closes once shown.
+            const QStringList screen =
+                onScreen ? QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                       QStringLiteral("DISPLAY=") + displayName,
+                                       QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1")}
+                         : QStringList{QStringLiteral("QT_QPA_PLATFORM=")};
+            const QStringList program = programRun(
+                screen + QStringList{QStringLiteral("XDG_DATA_HOME=") + dataHome,
+                                     installed(QStringLiteral("bin/taxi-passenger")),
+                                     QStringLiteral("hgvakc80604://safepay/?resultStatus=9000")});
+            // A start that waits for a press is ended here, and fails.
+            const Finished ended = run(program.first(), program.mid(1), 30000);
+            if (held.fd >= 0) ::close(held.fd);
+            endChild(held.listener);
+            EXPECT_EQ(ended.exitCode, 1) << what << ": " << ended.err.toStdString();
+            EXPECT_FALSE(ended.out.contains(QStringLiteral("first frame"))) << what;
+            const QString told = onScreen ? QStringLiteral("start: the window says \"") + c.shown
+                                          : QStringLiteral("start: \"") + c.shown;
+            for (const QString& says : {told, c.found})
+                EXPECT_TRUE(ended.err.contains(says)) << what << ": " << says.toStdString() << "\n"
+                                                      << ended.err.toStdString();
+            EXPECT_TRUE(onScreen ||
+                        ended.err.contains(QStringLiteral("not shown, as there is no screen")))
+                << what;
+            EXPECT_FALSE(ended.err.contains(QStringLiteral("an app runs"))) << what;
+            EXPECT_FALSE(c.asRoot && ended.err.contains(QStringLiteral("另一个进程正在使用")))
+                << what;
+        }
     }
+}
+
+// A process of another user that took the app's channel name (while the app ended, say) keeps no
+// later start from becoming the app: once the folder's lock is free, the start is the app, with
+// its address, as when nothing listens there.
+TEST_F(InstalledProgramTest, AChannelNameTakenByAnotherUserKeepsNoStartFromBecomingTheApp) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    const QString dataHome = work_->filePath(QStringLiteral("other-user/data"));
+    const std::filesystem::path data = dataFolder(dataHome);
+    std::filesystem::create_directories(data);
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+    // The ending app's lock, held here until the start is trying the channel.
+    int held = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t listener = listenAsAnotherUser(data, report[1]);
+    ::close(report[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(report[0], &byte, 1), 1) << "the other user's process listens";
+
+    const QString log = work_->filePath(QStringLiteral("other-user.log"));
+    const QString memo = QStringLiteral("other-user-name");
+    QProcess later;
+    start(
+        later,
+        programRun(
+            {QStringLiteral("TAXI_HOST_EXIT_AFTER_FIRST_FRAME=1"),
+             QStringLiteral("XDG_DATA_HOME=") + dataHome,
+             installed(QStringLiteral("bin/taxi-passenger")),
+             QStringLiteral("hgvakc80604://safepay/?resultStatus=6001&memo=%1&result=").arg(memo)}),
+        log);
+    const EndsWithTheTest laterEnds{later};
+    ASSERT_TRUE(later.waitForStarted());
+    // It found the folder held and reached the other user's process: the app ends now.
+    EXPECT_TRUE(hosttest::waitFor([&] {
+        pollfd connected{report[0], POLLIN, 0};
+        return later.state() == QProcess::NotRunning || ::poll(&connected, 1, 0) == 1;
+    }));
+    ::close(held);
+
+    const bool finished = later.waitForFinished(hosttest::kWaitCeilingMs);
+    ::close(report[0]);
+    endChild(listener);
+    ASSERT_TRUE(finished);
+    QFile said(log);
+    said.open(QIODevice::ReadOnly);
+    EXPECT_EQ(later.exitCode(), 0) << said.readAll().toStdString();
+    EXPECT_TRUE(logSays(log, QStringLiteral("this start is the app")));
+    EXPECT_TRUE(logSays(log, memo)) << "the address was not opened";
+    EXPECT_FALSE(logSays(log, QStringLiteral("dropped")));
 }
 
 // Every upgrade starts from a folder that an older version wrote (its stores, no lock file of
@@ -773,21 +938,10 @@ TEST_F(InstalledProgramTest, APreviousVersionsFolderOnAReadOnlyDiskStartsAndSays
         ASSERT_TRUE(store.synchronize());
     }
 
-    // A display of our own: Xvfb picks a free number and writes it once it takes clients.
     QProcess display;
-    display.setStandardErrorFile(QProcess::nullDevice());
-    display.start(xvfb,
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("800x800x24")});
     const EndsWithTheTest displayEnds{display};
-    QByteArray displayNumber;
-    ASSERT_TRUE(hosttest::waitFor([&] {
-        displayNumber += display.readAllStandardOutput();
-        return display.state() == QProcess::NotRunning || displayNumber.endsWith('\n');
-    }));
-    ASSERT_TRUE(displayNumber.endsWith('\n')) << "Xvfb did not start a display";
-    const QString displayName = QLatin1Char(':') + QString::fromLatin1(displayNumber.trimmed());
+    const QString displayName = ownDisplay(display);
+    ASSERT_FALSE(displayName.isEmpty()) << "Xvfb did not start a display";
     // `env` and its arguments that run xdotool on that display.
     const QStringList onTheDisplay{QStringLiteral("DISPLAY=") + displayName, xdotool};
 

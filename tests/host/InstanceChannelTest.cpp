@@ -527,7 +527,7 @@ TEST_F(InstanceChannelTest, AProcessOfAnotherUserNeitherHandsNorTakesAnAddress) 
     ASSERT_EQ(::read(report[0], &byte, 1), 1);
     hosttest::LogCapture log;
     EXPECT_EQ(host::InstanceChannel(name).sendToRunning(QStringLiteral("wx1://pay/?ret=0"), 300),
-              Handed::Unreached);
+              Handed::OtherUsers);
     EXPECT_TRUE(log.contains("another user's process listens on the app's channel"));
     EXPECT_EQ(finished(child), 0);
     QByteArray received;

@@ -428,7 +428,7 @@ TEST_F(StoreTest, PreparedBytesKeepTheFileWrittenForThemAndTheSaveOnlyRenamesIt)
     }
     base::UserDefaults defaults(store);
     const auto filesBefore = filesIn(dir);
-    auto prepared = base::UserDefaults::prepareData(store, "IMAGENAME", image);
+    auto prepared = base::UserDefaults::prepareData(defaults.location(), "IMAGENAME", image);
     std::optional<fs::path> written;
     for (const auto& entry : fs::directory_iterator(dir))
         if (!filesBefore.contains(entry.path())) written = entry.path();
@@ -459,11 +459,13 @@ TEST_F(StoreTest, PreparedBytesThatGetNoFileOfTheirOwnAreStoredAsAnyOthers) {
     base::Log::setSink([&](const std::string& line) { lines.push_back(line); });
     {
         base::UserDefaults defaults(store);
+        const auto& here = defaults.location();
         ASSERT_TRUE(
-            defaults.setData("small", base::UserDefaults::prepareData(store, "small", small)));
+            defaults.setData("small", base::UserDefaults::prepareData(here, "small", small)));
         ASSERT_TRUE(defaults.setData(
-            "other", base::UserDefaults::prepareData(dir / "elsewhere.json", "other", large)));
-        { auto unused = base::UserDefaults::prepareData(store, "unused", large); }
+            "other",
+            base::UserDefaults::prepareData({here.folder, "elsewhere.json"}, "other", large)));
+        { auto unused = base::UserDefaults::prepareData(here, "unused", large); }
         defaults.setData("IMAGENAME", large);
         ASSERT_TRUE(defaults.synchronize());
         // No name is free for the temporary file: the write fails and the image is dropped, as a
@@ -473,7 +475,7 @@ TEST_F(StoreTest, PreparedBytesThatGetNoFileOfTheirOwnAreStoredAsAnyOthers) {
             std::ofstream(dir / (i == 0 ? stem : stem + "." + std::to_string(i)));
         lines.clear();
         EXPECT_FALSE(defaults.setData("IMAGENAME",
-                                      base::UserDefaults::prepareData(store, "IMAGENAME", large)));
+                                      base::UserDefaults::prepareData(here, "IMAGENAME", large)));
         EXPECT_FALSE(defaults.contains("IMAGENAME"));
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("IMAGENAME is dropped"), std::string::npos) << lines[0];
@@ -499,8 +501,8 @@ TEST_F(StoreTest, AStoreWithTheImageInsideFromAnEarlierVersionIsReadAndTheImageM
                           {"IMAGENAME", {{"$base64", base::Crypto::base64Encode(image)}}},
                           {"jsonObject", order},
                           {"isNotFinishOrder", true}};
-    ASSERT_TRUE(
-        base::StoreFile::writeAtomically(dir / "defaults.json", base::jsonText(earlier, 2), 0600));
+    ASSERT_TRUE(base::StoreFile::writeAtomically(base::HeldFolder::open(dir), "defaults.json",
+                                                 base::jsonText(earlier, 2), 0600));
     earlier = nullptr;
     ASSERT_GT(fs::file_size(dir / "defaults.json"), 64u * 1024 * 1024);
     const base::Json orderInMemory = {{"orderId", "77"},

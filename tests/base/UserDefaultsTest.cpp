@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/base/SecureFileStore.h"
 #include "platform/base/StoreFile.h"
 #include "platform/base/UserDefaults.h"
+#include "tests/support/FolderContents.h"
 
 namespace {
 
@@ -490,6 +492,69 @@ TEST_F(StoreTest, PreparedBytesThatGetNoFileOfTheirOwnAreStoredAsAnyOthers) {
     EXPECT_FALSE(fs::exists(dir / "defaults.json.IMAGENAME.value"));
     EXPECT_FALSE(fs::exists(dir / "defaults.json.unused.value"));
     EXPECT_FALSE(fs::exists(dir / "elsewhere.json.other.value"));
+}
+
+// The data folder moved away, or replaced by a copy of itself (a backup put back: cp -a P P.new,
+// mv P P.old, mv P.new P), while its stores are open: they go on saving into the folder they
+// opened (the launch image's own file, the one it replaces and the one of a removed key with
+// them), the folder now at the path is left as it was, and a folder moved away is not made again.
+TEST_F(StoreTest, StoresKeepSavingIntoTheFolderTheyOpenedWhenItIsMovedOrReplaced) {
+    struct Case {
+        const char* what;
+        bool copyPutBack;
+    };
+    const auto earlierImage = noise(100 * 1024);
+    const auto image = noise(120 * 1024);
+    for (const Case c : {Case{"replaced by a copy", true}, Case{"moved away", false}}) {
+        const auto data = dir / c.what / "taxi-passenger";
+        const auto moved = dir / c.what / "taxi-passenger.old";
+        fs::create_directories(data);
+        auto defaults = std::make_unique<base::UserDefaults>(data / "defaults.json");
+        auto secrets = std::make_unique<base::SecureFileStore>(data / "secrets.json");
+        defaults->setBool("isNotFinishOrder", true);
+        defaults->setData("IMAGENAME", earlierImage);
+        defaults->setData("banner", earlierImage);
+        ASSERT_TRUE(defaults->synchronize()) << c.what;
+        ASSERT_TRUE(secrets->setSecret("token", "abc123")) << c.what;
+
+        if (c.copyPutBack) {
+            fs::copy(data, dir / c.what / "taxi-passenger.new", fs::copy_options::recursive);
+            fs::rename(data, moved);
+            fs::rename(dir / c.what / "taxi-passenger.new", data);
+        } else {
+            fs::rename(data, moved);
+        }
+        const auto atThePath =
+            c.copyPutBack ? test::contentsOf(data) : std::map<std::string, std::string>();
+
+        defaults->setBool("onLogining", true);
+        defaults->removeObject("isNotFinishOrder");
+        defaults->setData("IMAGENAME", image);
+        defaults->removeObject("banner");
+        EXPECT_TRUE(defaults->synchronize()) << c.what;
+        EXPECT_TRUE(secrets->setSecret("token", "def456")) << c.what;
+        defaults.reset();
+        secrets.reset();
+
+        // The replaced files are removed on threads of their own.
+        const std::set<fs::path> kept = {moved / "defaults.json",
+                                         moved / "defaults.json.IMAGENAME.value",
+                                         moved / "secrets.json"};
+        for (int i = 0; i < 500 && filesIn(moved) != kept; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(filesIn(moved), kept) << c.what;
+        base::UserDefaults saved(moved / "defaults.json");
+        EXPECT_TRUE(saved.boolForKey("onLogining")) << c.what;
+        EXPECT_FALSE(saved.contains("isNotFinishOrder")) << c.what;
+        EXPECT_EQ(saved.dataForKey("IMAGENAME"), image) << c.what;
+        EXPECT_EQ(base::SecureFileStore(moved / "secrets.json").secret("token"), "def456")
+            << c.what;
+
+        EXPECT_EQ(fs::exists(data), c.copyPutBack) << c.what;
+        if (c.copyPutBack) {
+            EXPECT_EQ(test::contentsOf(data), atThePath) << c.what;
+        }
+    }
 }
 
 TEST_F(StoreTest, AStoreWithTheImageInsideFromAnEarlierVersionIsReadAndTheImageMovesOut) {

@@ -36,6 +36,9 @@ class InstanceLock {
     // same for every start on it. Zero when Unavailable.
     dev_t device() const { return device_; }
     ino_t inode() const { return inode_; }
+    // The descriptor of the folder that was opened, for the files the app keeps in it: they are
+    // read and written through it, wherever the folder is moved. -1 when Unavailable.
+    int descriptor() const { return fd_; }
     // Tries once more, without waiting, while another process holds the lock (the app that ran
     // may have ended since); true once this start holds it.
     bool takeIfFree();

@@ -19,6 +19,7 @@
 #include "host/WebModule.h"
 #include "host/WindowScale.h"
 #include "platform/base/AppFolders.h"
+#include "platform/base/HeldFolder.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/sdk/PushClient.h"
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
     }
     // The last saves run as the program ends, after main.
     lock.keepUntilExit();
+    // The stores read and write their files in the folder this lock holds, wherever it is moved:
+    // a folder put at the path meanwhile (a backup restored) is never written by this app.
+    base::AppFolders::holdUserData(base::HeldFolder::duplicate(lock.descriptor(), dataFolder));
     // The channel is taken at once, so that a later start finds it while this app comes up; what
     // later starts hand over is read once the event loop runs, when the window is there.
     host::HostWindow* shownWindow = nullptr;

@@ -1,7 +1,11 @@
 #include "platform/base/AppFolders.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <string>
+
+#include "platform/base/StoreFile.h"
 
 namespace base {
 
@@ -13,6 +17,16 @@ std::filesystem::path userFolder(const char* variable, const char* fallback) {
         return std::filesystem::path(set) / AppFolders::kName;
     const char* home = std::getenv("HOME");
     return std::filesystem::path(home && *home ? home : ".") / fallback / AppFolders::kName;
+}
+
+struct HeldUserData {
+    std::mutex mutex;
+    std::optional<HeldFolder> folder;  // none until the app gives the one it holds
+};
+
+HeldUserData& heldUserData() {
+    static HeldUserData held;
+    return held;
 }
 
 }  // namespace
@@ -31,6 +45,23 @@ std::filesystem::path AppFolders::sharedData() {
 
 std::filesystem::path AppFolders::userData() {
     return userFolder("XDG_DATA_HOME", ".local/share");
+}
+
+HeldFolder AppFolders::userDataFolder() {
+    {
+        auto& held = heldUserData();
+        std::lock_guard lock(held.mutex);
+        if (held.folder) return *held.folder;
+    }
+    const auto folder = userData();
+    StoreFile::makePrivateFolder(folder);
+    return HeldFolder::open(folder);
+}
+
+void AppFolders::holdUserData(HeldFolder folder) {
+    auto& held = heldUserData();
+    std::lock_guard lock(held.mutex);
+    held.folder = std::move(folder);
 }
 
 std::filesystem::path AppFolders::userConfig() {

@@ -7,24 +7,29 @@
 
 namespace base {
 
-SecureFileStore::SecureFileStore(std::filesystem::path file) : file_(std::move(file)) {
-    StoreFile::removeStaleTemporaries(file_);
-    auto content = StoreFile::load(file_);
+SecureFileStore::SecureFileStore(HeldFolder folder, std::string name)
+    : folder_(std::move(folder)), name_(std::move(name)) {
+    StoreFile::removeStaleTemporaries(folder_, name_);
+    auto content = StoreFile::load(folder_, name_);
     if (content.status == StoreFile::Content::Status::Missing) return;
     if (content.status == StoreFile::Content::Status::Read) {
         auto parsed = parseJsonFromOutside(content.text);
         if (parsed.is_object()) {
             secrets_ = std::move(parsed);
-            if ((content.mode & 077) != 0 && ::chmod(file_.c_str(), 0600) == 0)
-                log("SecureFileStore: ", file_.string(),
+            if ((content.mode & 077) != 0 &&
+                ::fchmodat(folder_.descriptor(), name_.c_str(), 0600, 0) == 0)
+                log("SecureFileStore: ", (folder_.path() / name_).string(),
                     " was readable by other users; now only yours (0600)");
             return;
         }
         content.problem = "it is not a JSON object within the nesting limit";
     }
-    setAsideUnreadable(file_, content.problem, "SecureFileStore");
-    writable_ = !std::filesystem::exists(std::filesystem::symlink_status(file_));
+    setAsideUnreadable(folder_, name_, content.problem, "SecureFileStore");
+    writable_ = !folder_.contains(name_);
 }
+
+SecureFileStore::SecureFileStore(const std::filesystem::path& file)
+    : SecureFileStore(HeldFolder::openFolderOf(file), file.filename().string()) {}
 
 std::optional<std::string> SecureFileStore::secret(const std::string& name) const {
     std::lock_guard lock(mutex_);
@@ -47,7 +52,7 @@ bool SecureFileStore::removeSecret(const std::string& name) {
 
 bool SecureFileStore::saveLocked() {
     if (!writable_) return false;
-    return StoreFile::writeAtomically(file_, jsonText(secrets_, 2), 0600);
+    return StoreFile::writeAtomically(folder_, name_, jsonText(secrets_, 2), 0600);
 }
 
 }  // namespace base

@@ -2,12 +2,11 @@
 
 #include <mutex>
 
+#include "platform/base/AppFolders.h"
 #include "platform/base/Log.h"
 #include "platform/base/SecretServiceStore.h"
 #include "platform/base/SecureFileStore.h"
 #include "platform/base/SharedInstance.h"
-#include "platform/base/StoreFile.h"
-#include "platform/base/UserDefaults.h"
 
 namespace base {
 
@@ -38,9 +37,7 @@ std::shared_ptr<SecureStore> openService() {
 
 std::shared_ptr<SecureStore> SecureStore::sharedPtr() {
     return slot().get([]() -> std::shared_ptr<SecureStore> {
-        StoreFile::makePrivateFolder(UserDefaults::dataDirectory());
-        auto file =
-            std::make_shared<SecureFileStore>(UserDefaults::dataDirectory() / "secrets.json");
+        auto file = std::make_shared<SecureFileStore>(AppFolders::userDataFolder(), "secrets.json");
         // Where no service answers now, the secrets it may hold cannot be read: the file serves.
         if (auto service = openService())
             return std::make_shared<MovingSecureStore>(std::move(service), std::move(file));

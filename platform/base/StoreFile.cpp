@@ -1,5 +1,6 @@
 #include "platform/base/StoreFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -47,17 +48,16 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
-// The first free name of "<file><suffix>", "<file><suffix>.1", ... that `take` takes (it gives
+// The first free name of "<name><suffix>", "<name><suffix>.1", ... that `take` takes (it gives
 // false with errno EEXIST for a name in use, and false with another errno to give up); none when
 // none was taken.
 template <class Take>
-std::optional<std::filesystem::path> takeFreeName(const std::filesystem::path& file,
-                                                  const std::string& suffix, Take take) {
+std::optional<std::string> takeFreeName(const std::string& name, const std::string& suffix,
+                                        Take take) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto name = file;
-        name += suffix;
-        if (attempt > 0) name += "." + std::to_string(attempt);
-        if (take(name)) return name;
+        auto free = name + suffix;
+        if (attempt > 0) free += "." + std::to_string(attempt);
+        if (take(free)) return free;
         if (errno != EEXIST) return std::nullopt;
     }
     return std::nullopt;
@@ -71,11 +71,13 @@ std::string temporarySuffix() {
 // Freeing a large file's blocks takes tens of milliseconds (a frame of the window or more), so
 // the caller does not wait for it. Were the program to end first, the file is a temporary that
 // the next start removes.
-void removeOnItsOwnThread(std::filesystem::path file) {
+void removeOnItsOwnThread(const HeldFolder& folder, std::string name) {
     try {
-        std::thread([file = std::move(file)] { ::unlink(file.c_str()); }).detach();
+        std::thread([folder, name = std::move(name)] {
+            ::unlinkat(folder.descriptor(), name.c_str(), 0);
+        }).detach();
     } catch (const std::system_error&) {
-        ::unlink(file.c_str());
+        ::unlinkat(folder.descriptor(), name.c_str(), 0);
     }
 }
 
@@ -86,14 +88,13 @@ void createFolder(const std::filesystem::path& folder) {
     ::mkdir(folder.c_str(), 0700);
 }
 
-}  // namespace
-
-StoreFile::Content StoreFile::load(const std::filesystem::path& file, Links links,
-                                   std::size_t maxBytes) {
+// Reads `name` relative to the folder `at` (or the working folder, AT_FDCWD).
+StoreFile::Content loadAt(int at, const char* name, StoreFile::Links links, std::size_t maxBytes) {
+    using Content = StoreFile::Content;
     // Non-blocking, so that a planted pipe cannot hold the start-up; regular files ignore it.
     int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    if (links == Links::Refuse) flags |= O_NOFOLLOW;
-    Descriptor in{::open(file.c_str(), flags)};
+    if (links == StoreFile::Links::Refuse) flags |= O_NOFOLLOW;
+    Descriptor in{::openat(at, name, flags)};
     if (in.fd < 0) {
         if (errno == ENOENT) return {};
         if (errno == ELOOP) return unreadable("it is a link");
@@ -125,67 +126,86 @@ StoreFile::Content StoreFile::load(const std::filesystem::path& file, Links link
     return content;
 }
 
+}  // namespace
+
+StoreFile::Content StoreFile::load(const HeldFolder& folder, const std::string& name, Links links,
+                                   std::size_t maxBytes) {
+    if (!folder.isOpen())
+        return unreadable("its folder " + folder.path().string() + " " + folder.problem());
+    return loadAt(folder.descriptor(), name.c_str(), links, maxBytes);
+}
+
+StoreFile::Content StoreFile::load(const std::filesystem::path& file, Links links,
+                                   std::size_t maxBytes) {
+    return loadAt(AT_FDCWD, file.c_str(), links, maxBytes);
+}
+
 std::optional<std::string> StoreFile::read(const std::filesystem::path& file) {
     auto content = load(file);
     if (content.status != Content::Status::Read) return std::nullopt;
     return std::move(content.text);
 }
 
-std::optional<std::filesystem::path> StoreFile::moveAside(const std::filesystem::path& file) {
+std::optional<std::string> StoreFile::moveAside(const HeldFolder& folder, const std::string& name) {
+    const int at = folder.descriptor();
     // Never over another file, a set-aside store of an earlier start included.
-    return takeFreeName(file, ".unreadable", [&](const std::filesystem::path& aside) {
-        return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0;
+    return takeFreeName(name, ".unreadable", [&](const std::string& aside) {
+        return ::renameat2(at, name.c_str(), at, aside.c_str(), RENAME_NOREPLACE) == 0;
     });
 }
 
-bool StoreFile::writeAtomically(const std::filesystem::path& file, std::string_view content,
-                                mode_t mode) {
-    const auto temporary = writeTemporary(file, content, mode);
+bool StoreFile::writeAtomically(const HeldFolder& folder, const std::string& name,
+                                std::string_view content, mode_t mode) {
+    const auto temporary = writeTemporary(folder, name, content, mode);
     if (!temporary) return false;
-    // rename() replaces a link at `file` itself; it never writes to where a link points.
-    if (::rename(temporary->c_str(), file.c_str()) == 0) return true;
-    ::unlink(temporary->c_str());
+    if (replace(folder, *temporary, name)) return true;
+    ::unlinkat(folder.descriptor(), temporary->c_str(), 0);
     return false;
 }
 
-std::optional<std::filesystem::path> StoreFile::writeTemporary(const std::filesystem::path& file,
-                                                               std::string_view content,
-                                                               mode_t mode) {
-    if (file.has_parent_path() && !std::filesystem::exists(file.parent_path()))
-        createFolder(file.parent_path());
+std::optional<std::string> StoreFile::writeTemporary(const HeldFolder& folder,
+                                                     const std::string& name,
+                                                     std::string_view content, mode_t mode) {
+    const int at = folder.descriptor();
     int fd = -1;
     // A name someone else took (or planted a link under) is passed over, never written through.
-    const auto temporary =
-        takeFreeName(file, temporarySuffix(), [&](const std::filesystem::path& name) {
-            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            return fd >= 0;
-        });
+    const auto temporary = takeFreeName(name, temporarySuffix(), [&](const std::string& free) {
+        fd = ::openat(at, free.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        return fd >= 0;
+    });
     if (!temporary) return std::nullopt;
     ::fchmod(fd, mode);  // the umask must not widen or narrow what the store asks for
     bool ok = writeAll(fd, content);
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok) return temporary;
-    ::unlink(temporary->c_str());
+    ::unlinkat(at, temporary->c_str(), 0);
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> StoreFile::linkAside(const std::filesystem::path& file) {
-    return takeFreeName(file, temporarySuffix(), [&](const std::filesystem::path& aside) {
-        return ::link(file.c_str(), aside.c_str()) == 0;
+bool StoreFile::replace(const HeldFolder& folder, const std::string& temporary,
+                        const std::string& name) {
+    // A link at `name` is replaced itself; nothing is written to where it points.
+    const int at = folder.descriptor();
+    return ::renameat(at, temporary.c_str(), at, name.c_str()) == 0;
+}
+
+std::optional<std::string> StoreFile::linkAside(const HeldFolder& folder, const std::string& name) {
+    const int at = folder.descriptor();
+    return takeFreeName(name, temporarySuffix(), [&](const std::string& aside) {
+        return ::linkat(at, name.c_str(), at, aside.c_str(), 0) == 0;
     });
 }
 
-void StoreFile::removeLater(const std::filesystem::path& file) {
-    const auto aside =
-        takeFreeName(file, temporarySuffix(), [&](const std::filesystem::path& name) {
-            return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) ==
-                   0;
-        });
+void StoreFile::removeLater(const HeldFolder& folder, const std::string& name) {
+    const int at = folder.descriptor();
+    const auto aside = takeFreeName(name, temporarySuffix(), [&](const std::string& free) {
+        return ::renameat2(at, name.c_str(), at, free.c_str(), RENAME_NOREPLACE) == 0;
+    });
     if (aside) {
-        removeOnItsOwnThread(*aside);
+        removeOnItsOwnThread(folder, *aside);
     } else {
-        ::unlink(file.c_str());
+        ::unlinkat(at, name.c_str(), 0);
     }
 }
 
@@ -220,24 +240,29 @@ bool isRunning(long long pid) {
 
 }  // namespace
 
-void StoreFile::removeStaleTemporaries(const std::filesystem::path& file) {
-    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    const auto own = file.filename().string();
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const auto name = it->path().filename().string();
-        const auto pid = temporaryOwner(name, own);
+void StoreFile::removeStaleTemporaries(const HeldFolder& folder, const std::string& name) {
+    if (!folder.isOpen()) return;
+    // A descriptor of its own for the listing, which reads it to its end.
+    const int listed = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    DIR* entries = ::fdopendir(listed);
+    if (!entries) {
+        ::close(listed);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string found = entry->d_name;
+        const auto pid = temporaryOwner(found, name);
         if (!pid || (*pid != ::getpid() && isRunning(*pid))) continue;
         // The entry itself, never what a link points at; a folder of that name stays.
-        std::error_code typeError;
-        const auto type = it->symlink_status(typeError).type();
-        if (type != std::filesystem::file_type::regular &&
-            type != std::filesystem::file_type::symlink)
+        struct stat info {};
+        if (::fstatat(listed, found.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
             continue;
-        if (::unlink(it->path().c_str()) == 0)
-            log("StoreFile: removed ", name, ", left by a write that was cut off");
+        if (::unlinkat(listed, found.c_str(), 0) == 0)
+            log("StoreFile: removed ", found, ", left by a write that was cut off");
     }
+    ::closedir(entries);
 }
 
 void StoreFile::makePrivateFolder(const std::filesystem::path& folder) {
@@ -251,13 +276,18 @@ void StoreFile::makePrivateFolder(const std::filesystem::path& folder) {
         log("StoreFile: ", folder.string(), " was open to other users; now only yours (0700)");
 }
 
-void setAsideUnreadable(const std::filesystem::path& file, const std::string& problem,
-                        const char* owner) {
-    if (const auto aside = StoreFile::moveAside(file)) {
-        log(owner, ": ", file.string(), " could not be read (", problem, "); kept as ",
-            aside->string(), ", starting empty");
+void setAsideUnreadable(const HeldFolder& folder, const std::string& name,
+                        const std::string& problem, const char* owner) {
+    const auto file = (folder.path() / name).string();
+    if (!folder.isOpen()) {
+        log(owner, ": ", file, " could not be read (", problem, "); starting empty");
+        return;
+    }
+    if (const auto aside = StoreFile::moveAside(folder, name)) {
+        log(owner, ": ", file, " could not be read (", problem, "); kept as ",
+            (folder.path() / *aside).string(), ", starting empty");
     } else {
-        log(owner, ": ", file.string(), " could not be read (", problem,
+        log(owner, ": ", file, " could not be read (", problem,
             ") nor moved aside; starting empty and leaving it as it is");
     }
 }

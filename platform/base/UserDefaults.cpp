@@ -131,16 +131,16 @@ std::size_t entryBytes(const std::string& key, const std::string& text) {
     return jsonText(Json(key)).size() + 1 + text.size() + 1;
 }
 
-std::string ownFileReference(const std::filesystem::path& ownFile) {
-    return jsonText(Json{{kOwnFileTag, ownFile.filename().string()}});
+std::string ownFileReference(const std::string& ownFile) {
+    return jsonText(Json{{kOwnFileTag, ownFile}});
 }
 
 // Bytes of more than kOwnFileBytes under a key that can name a file go to a file of their own.
-bool keepsOwnFile(const std::filesystem::path& ownFile, std::size_t bytes) {
+bool keepsOwnFile(const std::string& ownFile, std::size_t bytes) {
     return !ownFile.empty() && bytes > UserDefaults::kOwnFileBytes;
 }
 
-bool keepsOwnFile(const std::filesystem::path& ownFile, const Json& value) {
+bool keepsOwnFile(const std::string& ownFile, const Json& value) {
     return value.is_binary() && keepsOwnFile(ownFile, value.get_binary().size());
 }
 
@@ -148,11 +148,10 @@ std::string_view asText(const Bytes& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-bool isOwnFileReference(const Json& value, const std::filesystem::path& ownFile) {
+bool isOwnFileReference(const Json& value, const std::string& ownFile) {
     if (ownFile.empty() || !value.is_object() || value.size() != 1) return false;
     const auto it = value.find(kOwnFileTag);
-    return it != value.end() && it->is_string() &&
-           it->get_ref<const std::string&>() == ownFile.filename().string();
+    return it != value.end() && it->is_string() && it->get_ref<const std::string&>() == ownFile;
 }
 
 // Large bytes are given back to the system on a thread of their own: unmapping tens of
@@ -166,7 +165,7 @@ void letGoOfLater(Json value) {
 }
 
 // The value's text in the store's file, under a key whose own file is `ownFile`.
-std::string fileText(const Json& value, const std::filesystem::path& ownFile) {
+std::string fileText(const Json& value, const std::string& ownFile) {
     auto out = toFile(value);
     // At the top the reader also takes the reference to the key's own file for a tag.
     if (isOwnFileReference(out, ownFile)) out = Json{{kObjectTag, std::move(out)}};
@@ -180,13 +179,17 @@ SharedInstance<UserDefaults>& standardSlot() {
 
 }  // namespace
 
-UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
-    StoreFile::removeStaleTemporaries(file_);
+UserDefaults::UserDefaults(Location location) : location_(std::move(location)) {
+    StoreFile::removeStaleTemporaries(location_.folder, location_.name);
     load();
 }
 
+UserDefaults::UserDefaults(const std::filesystem::path& file)
+    : UserDefaults(Location{HeldFolder::openFolderOf(file), file.filename().string()}) {}
+
 void UserDefaults::load() {
-    auto content = StoreFile::load(file_);
+    const auto& folder = location_.folder;
+    auto content = StoreFile::load(folder, location_.name);
     if (content.status == StoreFile::Content::Status::Missing) return;
     if (content.status == StoreFile::Content::Status::Read) {
         auto parsed = parseJsonFromOutside(content.text, kMaxDepth);
@@ -198,9 +201,10 @@ void UserDefaults::load() {
                 Json value;
                 const bool referenced = isOwnFileReference(it.value(), own);
                 if (referenced) {
-                    auto bytes = StoreFile::load(own);
+                    auto bytes = StoreFile::load(folder, own);
                     if (bytes.status != StoreFile::Content::Status::Read) {
-                        log("UserDefaults: ", own.string(), " could not be read (",
+                        log("UserDefaults: ", (folder.path() / own).string(),
+                            " could not be read (",
                             bytes.status == StoreFile::Content::Status::Missing ? "it is missing"
                                                                                 : bytes.problem,
                             "); ", key, " starts empty");
@@ -225,26 +229,23 @@ void UserDefaults::load() {
         }
         content.problem = "it is not a JSON object within the nesting limit";
     }
-    setAsideUnreadable(file_, content.problem, "UserDefaults");
+    setAsideUnreadable(folder, location_.name, content.problem, "UserDefaults");
     // Saving must not write over a store that stayed where it was.
-    writable_ = !std::filesystem::exists(std::filesystem::symlink_status(file_));
+    writable_ = !folder.contains(location_.name);
 }
 
-std::filesystem::path UserDefaults::ownFileOf(const std::filesystem::path& file,
-                                              const std::string& key) {
+std::string UserDefaults::ownFileOf(const std::string& file, const std::string& key) {
     if (key.empty() || key.size() > 64 ||
         key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
             std::string::npos)
         return {};
-    auto own = file;
-    own += "." + key + ".value";
-    return own;
+    return file + "." + key + ".value";
 }
 
 UserDefaults::~UserDefaults() {
     std::lock_guard lock(mutex_);
     if (dirty_) saveLocked();
-    for (const auto& [key, written] : prepared_) StoreFile::removeLater(written);
+    for (const auto& [key, written] : prepared_) StoreFile::removeLater(location_.folder, written);
 }
 
 std::filesystem::path UserDefaults::dataDirectory() {
@@ -253,8 +254,8 @@ std::filesystem::path UserDefaults::dataDirectory() {
 
 std::shared_ptr<UserDefaults> UserDefaults::standardShared() {
     return standardSlot().get([] {
-        StoreFile::makePrivateFolder(dataDirectory());
-        return std::make_shared<UserDefaults>(dataDirectory() / "defaults.json");
+        return std::make_shared<UserDefaults>(
+            Location{AppFolders::userDataFolder(), "defaults.json"});
     });
 }
 
@@ -332,17 +333,17 @@ bool UserDefaults::setObject(const std::string& key, Json value) {
 }
 
 bool UserDefaults::storeLocked(const std::string& key, Json value, std::string text, bool keepsOwn,
-                               std::filesystem::path written) {
+                               std::string written) {
     const auto old = texts_.find(key);
     const auto bytes = textBytes_ - (old == texts_.end() ? 0 : entryBytes(key, old->second)) +
                        entryBytes(key, text);
     if (bytes + 2 > StoreFile::kMaxBytes) {
         log("UserDefaults: ", key, " not stored: the file would be larger than the store reads");
-        if (!written.empty()) StoreFile::removeLater(written);
+        if (!written.empty()) StoreFile::removeLater(location_.folder, written);
         return false;
     }
     if (const auto was = prepared_.find(key); was != prepared_.end()) {
-        StoreFile::removeLater(was->second);
+        StoreFile::removeLater(location_.folder, was->second);
         prepared_.erase(was);
     }
     if (keepsOwn) {
@@ -374,7 +375,7 @@ bool UserDefaults::eraseLocked(const std::string& key) {
         outdated_.insert(key);
     }
     if (const auto written = prepared_.find(key); written != prepared_.end()) {
-        StoreFile::removeLater(written->second);
+        StoreFile::removeLater(location_.folder, written->second);
         prepared_.erase(written);
     }
     letGoOfLater(std::move(*was));
@@ -389,21 +390,23 @@ bool UserDefaults::eraseLocked(const std::string& key) {
 // Large bytes are a cache, fetched again: one whose own file cannot be written must not cost the
 // small keys their save, nor be rewritten at every later one.
 void UserDefaults::dropLocked(const std::string& key) {
-    logImportant(Log::Important::Store, "UserDefaults: could not write ", ownFile(key).string(),
-                 "; ", key, " is dropped");
+    logImportant(Log::Important::Store, "UserDefaults: could not write ",
+                 (location_.folder.path() / ownFile(key)).string(), "; ", key, " is dropped");
     eraseLocked(key);
     dirty_ = true;
 }
 
 UserDefaults::PreparedData::PreparedData(PreparedData&& other) noexcept
     : bytes_(std::move(other.bytes_)),
+      folder_(std::move(other.folder_)),
       ownFile_(std::move(other.ownFile_)),
       written_(std::exchange(other.written_, {})) {}
 
 UserDefaults::PreparedData& UserDefaults::PreparedData::operator=(PreparedData&& other) noexcept {
     if (this != &other) {
-        if (!written_.empty()) StoreFile::removeLater(written_);
+        if (!written_.empty()) StoreFile::removeLater(folder_, written_);
         bytes_ = std::move(other.bytes_);
+        folder_ = std::move(other.folder_);
         ownFile_ = std::move(other.ownFile_);
         written_ = std::exchange(other.written_, {});
     }
@@ -411,18 +414,19 @@ UserDefaults::PreparedData& UserDefaults::PreparedData::operator=(PreparedData&&
 }
 
 UserDefaults::PreparedData::~PreparedData() {
-    if (!written_.empty()) StoreFile::removeLater(written_);
+    if (!written_.empty()) StoreFile::removeLater(folder_, written_);
 }
 
-UserDefaults::PreparedData UserDefaults::prepareData(const std::filesystem::path& file,
-                                                     const std::string& key, Bytes bytes) {
+UserDefaults::PreparedData UserDefaults::prepareData(const Location& store, const std::string& key,
+                                                     Bytes bytes) {
     PreparedData data;
-    const auto own = ownFileOf(file, key);
+    const auto own = ownFileOf(store.name, key);
     // Bytes too large for the store are refused by setData; nothing to write for them.
     if (keepsOwnFile(own, bytes.size()) && bytes.size() <= StoreFile::kMaxBytes) {
+        data.folder_ = store.folder;
         data.ownFile_ = own;
         data.written_ =
-            StoreFile::writeTemporary(own, asText(bytes), 0600).value_or(std::filesystem::path());
+            StoreFile::writeTemporary(store.folder, own, asText(bytes), 0600).value_or("");
     }
     data.bytes_ = std::move(bytes);
     return data;
@@ -432,7 +436,7 @@ bool UserDefaults::setData(const std::string& key, PreparedData data) {
     const auto own = ownFile(key);
     // Bytes that stay in the store's file, or made for the file of another store (the standard
     // one was replaced meanwhile), are stored as any others.
-    if (data.ownFile_.empty() || data.ownFile_ != own)
+    if (data.ownFile_.empty() || data.ownFile_ != own || data.folder_ != location_.folder)
         return setObject(key, Json::binary(std::move(data.bytes_)));
     std::lock_guard lock(mutex_);
     if (data.written_.empty()) {
@@ -445,7 +449,7 @@ bool UserDefaults::setData(const std::string& key, PreparedData data) {
 
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
-    if (!dirty_ && writable_ && std::filesystem::exists(file_)) return true;
+    if (!dirty_ && writable_ && location_.folder.contains(location_.name)) return true;
     return saveLocked();
 }
 
@@ -455,23 +459,26 @@ bool UserDefaults::saveLocked() {
     // was not written. The files they replace (the image of the start before) keep a second name
     // until the store's file is on disk: freeing their blocks is left to another thread, and the
     // store's flush must not wait for it either.
-    std::vector<std::filesystem::path> replaced;
+    const auto& folder = location_.folder;
+    std::vector<std::string> replaced;
     const auto keys = std::exchange(unwritten_, {});
     for (const auto& key : keys) {
         const auto own = ownFile(key);
-        std::optional<std::filesystem::path> written;
+        std::optional<std::string> written;
         if (auto prepared = prepared_.extract(key)) {
             written = std::move(prepared.mapped());
         } else {
-            written = StoreFile::writeTemporary(own, asText(values_.find(key)->get_binary()), 0600);
+            written = StoreFile::writeTemporary(folder, own,
+                                                asText(values_.find(key)->get_binary()), 0600);
         }
         if (!written) {
             dropLocked(key);
             continue;
         }
-        if (auto earlier = StoreFile::linkAside(own)) replaced.push_back(std::move(*earlier));
-        if (::rename(written->c_str(), own.c_str()) != 0) {
-            StoreFile::removeLater(*written);
+        if (auto earlier = StoreFile::linkAside(folder, own))
+            replaced.push_back(std::move(*earlier));
+        if (!StoreFile::replace(folder, *written, own)) {
+            StoreFile::removeLater(folder, *written);
             dropLocked(key);
         }
     }
@@ -484,13 +491,14 @@ bool UserDefaults::saveLocked() {
         text.append(texts_.at(it.key()));
     }
     text.push_back('}');
-    const bool saved = StoreFile::writeAtomically(file_, text, 0600);
-    for (const auto& earlier : replaced) StoreFile::removeLater(earlier);
+    const bool saved = StoreFile::writeAtomically(folder, location_.name, text, 0600);
+    for (const auto& earlier : replaced) StoreFile::removeLater(folder, earlier);
     if (!saved) {
-        logImportant(Log::Important::Store, "UserDefaults: could not write ", file_.string());
+        logImportant(Log::Important::Store, "UserDefaults: could not write ",
+                     location_.path().string());
         return false;
     }
-    for (const auto& key : outdated_) StoreFile::removeLater(ownFile(key));
+    for (const auto& key : outdated_) StoreFile::removeLater(folder, ownFile(key));
     outdated_.clear();
     dirty_ = false;
     return true;

@@ -9,11 +9,13 @@
 #include <set>
 #include <string>
 
+#include "platform/base/HeldFolder.h"
 #include "platform/base/Json.h"
 
 namespace base {
 
-// The app's persistent key-value store: one JSON file under the user's data directory.
+// The app's persistent key-value store: one JSON file in the folder it holds (the user's data
+// directory), read and written through that folder and never by its path again.
 // Values are booleans, numbers, texts, bytes (Base64 in the file) and ordered dictionaries or
 // lists of these. Bytes of more than kOwnFileBytes under a key (the launch image) go to a file
 // of their own beside it, "<file>.<key>.value", which the file names in their place: such a
@@ -36,12 +38,23 @@ class UserDefaults {
     // missing file gives an empty store. A file that cannot be read (not a regular file, too
     // large, not a JSON object, nested too deep) is moved aside and named in the log, and the
     // store starts empty. A value's own file that cannot be read leaves that key missing.
-    explicit UserDefaults(std::filesystem::path file);
+    // Where a store keeps its files: the folder it holds and its file's name there.
+    struct Location {
+        HeldFolder folder;
+        std::string name;
+        // For messages: the folder may have moved since.
+        std::filesystem::path path() const { return folder.path() / name; }
+    };
+
+    explicit UserDefaults(Location location);
+    // In the folder of `file`, opened now (tests and tools that hold no folder of their own).
+    explicit UserDefaults(const std::filesystem::path& file);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
 
-    // The app-wide store, created on first use at dataDirectory()/"defaults.json".
+    // The app-wide store, created on first use as "defaults.json" in the folder that
+    // AppFolders::userDataFolder() gives.
     static UserDefaults& standard();
     static std::shared_ptr<UserDefaults> standardShared();
     // Tests and the host install their own (none: the next use creates the default again).
@@ -50,7 +63,7 @@ class UserDefaults {
     // $XDG_DATA_HOME/taxi-passenger, else ~/.local/share/taxi-passenger.
     static std::filesystem::path dataDirectory();
 
-    const std::filesystem::path& file() const { return file_; }
+    const Location& location() const { return location_; }
 
     bool contains(const std::string& key) const;
     // The stored value as it is (null when missing); bytes are a Json binary value.
@@ -90,12 +103,13 @@ class UserDefaults {
       private:
         friend class UserDefaults;
         Bytes bytes_;
-        std::filesystem::path ownFile_;  // empty when the bytes stay in the store's file
-        std::filesystem::path written_;  // holds the bytes; empty when the write failed
+        HeldFolder folder_;    // where the bytes' own file is
+        std::string ownFile_;  // empty when the bytes stay in the store's file
+        std::string written_;  // holds the bytes; empty when the write failed
     };
-    // Any thread, no store needed: `file` is the store's file, `key` the key the bytes go under.
-    static PreparedData prepareData(const std::filesystem::path& file, const std::string& key,
-                                    Bytes bytes);
+    // Any thread, no store needed: `store` is the store's location(), `key` the key the bytes go
+    // under.
+    static PreparedData prepareData(const Location& store, const std::string& key, Bytes bytes);
     // setData of prepared bytes. Bytes whose own file could not be written are dropped with the
     // key's earlier value, as a failed save drops them (false, with a line in the log).
     bool setData(const std::string& key, PreparedData data);
@@ -105,21 +119,20 @@ class UserDefaults {
 
   private:
     bool saveLocked();
-    // The file of the key's own value, or empty when the key cannot name one.
-    static std::filesystem::path ownFileOf(const std::filesystem::path& file,
-                                           const std::string& key);
-    std::filesystem::path ownFile(const std::string& key) const { return ownFileOf(file_, key); }
+    // The name of the file of the key's own value, or empty when the key cannot name one.
+    static std::string ownFileOf(const std::string& file, const std::string& key);
+    std::string ownFile(const std::string& key) const { return ownFileOf(location_.name, key); }
     void load();
     // Keeps the value, whose text in the file is `text`, under the key; `written` is its own
     // file written already. False, with a line in the log, when the file would grow too large.
     bool storeLocked(const std::string& key, Json value, std::string text, bool keepsOwn,
-                     std::filesystem::path written = {});
+                     std::string written = {});
     // Takes the key out (its own file goes at the next save); false when it was missing.
     bool eraseLocked(const std::string& key);
     // A value whose own file could not be written.
     void dropLocked(const std::string& key);
 
-    std::filesystem::path file_;
+    Location location_;
     mutable std::mutex mutex_;
     Json values_ = Json::object();
     // Each key's value as the file writes it (in values_' order), and their length in all.
@@ -127,7 +140,7 @@ class UserDefaults {
     std::size_t textBytes_ = 0;
     std::set<std::string> unwritten_;  // keys whose own file is not written yet
     // Of those, the ones whose own file a PreparedData wrote: the temporary to rename.
-    std::map<std::string, std::filesystem::path> prepared_;
+    std::map<std::string, std::string> prepared_;
     std::set<std::string> outdated_;  // keys whose own file goes once the file is written
     bool dirty_ = false;
     bool writable_ = true;  // false while an unreadable file could not be moved aside

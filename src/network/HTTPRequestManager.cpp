@@ -232,7 +232,7 @@ void HTTPRequestManager::getOrderPayInfoWithParams(const base::Json& fields, Blo
 
 void HTTPRequestManager::SaveImageToLocal(const std::shared_ptr<const ui::Image>& image,
                                           const std::string& key,
-                                          const std::filesystem::path& store,
+                                          const base::UserDefaults::Location& store,
                                           const std::weak_ptr<base::RunLoop>& main) {
     // A large picture's own file is written here as well (tens of megabytes, flushed to disk):
     // the main thread's save then only renames it into place.
@@ -265,7 +265,7 @@ void HTTPRequestManager::cacheAdvertisementImage(const base::Json& answer) {
     const auto* img = jsonValue(list.front(), "img");
     if (!img || !img->is_string()) return;
     ++imageDownloads;
-    std::thread([url = safeString(img), store = base::UserDefaults::standard().file(),
+    std::thread([url = safeString(img), store = base::UserDefaults::standard().location(),
                  main = std::weak_ptr<base::RunLoop>(base::RunLoop::mainShared())] {
         const auto response = net::HttpClient::fetch(
             net::HttpRequest::get(url, kImageTimeoutSeconds, kLaunchImageMaxBytes));

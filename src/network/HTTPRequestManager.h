@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/base/Json.h"
+#include "platform/base/UserDefaults.h"
 #include "src/network/Answer.h"
 
 namespace base {
@@ -71,11 +71,11 @@ class HTTPRequestManager {
 
     // Makes the image's PNG bytes on the calling thread (a background one: a large picture takes
     // seconds), and there too writes the file of their own that large bytes get beside the
-    // store's file `store`; then stores them under `key` on the main loop `main`, without forcing
-    // the store to disk (the next save renames that file into place). No image removes the entry
-    // there. Nothing is stored once that loop is gone.
+    // store's file `store` (in the folder that store holds); then stores them under `key` on the
+    // main loop `main`, without forcing the store to disk (the next save renames that file into
+    // place). No image removes the entry there. Nothing is stored once that loop is gone.
     static void SaveImageToLocal(const std::shared_ptr<const ui::Image>& image,
-                                 const std::string& key, const std::filesystem::path& store,
+                                 const std::string& key, const base::UserDefaults::Location& store,
                                  const std::weak_ptr<base::RunLoop>& main);
 
     // How many advertisement images are still being fetched or converted: 0 once every one's

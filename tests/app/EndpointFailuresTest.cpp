@@ -138,7 +138,7 @@ class EndpointFailuresTest : public test::HomeScreenTest,
     // What must come through a failure unchanged: the stored defaults and the secrets...
     std::string stored() {
         defaults->synchronize();
-        std::ifstream file(defaults->file(), std::ios::binary);
+        std::ifstream file(defaults->location().path(), std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         for (const char* name : {"token", "YanZheng"}) text += secrets->secret(name).value_or("-");
         return text;

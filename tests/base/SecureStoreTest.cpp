@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/AppFolders.h"
 #include "platform/base/MemorySecureStore.h"
 #include "platform/base/SecureFileStore.h"
 #include "platform/base/SecureStore.h"
@@ -51,7 +52,7 @@ TEST_F(SecureStoreTest, TheSharedStoreIsTheServiceAnsweringWithTheFileAsTheOther
         fs::remove_all(home);
         const fs::path file = base::UserDefaults::dataDirectory() / "secrets.json";
         {
-            base::SecureFileStore earlier(file);
+            base::SecureFileStore earlier(base::AppFolders::userDataFolder(), "secrets.json");
             ASSERT_TRUE(earlier.setSecret("token", "abc123")) << c.what;
             ASSERT_TRUE(earlier.setSecret("YanZheng", "4711")) << c.what;
         }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/base/SecureFileStore.h"
 #include "platform/base/StoreFile.h"
 #include "platform/base/UserDefaults.h"
+#include "tests/support/FolderContents.h"
 
 namespace {
 
@@ -428,7 +430,7 @@ TEST_F(StoreTest, PreparedBytesKeepTheFileWrittenForThemAndTheSaveOnlyRenamesIt)
     }
     base::UserDefaults defaults(store);
     const auto filesBefore = filesIn(dir);
-    auto prepared = base::UserDefaults::prepareData(store, "IMAGENAME", image);
+    auto prepared = base::UserDefaults::prepareData(defaults.location(), "IMAGENAME", image);
     std::optional<fs::path> written;
     for (const auto& entry : fs::directory_iterator(dir))
         if (!filesBefore.contains(entry.path())) written = entry.path();
@@ -459,11 +461,13 @@ TEST_F(StoreTest, PreparedBytesThatGetNoFileOfTheirOwnAreStoredAsAnyOthers) {
     base::Log::setSink([&](const std::string& line) { lines.push_back(line); });
     {
         base::UserDefaults defaults(store);
+        const auto& here = defaults.location();
         ASSERT_TRUE(
-            defaults.setData("small", base::UserDefaults::prepareData(store, "small", small)));
+            defaults.setData("small", base::UserDefaults::prepareData(here, "small", small)));
         ASSERT_TRUE(defaults.setData(
-            "other", base::UserDefaults::prepareData(dir / "elsewhere.json", "other", large)));
-        { auto unused = base::UserDefaults::prepareData(store, "unused", large); }
+            "other",
+            base::UserDefaults::prepareData({here.folder, "elsewhere.json"}, "other", large)));
+        { auto unused = base::UserDefaults::prepareData(here, "unused", large); }
         defaults.setData("IMAGENAME", large);
         ASSERT_TRUE(defaults.synchronize());
         // No name is free for the temporary file: the write fails and the image is dropped, as a
@@ -473,7 +477,7 @@ TEST_F(StoreTest, PreparedBytesThatGetNoFileOfTheirOwnAreStoredAsAnyOthers) {
             std::ofstream(dir / (i == 0 ? stem : stem + "." + std::to_string(i)));
         lines.clear();
         EXPECT_FALSE(defaults.setData("IMAGENAME",
-                                      base::UserDefaults::prepareData(store, "IMAGENAME", large)));
+                                      base::UserDefaults::prepareData(here, "IMAGENAME", large)));
         EXPECT_FALSE(defaults.contains("IMAGENAME"));
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("IMAGENAME is dropped"), std::string::npos) << lines[0];
@@ -490,6 +494,69 @@ TEST_F(StoreTest, PreparedBytesThatGetNoFileOfTheirOwnAreStoredAsAnyOthers) {
     EXPECT_FALSE(fs::exists(dir / "elsewhere.json.other.value"));
 }
 
+// The data folder moved away, or replaced by a copy of itself (a backup put back: cp -a P P.new,
+// mv P P.old, mv P.new P), while its stores are open: they go on saving into the folder they
+// opened (the launch image's own file, the one it replaces and the one of a removed key with
+// them), the folder now at the path is left as it was, and a folder moved away is not made again.
+TEST_F(StoreTest, StoresKeepSavingIntoTheFolderTheyOpenedWhenItIsMovedOrReplaced) {
+    struct Case {
+        const char* what;
+        bool copyPutBack;
+    };
+    const auto earlierImage = noise(100 * 1024);
+    const auto image = noise(120 * 1024);
+    for (const Case c : {Case{"replaced by a copy", true}, Case{"moved away", false}}) {
+        const auto data = dir / c.what / "taxi-passenger";
+        const auto moved = dir / c.what / "taxi-passenger.old";
+        fs::create_directories(data);
+        auto defaults = std::make_unique<base::UserDefaults>(data / "defaults.json");
+        auto secrets = std::make_unique<base::SecureFileStore>(data / "secrets.json");
+        defaults->setBool("isNotFinishOrder", true);
+        defaults->setData("IMAGENAME", earlierImage);
+        defaults->setData("banner", earlierImage);
+        ASSERT_TRUE(defaults->synchronize()) << c.what;
+        ASSERT_TRUE(secrets->setSecret("token", "abc123")) << c.what;
+
+        if (c.copyPutBack) {
+            fs::copy(data, dir / c.what / "taxi-passenger.new", fs::copy_options::recursive);
+            fs::rename(data, moved);
+            fs::rename(dir / c.what / "taxi-passenger.new", data);
+        } else {
+            fs::rename(data, moved);
+        }
+        const auto atThePath =
+            c.copyPutBack ? test::contentsOf(data) : std::map<std::string, std::string>();
+
+        defaults->setBool("onLogining", true);
+        defaults->removeObject("isNotFinishOrder");
+        defaults->setData("IMAGENAME", image);
+        defaults->removeObject("banner");
+        EXPECT_TRUE(defaults->synchronize()) << c.what;
+        EXPECT_TRUE(secrets->setSecret("token", "def456")) << c.what;
+        defaults.reset();
+        secrets.reset();
+
+        // The replaced files are removed on threads of their own.
+        const std::set<fs::path> kept = {moved / "defaults.json",
+                                         moved / "defaults.json.IMAGENAME.value",
+                                         moved / "secrets.json"};
+        for (int i = 0; i < 500 && filesIn(moved) != kept; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(filesIn(moved), kept) << c.what;
+        base::UserDefaults saved(moved / "defaults.json");
+        EXPECT_TRUE(saved.boolForKey("onLogining")) << c.what;
+        EXPECT_FALSE(saved.contains("isNotFinishOrder")) << c.what;
+        EXPECT_EQ(saved.dataForKey("IMAGENAME"), image) << c.what;
+        EXPECT_EQ(base::SecureFileStore(moved / "secrets.json").secret("token"), "def456")
+            << c.what;
+
+        EXPECT_EQ(fs::exists(data), c.copyPutBack) << c.what;
+        if (c.copyPutBack) {
+            EXPECT_EQ(test::contentsOf(data), atThePath) << c.what;
+        }
+    }
+}
+
 TEST_F(StoreTest, AStoreWithTheImageInsideFromAnEarlierVersionIsReadAndTheImageMovesOut) {
     // Earlier versions kept the image's bytes in Base64 inside the one file, indented, which
     // took the largest image past the size the store then read.
@@ -499,8 +566,8 @@ TEST_F(StoreTest, AStoreWithTheImageInsideFromAnEarlierVersionIsReadAndTheImageM
                           {"IMAGENAME", {{"$base64", base::Crypto::base64Encode(image)}}},
                           {"jsonObject", order},
                           {"isNotFinishOrder", true}};
-    ASSERT_TRUE(
-        base::StoreFile::writeAtomically(dir / "defaults.json", base::jsonText(earlier, 2), 0600));
+    ASSERT_TRUE(base::StoreFile::writeAtomically(base::HeldFolder::open(dir), "defaults.json",
+                                                 base::jsonText(earlier, 2), 0600));
     earlier = nullptr;
     ASSERT_GT(fs::file_size(dir / "defaults.json"), 64u * 1024 * 1024);
     const base::Json orderInMemory = {{"orderId", "77"},

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "host/InstanceChannel.h"
@@ -30,6 +31,7 @@
 #include "platform/base/UserDefaults.h"
 #include "src/model/StoreFailure.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/support/FolderContents.h"
 #include "tools/fake_backend/FakeBackend.h"
 
 // The program as `cmake --install` lays it out, started from its prefix with the source and build
@@ -500,6 +502,66 @@ TEST_F(InstalledProgramTest, ASignalEndsTheAppAsClosingItsWindowDoes) {
         base::UserDefaults stored(dataFolder() / "defaults.json");
         const auto image = stored.dataForKey("IMAGENAME");
         EXPECT_TRUE(image && !image->empty()) << signal;
+    }
+}
+
+// The data folder moved away, or replaced by a copy of itself (a backup put back: cp -a P P.new,
+// mv P P.old, mv P.new P), while the app runs: what it saves as it ends (the launch image fetched
+// meanwhile) goes into the folder it holds, the folder now at the path is left as it was, and a
+// folder moved away is not made again.
+TEST_F(InstalledProgramTest, TheAppSavesIntoTheFolderItHoldsWhenTheFolderIsMovedOrReplaced) {
+    fake::FakeBackend backend;
+    ASSERT_TRUE(backend.start());
+    struct Case {
+        const char* what;
+        bool copyPutBack;
+    };
+    int n = 0;
+    for (const Case c : {Case{"replaced by a copy", true}, Case{"moved away", false}}) {
+        const QString dataHome = work_->filePath(QStringLiteral("moved-%1/data").arg(n));
+        const QString log = work_->filePath(QStringLiteral("moved-%1.log").arg(n++));
+        const std::filesystem::path data = dataFolder(dataHome);
+        const std::filesystem::path held = data.string() + ".old";
+        const std::filesystem::path copy = data.string() + ".new";
+        const base::Json order = storeUnpaidOrder(data);
+        QProcess app;
+        start(app,
+              programRun(
+                  {QStringLiteral("XDG_DATA_HOME=") + dataHome,
+                   QStringLiteral("TAXI_SERVER_BASE=") + QString::fromStdString(backend.baseUrl()),
+                   installed(QStringLiteral("bin/taxi-passenger"))}),
+              log);
+        const EndsWithTheTest ends{app};
+        ASSERT_TRUE(app.waitForStarted()) << c.what;
+        // Fully up: the launch image fetched, so the clean end has something to write.
+        ASSERT_TRUE(hosttest::waitFor([&] {
+            return app.state() == QProcess::NotRunning ||
+                   logSays(log, QStringLiteral("advertisement image kept for the next start"));
+        })) << c.what;
+        ASSERT_EQ(app.state(), QProcess::Running) << c.what;
+
+        if (c.copyPutBack) {
+            const Finished copied = run(
+                QStringLiteral("cp"),
+                {QStringLiteral("-a"), QString::fromStdString(data), QString::fromStdString(copy)});
+            ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+        }
+        std::filesystem::rename(data, held);
+        if (c.copyPutBack) std::filesystem::rename(copy, data);
+        const auto atThePath =
+            c.copyPutBack ? test::contentsOf(data) : std::map<std::string, std::string>();
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), SIGTERM), 0) << c.what;
+        ASSERT_TRUE(app.waitForFinished(hosttest::kWaitCeilingMs)) << c.what;
+        EXPECT_EQ(app.exitCode(), 0) << c.what;
+        const base::UserDefaults saved(held / "defaults.json");
+        const auto image = saved.dataForKey("IMAGENAME");
+        EXPECT_TRUE(image && !image->empty()) << c.what;
+        EXPECT_EQ(saved.objectForKey("jsonObject"), order) << c.what;
+        EXPECT_EQ(std::filesystem::exists(data), c.copyPutBack) << c.what;
+        if (c.copyPutBack) {
+            EXPECT_EQ(test::contentsOf(data), atThePath) << c.what;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -20,6 +21,8 @@ namespace {
 const char* const kLinkScript = R"JS(
 (function () {
   var marker = %1, schemes = %2, passing = null, tapped = null, input = null;
+  // Whether the passenger's tap made the page's next change of its entry, and the held one.
+  var entryTap = false, passingTap = false;
   var isPage = window.top === window;
   function appLink(raw) {
     var match = /^([a-zA-Z][a-zA-Z0-9+.-]*):/.exec(raw);
@@ -72,14 +75,17 @@ const char* const kLinkScript = R"JS(
   // that its tap made are vouched for before the engine's check sees them.
   if (window.navigation) {
     window.navigation.addEventListener('navigate', function (event) {
+      entryTap = false;
       if (event.defaultPrevented) return;
       var raw = event.destination.url;
       if (raw === passing) {
         passing = null;
+        entryTap = passingTap;
         return;
       }
       var tap = isPage && ((raw === tapped && event.userInitiated) || handlingInput());
       tapped = null;
+      entryTap = tap;
       var sameDocument = withoutFragment(raw) === withoutFragment(location.href);
       if (appLink(raw)) {
         if (!event.cancelable) return;
@@ -90,6 +96,7 @@ const char* const kLinkScript = R"JS(
                  (event.hashChange || raw === location.href)) {
         if (!event.cancelable) return;
         event.preventDefault();
+        passingTap = tap;
         report(true, tap, raw);
       } else if (tap && !sameDocument) {
         console.log(marker + 'T' + raw);
@@ -110,6 +117,23 @@ const char* const kLinkScript = R"JS(
             withdraw();
         });
       }
+    });
+  }
+  // The page's history as it changes, for back: a document names its entry as it comes (none
+  // for a page that could not load), and each change of the entry inside it says whether the
+  // passenger's tap made it.
+  if (isPage && window.navigation) {
+    var entryKey = function () {
+      return window.navigation.currentEntry ? window.navigation.currentEntry.key : '';
+    };
+    console.log(marker + 'D' + entryKey());
+    window.addEventListener('pageshow', function (event) {
+      if (event.persisted) console.log(marker + 'D' + entryKey());
+    });
+    window.navigation.addEventListener('currententrychange', function (event) {
+      var tap = entryTap && event.navigationType === 'push';
+      entryTap = false;
+      console.log(marker + 'E' + (tap ? 'L' : 'N') + entryKey());
     });
   }
   // The app lets a change of the fragment that it held go on.
@@ -232,6 +256,7 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         return false;
     }
     if (!client_) return true;
+    using Navigation = ui::WebEngineClient::Navigation;
     auto navigation = navigationOf(type);
     if (isMainFrame) {
         // Whatever asked for the page's new address, the passenger's tap in the page's own frame
@@ -240,13 +265,67 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         // goes somewhere, not which asked.
         const bool tapped = !tapped_.isEmpty() && url == tapped_;
         tapped_.clear();
-        using Navigation = ui::WebEngineClient::Navigation;
         if (navigation == Navigation::LinkClicked || navigation == Navigation::Other)
             navigation = tapped ? Navigation::LinkClicked : Navigation::Other;
     }
-    return client_->shouldStartLoad(
+    const bool goes = client_->shouldStartLoad(
         textOf(url), navigation,
         isMainFrame ? ui::WebEngineClient::Frame::Main : ui::WebEngineClient::Frame::Sub);
+    // What the page's next document is, for back: the app's load or the passenger's tap, or the
+    // page's own. A redirect goes on with the navigation it redirects; a step through the history
+    // or a reload makes no new entry.
+    if (goes && isMainFrame && type != NavigationTypeRedirect && type != NavigationTypeBackForward &&
+        type != NavigationTypeReload)
+        nextAsked_ = type == NavigationTypeTyped || navigation == Navigation::LinkClicked;
+    return goes;
+}
+
+bool WebPage::canGoBack() const {
+    return !told() || backTarget() >= 0;
+}
+
+void WebPage::goBack() {
+    // A change of the page's entry that the script has not told of yet: back goes once it has.
+    backWaits_ = !told();
+    if (backWaits_) return;
+    const int index = backTarget();
+    const QWebEngineHistoryItem item = history()->itemAt(index);
+    if (index < 0 || !item.isValid()) return;
+    backTo_ = backList_.keyAt(backList_.backIndexFrom(backFrom()));
+    history()->goToItem(item);
+}
+
+bool WebPage::told() const {
+    return history()->currentItemIndex() == toldIndex_ && history()->count() == toldCount_;
+}
+
+int WebPage::backFrom() const {
+    const int pending = backList_.indexOf(backTo_);
+    return pending >= 0 ? pending : backList_.current();
+}
+
+int WebPage::backTarget() const {
+    const int to = backList_.backIndexFrom(backFrom());
+    if (to < 0) return -1;
+    // As many steps back from the engine's current entry (it may keep fewer of the oldest).
+    const int index = history()->currentItemIndex() - (backList_.current() - to);
+    return index >= 0 ? index : -1;
+}
+
+void WebPage::entryCommitted(const QString& key, bool asked) {
+    // A document without a key (a page that could not load) on the way back is where back went.
+    backList_.reached(key.isEmpty() && !backTo_.empty() ? backTo_ : key.toStdString(), asked);
+    toldIndex_ = history()->currentItemIndex();
+    toldCount_ = history()->count();
+    if (!backTo_.empty()) {
+        // Back has come where it went (whatever the page it left still did meanwhile), or that
+        // entry is no longer there to come to.
+        const int to = backList_.indexOf(backTo_);
+        if (to >= 0 && to != backList_.current()) return;
+        backTo_.clear();
+        if (to >= 0 && client_) client_->didGoBack();
+    }
+    if (backWaits_) goBack();
 }
 
 void WebPage::linkClicked(const QString& rawUrl, bool inMainFrame,
@@ -297,6 +376,17 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
         const QString report = message.mid(marker_.size());
         if (report.startsWith(QLatin1Char('T'))) {
             tapped_ = QUrl(report.mid(1));
+            return;
+        }
+        // 'D': a document has come, with the key of its entry; 'E': the entry changed inside the
+        // document, 'L' by the passenger's tap, 'N' without one, and its key.
+        if (report.startsWith(QLatin1Char('D'))) {
+            entryCommitted(report.mid(1), nextAsked_);
+            nextAsked_ = false;
+            return;
+        }
+        if (report.startsWith(QLatin1Char('E')) && report.size() >= 2) {
+            entryCommitted(report.mid(2), report.at(1) == QLatin1Char('L'));
             return;
         }
         if (report.size() < 2) return;

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUuid>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -15,6 +16,9 @@
 namespace host {
 
 namespace {
+
+// How long back waits for the script to tell of the entry the engine is on.
+constexpr int kTellingMs = 500;
 
 // Runs in its own script world, so the page can neither see the marker nor remove the listener.
 // It listens last (on the window, bubbling), so a page that handles its own link keeps it.
@@ -126,14 +130,19 @@ const char* const kLinkScript = R"JS(
     var entryKey = function () {
       return window.navigation.currentEntry ? window.navigation.currentEntry.key : '';
     };
-    console.log(marker + 'D' + entryKey());
+    // With the length of the history and the address, by which the app knows it has heard of
+    // the entry the engine is on.
+    var entry = function () {
+      return history.length + ' ' + entryKey() + ' ' + location.href;
+    };
+    console.log(marker + 'D' + entry());
     window.addEventListener('pageshow', function (event) {
-      if (event.persisted) console.log(marker + 'D' + entryKey());
+      if (event.persisted) console.log(marker + 'D' + entry());
     });
     window.navigation.addEventListener('currententrychange', function (event) {
       var tap = entryTap && event.navigationType === 'push';
       entryTap = false;
-      console.log(marker + 'E' + (tap ? 'L' : 'N') + entryKey());
+      console.log(marker + 'E' + (tap ? 'L' : 'N') + entry());
     });
   }
   // The app lets a change of the fragment that it held go on.
@@ -274,20 +283,31 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     // What the page's next document is, for back: the app's load or the passenger's tap, or the
     // page's own. A redirect goes on with the navigation it redirects; a step through the history
     // or a reload makes no new entry.
-    if (goes && isMainFrame && type != NavigationTypeRedirect && type != NavigationTypeBackForward &&
-        type != NavigationTypeReload)
+    if (goes && isMainFrame && type != NavigationTypeRedirect &&
+        type != NavigationTypeBackForward && type != NavigationTypeReload)
         nextAsked_ = type == NavigationTypeTyped || navigation == Navigation::LinkClicked;
     return goes;
 }
 
 bool WebPage::canGoBack() const {
-    return !told() || backTarget() >= 0;
+    return backTarget() >= 0;
 }
 
 void WebPage::goBack() {
-    // A change of the page's entry that the script has not told of yet: back goes once it has.
-    backWaits_ = !told();
-    if (backWaits_) return;
+    // The engine is on an entry the script has not told of yet: back goes from there once it
+    // has, or after a while whatever it knows.
+    if (!told() && !backWaits_) {
+        backWaits_ = true;
+        QTimer::singleShot(kTellingMs, this, [this] {
+            if (backWaits_) goBackNow();
+        });
+        return;
+    }
+    goBackNow();
+}
+
+void WebPage::goBackNow() {
+    backWaits_ = false;
     const int index = backTarget();
     const QWebEngineHistoryItem item = history()->itemAt(index);
     if (index < 0 || !item.isValid()) return;
@@ -296,7 +316,8 @@ void WebPage::goBack() {
 }
 
 bool WebPage::told() const {
-    return history()->currentItemIndex() == toldIndex_ && history()->count() == toldCount_;
+    return history()->count() == told_.count &&
+           (told_.address.isEmpty() || history()->currentItem().url() == told_.address);
 }
 
 int WebPage::backFrom() const {
@@ -312,11 +333,15 @@ int WebPage::backTarget() const {
     return index >= 0 ? index : -1;
 }
 
-void WebPage::entryCommitted(const QString& key, bool asked) {
-    // A document without a key (a page that could not load) on the way back is where back went.
+void WebPage::entryCommitted(const QString& entry, bool asked) {
+    // The length of the history, the entry's key and the document's address; a document without
+    // a key (a page that could not load) has the engine's own address.
+    const QStringList parts = entry.split(QLatin1Char(' '));
+    if (parts.size() < 3) return;
+    const QString key = parts[1];
+    told_ = {parts[0].toInt(), key.isEmpty() ? QUrl() : QUrl(parts[2])};
+    // Without a key on the way back: where back went.
     backList_.reached(key.isEmpty() && !backTo_.empty() ? backTo_ : key.toStdString(), asked);
-    toldIndex_ = history()->currentItemIndex();
-    toldCount_ = history()->count();
     if (!backTo_.empty()) {
         // Back has come where it went (whatever the page it left still did meanwhile), or that
         // entry is no longer there to come to.
@@ -325,7 +350,7 @@ void WebPage::entryCommitted(const QString& key, bool asked) {
         backTo_.clear();
         if (to >= 0 && client_) client_->didGoBack();
     }
-    if (backWaits_) goBack();
+    if (backWaits_ && told()) goBackNow();
 }
 
 void WebPage::linkClicked(const QString& rawUrl, bool inMainFrame,

@@ -61,7 +61,8 @@ class WebPage : public QWebEnginePage {
     void injectLinkScript();
     void linkClicked(const QString& rawUrl, bool inMainFrame,
                      ui::WebEngineClient::Navigation navigation);
-    void entryCommitted(const QString& key, bool asked);
+    void entryCommitted(const QString& entry, bool asked);
+    void goBackNow();
     bool told() const;       // whether the script told of the engine's current entry
     int backFrom() const;    // the entry back is on, or on its way to
     int backTarget() const;  // the engine's entry that back goes to; -1: none
@@ -75,8 +76,10 @@ class WebPage : public QWebEnginePage {
     bool nextAsked_ = false;  // the next document comes for the app's load or the passenger's tap
     std::string backTo_;      // the entry that back is on its way to
     bool backWaits_ = false;  // back waits to hear of the entry the engine is on
-    int toldIndex_ = -1;      // the engine's history when the script last told of its entry
-    int toldCount_ = 0;
+    struct Told {
+        int count = 0;  // the length of the history
+        QUrl address;   // the document's, none for a page that could not load
+    } told_;            // what the script last told of the entry the engine is on
 };
 
 }  // namespace host

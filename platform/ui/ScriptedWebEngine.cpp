@@ -104,8 +104,8 @@ void ScriptedWebEngine::goBack() {
 
 void ScriptedWebEngine::reload() {
     if (index_ < 0) return;
-    navigate(currentURL(), WebEngineClient::Navigation::Reload, WebEngineClient::Frame::Main,
-             false, true);
+    navigate(currentURL(), WebEngineClient::Navigation::Reload, WebEngineClient::Frame::Main, false,
+             true);
 }
 
 void ScriptedWebEngine::stop() {

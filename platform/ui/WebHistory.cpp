@@ -34,7 +34,8 @@ int WebHistory::indexOf(const std::string& key) const {
 }
 
 int WebHistory::backIndexFrom(int index) const {
-    // Entry j + 1 was made from entry j: back stops at j only when the passenger or the app went on.
+    // Entry j + 1 was made from entry j: back stops at j only when the passenger or the app went
+    // on.
     const int last = static_cast<int>(entries_.size()) - 1;
     for (int j = std::min(index, last) - 1; j >= 0; --j)
         if (entries_[static_cast<std::size_t>(j) + 1].asked) return j;

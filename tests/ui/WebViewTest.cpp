@@ -102,10 +102,18 @@ TEST_F(WebViewTest, BackPassesOverTheEntriesAPageMadeByItself) {
         auto engine = std::dynamic_pointer_cast<ui::ScriptedWebEngine>(web->engine());
         for (const auto& step : c.steps) {
             switch (step.by) {
-                case By::App: web->loadRequest(step.url); break;
-                case By::Tap: ASSERT_TRUE(engine->clickLink(step.url)); break;
-                case By::Page: ASSERT_TRUE(engine->scriptNavigate(step.url)); break;
-                case By::Back: web->goBack(); break;
+                case By::App:
+                    web->loadRequest(step.url);
+                    break;
+                case By::Tap:
+                    ASSERT_TRUE(engine->clickLink(step.url));
+                    break;
+                case By::Page:
+                    ASSERT_TRUE(engine->scriptNavigate(step.url));
+                    break;
+                case By::Back:
+                    web->goBack();
+                    break;
             }
             settle();
         }

@@ -379,28 +379,28 @@ TEST_F(ServerWebPagesHostTest, BackPassesOverTheEntriesAPageMadeByItself) {
                "</title></head><body>" + body + "</body></html>";
     };
     const auto link = [](const std::string& to) {
-        return "<a id=\"next\" href=\"" + to +
-               "\" style=\"display:block;height:200px\">下一页</a>";
+        return "<a id=\"next\" href=\"" + to + "\" style=\"display:block;height:200px\">下一页</a>";
     };
     const auto refresh = [&](const std::string& title, const std::string& to) {
         return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-               "</title><meta http-equiv=\"refresh\" content=\"2;url=" + to +
-               "\"></head><body>" + title + "</body></html>";
+               "</title><meta http-equiv=\"refresh\" content=\"2;url=" + to + "\"></head><body>" +
+               title + "</body></html>";
     };
     constexpr const char* kSends = "/xxx/about/back/sends.html";
     const std::map<std::string, std::string> pages = {
         {"start.html", html("起点", link("sends.html") + "<script>confirm('起点');</script>")},
-        {"sends.html",
-         html("问", "<script>setTimeout(function () {"
-                    " for (var i = 0; i < 3; i++) confirm('第' + i + '问');"
-                    " var f = document.createElement('form'); f.method = 'post';"
-                    " document.body.appendChild(f); f.submit(); }, 0);</script>")},
-        {"pushes.html", html("推", "<script>for (var i = 0; i < 300; i++)"
-                                   " history.pushState({i: i}, '', '?' + i);</script>")},
-        {"pushes-at-back.html",
-         html("回", "<script>history.pushState({}, '', '#stay');"
-                    " addEventListener('popstate', function () {"
-                    " history.pushState({}, '', '#stay'); });</script>")},
+        {"sends.html", html("问",
+                            "<script>setTimeout(function () {"
+                            " for (var i = 0; i < 3; i++) confirm('第' + i + '问');"
+                            " var f = document.createElement('form'); f.method = 'post';"
+                            " document.body.appendChild(f); f.submit(); }, 0);</script>")},
+        {"pushes.html", html("推",
+                             "<script>for (var i = 0; i < 300; i++)"
+                             " history.pushState({i: i}, '', '?' + i);</script>")},
+        {"pushes-at-back.html", html("回",
+                                     "<script>history.pushState({}, '', '#stay');"
+                                     " addEventListener('popstate', function () {"
+                                     " history.pushState({}, '', '#stay'); });</script>")},
         {"refresh1.html", refresh("刷新1", "refresh2.html")},
         {"refresh2.html", refresh("刷新2", "refresh3.html")},
         {"refresh3.html", html("刷新3", "刷新3")},
@@ -424,22 +424,34 @@ TEST_F(ServerWebPagesHostTest, BackPassesOverTheEntriesAPageMadeByItself) {
         std::vector<std::string> backThrough;  // the titles back lands on before the screen goes
     };
     const std::vector<Case> cases = {
-        {"a page that sends forms by itself after its questions", "sends.html", {},
+        {"a page that sends forms by itself after its questions",
+         "sends.html",
+         {},
          [&](ServerWebPageViewController&) { return backend.requestCount(kSends) >= sent + 10; },
          {}},
-        {"a page that pushes 300 entries as it loads", "pushes.html", {},
+        {"a page that pushes 300 entries as it loads",
+         "pushes.html",
+         {},
          [&](ServerWebPageViewController& p) { return script(p, "'' + history.length") == "50"; },
          {}},
-        {"a page that pushes an entry again at every back", "pushes-at-back.html", {},
+        {"a page that pushes an entry again at every back",
+         "pushes-at-back.html",
+         {},
          [&](ServerWebPageViewController& p) { return script(p, "location.hash") == "#stay"; },
          {}},
-        {"a chain of meta refreshes", "refresh1.html", {},
+        {"a chain of meta refreshes",
+         "refresh1.html",
+         {},
          [&](ServerWebPageViewController& p) { return p.webView->pageTitle() == "刷新3"; },
          {}},
-        {"a page the passenger tapped to that sends forms by itself", "start.html", {"next"},
+        {"a page the passenger tapped to that sends forms by itself",
+         "start.html",
+         {"next"},
          [&](ServerWebPageViewController&) { return backend.requestCount(kSends) >= sent + 10; },
          {"起点"}},
-        {"the passenger taps through two links", "links1.html", {"next", "next"},
+        {"the passenger taps through two links",
+         "links1.html",
+         {"next", "next"},
          [&](ServerWebPageViewController& p) { return p.webView->pageTitle() == "链接3"; },
          {"链接2", "链接1"}},
     };

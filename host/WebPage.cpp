@@ -309,8 +309,9 @@ void WebPage::goBack() {
 void WebPage::goBackNow() {
     backWaits_ = false;
     const int index = backTarget();
+    if (index < 0) return;
     const QWebEngineHistoryItem item = history()->itemAt(index);
-    if (index < 0 || !item.isValid()) return;
+    if (!item.isValid()) return;
     backTo_ = backList_.keyAt(backList_.backIndexFrom(backFrom()));
     history()->goToItem(item);
 }
@@ -403,8 +404,9 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
             tapped_ = QUrl(report.mid(1));
             return;
         }
-        // 'D': a document has come, with the key of its entry; 'E': the entry changed inside the
-        // document, 'L' by the passenger's tap, 'N' without one, and its key.
+        // 'D': a document has come; 'E': the entry changed inside the document, 'L' by the
+        // passenger's tap, 'N' without one. Then the history's length, the entry's key and the
+        // document's address.
         if (report.startsWith(QLatin1Char('D'))) {
             entryCommitted(report.mid(1), nextAsked_);
             nextAsked_ = false;

@@ -65,13 +65,11 @@ void HostWebEngine::load(const std::string& url) {
 }
 
 bool HostWebEngine::canGoBack() const {
-    return page_ && page_->history()->canGoBack();
+    return page_ && page_->canGoBack();
 }
 
 void HostWebEngine::goBack() {
-    // Through the history: the page's Back action does nothing here until the engine has
-    // updated the action's state.
-    if (page_) page_->history()->back();
+    if (page_) page_->goBack();
 }
 
 void HostWebEngine::reload() {

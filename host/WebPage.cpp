@@ -2,7 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUuid>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -15,11 +17,16 @@ namespace host {
 
 namespace {
 
+// How long back waits for the script to tell of the entry the engine is on.
+constexpr int kTellingMs = 500;
+
 // Runs in its own script world, so the page can neither see the marker nor remove the listener.
 // It listens last (on the window, bubbling), so a page that handles its own link keeps it.
 const char* const kLinkScript = R"JS(
 (function () {
   var marker = %1, schemes = %2, passing = null, tapped = null, input = null;
+  // Whether the passenger's tap made the page's next change of its entry, and the held one.
+  var entryTap = false, passingTap = false;
   var isPage = window.top === window;
   function appLink(raw) {
     var match = /^([a-zA-Z][a-zA-Z0-9+.-]*):/.exec(raw);
@@ -72,14 +79,17 @@ const char* const kLinkScript = R"JS(
   // that its tap made are vouched for before the engine's check sees them.
   if (window.navigation) {
     window.navigation.addEventListener('navigate', function (event) {
+      entryTap = false;
       if (event.defaultPrevented) return;
       var raw = event.destination.url;
       if (raw === passing) {
         passing = null;
+        entryTap = passingTap;
         return;
       }
       var tap = isPage && ((raw === tapped && event.userInitiated) || handlingInput());
       tapped = null;
+      entryTap = tap;
       var sameDocument = withoutFragment(raw) === withoutFragment(location.href);
       if (appLink(raw)) {
         if (!event.cancelable) return;
@@ -90,6 +100,7 @@ const char* const kLinkScript = R"JS(
                  (event.hashChange || raw === location.href)) {
         if (!event.cancelable) return;
         event.preventDefault();
+        passingTap = tap;
         report(true, tap, raw);
       } else if (tap && !sameDocument) {
         console.log(marker + 'T' + raw);
@@ -110,6 +121,28 @@ const char* const kLinkScript = R"JS(
             withdraw();
         });
       }
+    });
+  }
+  // The page's history as it changes, for back: a document names its entry as it comes (none
+  // for a page that could not load), and each change of the entry inside it says whether the
+  // passenger's tap made it.
+  if (isPage && window.navigation) {
+    var entryKey = function () {
+      return window.navigation.currentEntry ? window.navigation.currentEntry.key : '';
+    };
+    // With the length of the history and the address, by which the app knows it has heard of
+    // the entry the engine is on.
+    var entry = function () {
+      return history.length + ' ' + entryKey() + ' ' + location.href;
+    };
+    console.log(marker + 'D' + entry());
+    window.addEventListener('pageshow', function (event) {
+      if (event.persisted) console.log(marker + 'D' + entry());
+    });
+    window.navigation.addEventListener('currententrychange', function (event) {
+      var tap = entryTap && event.navigationType === 'push';
+      entryTap = false;
+      console.log(marker + 'E' + (tap ? 'L' : 'N') + entry());
     });
   }
   // The app lets a change of the fragment that it held go on.
@@ -232,6 +265,7 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         return false;
     }
     if (!client_) return true;
+    using Navigation = ui::WebEngineClient::Navigation;
     auto navigation = navigationOf(type);
     if (isMainFrame) {
         // Whatever asked for the page's new address, the passenger's tap in the page's own frame
@@ -240,13 +274,84 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         // goes somewhere, not which asked.
         const bool tapped = !tapped_.isEmpty() && url == tapped_;
         tapped_.clear();
-        using Navigation = ui::WebEngineClient::Navigation;
         if (navigation == Navigation::LinkClicked || navigation == Navigation::Other)
             navigation = tapped ? Navigation::LinkClicked : Navigation::Other;
     }
-    return client_->shouldStartLoad(
+    const bool goes = client_->shouldStartLoad(
         textOf(url), navigation,
         isMainFrame ? ui::WebEngineClient::Frame::Main : ui::WebEngineClient::Frame::Sub);
+    // What the page's next document is, for back: the app's load or the passenger's tap, or the
+    // page's own. A redirect goes on with the navigation it redirects; a step through the history
+    // or a reload makes no new entry.
+    if (goes && isMainFrame && type != NavigationTypeRedirect &&
+        type != NavigationTypeBackForward && type != NavigationTypeReload)
+        nextAsked_ = type == NavigationTypeTyped || navigation == Navigation::LinkClicked;
+    return goes;
+}
+
+bool WebPage::canGoBack() const {
+    return backTarget() >= 0;
+}
+
+void WebPage::goBack() {
+    // The engine is on an entry the script has not told of yet: back goes from there once it
+    // has, or after a while whatever it knows.
+    if (!told() && !backWaits_) {
+        backWaits_ = true;
+        QTimer::singleShot(kTellingMs, this, [this] {
+            if (backWaits_) goBackNow();
+        });
+        return;
+    }
+    goBackNow();
+}
+
+void WebPage::goBackNow() {
+    backWaits_ = false;
+    const int index = backTarget();
+    if (index < 0) return;
+    const QWebEngineHistoryItem item = history()->itemAt(index);
+    if (!item.isValid()) return;
+    backTo_ = backList_.keyAt(backList_.backIndexFrom(backFrom()));
+    history()->goToItem(item);
+}
+
+bool WebPage::told() const {
+    return history()->count() == told_.count &&
+           (told_.address.isEmpty() || history()->currentItem().url() == told_.address);
+}
+
+int WebPage::backFrom() const {
+    const int pending = backList_.indexOf(backTo_);
+    return pending >= 0 ? pending : backList_.current();
+}
+
+int WebPage::backTarget() const {
+    const int to = backList_.backIndexFrom(backFrom());
+    if (to < 0) return -1;
+    // As many steps back from the engine's current entry (it may keep fewer of the oldest).
+    const int index = history()->currentItemIndex() - (backList_.current() - to);
+    return index >= 0 ? index : -1;
+}
+
+void WebPage::entryCommitted(const QString& entry, bool asked) {
+    // The length of the history, the entry's key and the document's address; a document without
+    // a key (a page that could not load) has the engine's own address.
+    const QStringList parts = entry.split(QLatin1Char(' '));
+    if (parts.size() < 3) return;
+    const QString key = parts[1];
+    told_ = {parts[0].toInt(), key.isEmpty() ? QUrl() : QUrl(parts[2])};
+    // Without a key on the way back: where back went.
+    backList_.reached(key.isEmpty() && !backTo_.empty() ? backTo_ : key.toStdString(), asked);
+    if (!backTo_.empty()) {
+        // Back has come where it went (whatever the page it left still did meanwhile), or that
+        // entry is no longer there to come to.
+        const int to = backList_.indexOf(backTo_);
+        if (to >= 0 && to != backList_.current()) return;
+        backTo_.clear();
+        if (to >= 0 && client_) client_->didGoBack();
+    }
+    if (backWaits_ && told()) goBackNow();
 }
 
 void WebPage::linkClicked(const QString& rawUrl, bool inMainFrame,
@@ -297,6 +402,18 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
         const QString report = message.mid(marker_.size());
         if (report.startsWith(QLatin1Char('T'))) {
             tapped_ = QUrl(report.mid(1));
+            return;
+        }
+        // 'D': a document has come; 'E': the entry changed inside the document, 'L' by the
+        // passenger's tap, 'N' without one. Then the history's length, the entry's key and the
+        // document's address.
+        if (report.startsWith(QLatin1Char('D'))) {
+            entryCommitted(report.mid(1), nextAsked_);
+            nextAsked_ = false;
+            return;
+        }
+        if (report.startsWith(QLatin1Char('E')) && report.size() >= 2) {
+            entryCommitted(report.mid(2), report.at(1) == QLatin1Char('L'));
             return;
         }
         if (report.size() < 2) return;

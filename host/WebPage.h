@@ -2,8 +2,10 @@
 
 #include <QUrl>
 #include <QWebEnginePage>
+#include <string>
 
 #include "platform/ui/WebEngine.h"
+#include "platform/ui/WebHistory.h"
 
 namespace host {
 
@@ -26,6 +28,9 @@ namespace host {
 //   approved one goes on, so a refused one leaves nothing in the history; going back and
 //   forward is never offered as a new request; every other change of the fragment or of the
 //   history goes ahead untouched, as in any browser;
+// - back passes over the entries the page made by itself: the engine's own back steps through
+//   every one, so the script tells which entry each document and each change inside it is, and
+//   whether the passenger's tap made it;
 // - alert() and confirm() never open the engine's own dialogs (they hang a headless run).
 class WebPage : public QWebEnginePage {
     Q_OBJECT
@@ -35,6 +40,11 @@ class WebPage : public QWebEnginePage {
 
     // Not owned; the client clears itself before it goes away.
     void setClient(ui::WebEngineClient* client) { client_ = client; }
+
+    // Back through the page's history as ui::WebHistory says, which the page's script keeps
+    // told of each change of the page's entry, whether the app or the passenger's tap made it.
+    bool canGoBack() const;
+    void goBack();
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -51,12 +61,25 @@ class WebPage : public QWebEnginePage {
     void injectLinkScript();
     void linkClicked(const QString& rawUrl, bool inMainFrame,
                      ui::WebEngineClient::Navigation navigation);
+    void entryCommitted(const QString& entry, bool asked);
+    void goBackNow();
+    bool told() const;       // whether the script told of the engine's current entry
+    int backFrom() const;    // the entry back is on, or on its way to
+    int backTarget() const;  // the engine's entry that back goes to; -1: none
 
     ui::WebEngineClient* client_ = nullptr;
     QString marker_;
     QUrl approvedLink_;
     QUrl refused_;  // the page's last address refused by the check, whose load then ends
     QUrl tapped_;   // the page's next address, which the passenger's tap asked for
+    ui::WebHistory backList_;
+    bool nextAsked_ = false;  // the next document comes for the app's load or the passenger's tap
+    std::string backTo_;      // the entry that back is on its way to
+    bool backWaits_ = false;  // back waits to hear of the entry the engine is on
+    struct Told {
+        int count = 0;  // the length of the history
+        QUrl address;   // the document's, none for a page that could not load
+    } told_;            // what the script last told of the entry the engine is on
 };
 
 }  // namespace host

@@ -31,7 +31,7 @@ std::string withoutFragment(const std::string& url) {
 }  // namespace
 
 bool ScriptedWebEngine::navigate(const std::string& url, WebEngineClient::Navigation kind,
-                                 WebEngineClient::Frame frame, bool addToHistory) {
+                                 WebEngineClient::Frame frame, bool addToHistory, bool requested) {
     const bool sameDocument = frame == WebEngineClient::Frame::Main && addToHistory &&
                               index_ >= 0 && url.find('#') != std::string::npos &&
                               withoutFragment(url) == withoutFragment(currentURL());
@@ -43,6 +43,7 @@ bool ScriptedWebEngine::navigate(const std::string& url, WebEngineClient::Naviga
         history_.resize(static_cast<std::size_t>(index_ + 1));
         history_.push_back(url);
         index_ = static_cast<int>(history_.size()) - 1;
+        marks_.add(requested);
     }
     if (!sameDocument) startLoad(url);
     return true;
@@ -79,23 +80,32 @@ void ScriptedWebEngine::startLoad(const std::string& url) {
 }
 
 void ScriptedWebEngine::load(const std::string& url) {
-    navigate(url, WebEngineClient::Navigation::Other, WebEngineClient::Frame::Main, true);
+    navigate(url, WebEngineClient::Navigation::Other, WebEngineClient::Frame::Main, true, true);
+}
+
+bool ScriptedWebEngine::canGoBack() const {
+    return marks_.backIndex() >= 0;
 }
 
 void ScriptedWebEngine::goBack() {
-    if (!canGoBack()) return;
-    const std::string url = history_[static_cast<std::size_t>(index_ - 1)];
+    const int to = marks_.backIndex();
+    if (to < 0) return;
+    // The marks keep as many entries as a browser does: the same steps back from the current one.
+    const int index = index_ - (marks_.current() - to);
+    const std::string url = history_[static_cast<std::size_t>(index)];
     if (client_ && !client_->shouldStartLoad(url, WebEngineClient::Navigation::BackForward,
                                              WebEngineClient::Frame::Main))
         return;
-    --index_;
+    index_ = index;
+    marks_.moveTo(to);
+    if (client_) client_->didGoBack();
     startLoad(url);
 }
 
 void ScriptedWebEngine::reload() {
     if (index_ < 0) return;
-    navigate(currentURL(), WebEngineClient::Navigation::Reload, WebEngineClient::Frame::Main,
-             false);
+    navigate(currentURL(), WebEngineClient::Navigation::Reload, WebEngineClient::Frame::Main, false,
+             true);
 }
 
 void ScriptedWebEngine::stop() {
@@ -104,11 +114,11 @@ void ScriptedWebEngine::stop() {
 }
 
 bool ScriptedWebEngine::clickLink(const std::string& rawUrl, WebEngineClient::Frame frame) {
-    return navigate(rawUrl, WebEngineClient::Navigation::LinkClicked, frame, true);
+    return navigate(rawUrl, WebEngineClient::Navigation::LinkClicked, frame, true, true);
 }
 
 bool ScriptedWebEngine::scriptNavigate(const std::string& rawUrl, WebEngineClient::Frame frame) {
-    return navigate(rawUrl, WebEngineClient::Navigation::Other, frame, true);
+    return navigate(rawUrl, WebEngineClient::Navigation::Other, frame, true, false);
 }
 
 void ScriptedWebEngine::scriptAlert(const std::string& message) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/WebEngine.h"
+#include "platform/ui/WebHistory.h"
 
 namespace ui {
 
@@ -33,7 +34,7 @@ class ScriptedWebEngine : public WebEngine {
 
     void setClient(WebEngineClient* client) override { client_ = client; }
     void load(const std::string& url) override;
-    bool canGoBack() const override { return index_ > 0; }
+    bool canGoBack() const override;
     void goBack() override;
     void reload() override;
     void stop() override;
@@ -56,12 +57,14 @@ class ScriptedWebEngine : public WebEngine {
     const std::vector<std::string>& history() const { return history_; }
 
   private:
+    // `requested`: by the app's load or the passenger's tap.
     bool navigate(const std::string& url, WebEngineClient::Navigation kind,
-                  WebEngineClient::Frame frame, bool addToHistory);
+                  WebEngineClient::Frame frame, bool addToHistory, bool requested);
     void startLoad(const std::string& url);
 
     WebEngineClient* client_ = nullptr;
     std::vector<std::string> history_;
+    WebHistory marks_;
     int index_ = -1;
     std::string title_;
     int loading_ = 0;

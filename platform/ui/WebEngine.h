@@ -26,6 +26,8 @@ class WebEngineClient {
     virtual void didFinishLoad() {}
     virtual void didFailLoad(const std::string& error) {}
     virtual void didChangeTitle(const std::string& title) {}
+    // The entry that goBack() went to is the page's now: the page it left is gone.
+    virtual void didGoBack() {}
     // The page's alert() (returns at once) and confirm() (returns the user's answer).
     virtual void runAlert(const std::string& message) = 0;
     virtual bool runConfirm(const std::string& message) = 0;
@@ -39,6 +41,8 @@ class WebEngine {
     // The client outlives nothing: the web view clears it before it goes away.
     virtual void setClient(WebEngineClient* client) = 0;
     virtual void load(const std::string& url) = 0;
+    // Back goes to the last entry of the history that the passenger's tap or the app's load went
+    // on from, passing over the ones the page made by itself (WebHistory); none, and it cannot.
     virtual bool canGoBack() const = 0;
     virtual void goBack() = 0;
     virtual void reload() = 0;

@@ -42,7 +42,6 @@ bool WebView::canGoBack() const {
     return engine_->canGoBack();
 }
 void WebView::goBack() {
-    ++pagesAsked_;
     engine_->goBack();
 }
 void WebView::reload() {

@@ -50,9 +50,10 @@ class WebView : public View, private WebEngineClient {
     std::string currentURL() const;
     std::string pageTitle() const;
     double estimatedProgress() const { return progress_; }
-    // How many pages the app or the passenger asked for: the app's own loads, back and reload,
-    // and the passenger's taps in the page's own frame that it let go ahead. None that the page
-    // asks for by itself counts (its reload, an address its script sets, a meta refresh).
+    // How many pages the app or the passenger asked for: the app's own loads and reloads, the
+    // passenger's taps in the page's own frame that it let go ahead, and back once the page it
+    // went to has come (the page it left never counts it). None that the page asks for by itself
+    // counts (its reload, an address its script sets, a meta refresh).
     unsigned pagesAsked() const { return pagesAsked_; }
     std::string stringByEvaluatingJavaScript(const std::string& script);
 
@@ -84,6 +85,7 @@ class WebView : public View, private WebEngineClient {
     void didProgress(double fraction) override;
     void didFinishLoad() override;
     void didFailLoad(const std::string& error) override;
+    void didGoBack() override { ++pagesAsked_; }
     void runAlert(const std::string& message) override;
     bool runConfirm(const std::string& message) override;
 

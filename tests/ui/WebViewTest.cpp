@@ -56,6 +56,77 @@ TEST_F(WebViewTest, AsksBeforeEveryNavigationAndKeepsHistory) {
     EXPECT_EQ(d->events.back(), std::string("fail ") + ui::ScriptedWebEngine::kNotFound);
 }
 
+// Back returns to the last entry that the passenger's tap or the app's load went on from: the
+// entries a page made by itself, and the one it made them from, are passed over, and with none
+// left back cannot go (the screen leaves).
+TEST_F(WebViewTest, BackPassesOverTheEntriesAPageMadeByItself) {
+    enum class By { App, Tap, Page, Back };
+    struct Step {
+        By by;
+        std::string url;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> backThrough;  // where each press of back lands
+    };
+    std::vector<Step> flood = {{By::App, "http://h/a"}};
+    for (int i = 0; i < 300; ++i) flood.push_back({By::Page, "http://h/a?" + std::to_string(i)});
+    const Case cases[] = {
+        {"a page that goes on by itself 300 times", flood, {}},
+        {"a page that adds its own fragments",
+         {{By::App, "http://h/a"}, {By::Page, "http://h/a#1"}, {By::Page, "http://h/a#2"}},
+         {}},
+        {"the passenger taps through two links",
+         {{By::App, "http://h/a"}, {By::Tap, "http://h/b"}, {By::Tap, "http://h/c"}},
+         {"http://h/b", "http://h/a"}},
+        {"a page tapped to goes on by itself",
+         {{By::App, "http://h/a"},
+          {By::Tap, "http://h/b"},
+          {By::Page, "http://h/b?1"},
+          {By::Page, "http://h/b?2"}},
+         {"http://h/a"}},
+        {"the passenger taps on from an entry the page made",
+         {{By::App, "http://h/a"}, {By::Page, "http://h/b"}, {By::Tap, "http://h/c"}},
+         {"http://h/b"}},
+        {"the page back landed on goes on by itself",
+         {{By::App, "http://h/a"},
+          {By::Tap, "http://h/b"},
+          {By::Back, ""},
+          {By::Page, "http://h/a?again"}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto web = ui::WebView::create({0, 0, 375, 600});
+        auto engine = std::dynamic_pointer_cast<ui::ScriptedWebEngine>(web->engine());
+        for (const auto& step : c.steps) {
+            switch (step.by) {
+                case By::App:
+                    web->loadRequest(step.url);
+                    break;
+                case By::Tap:
+                    ASSERT_TRUE(engine->clickLink(step.url));
+                    break;
+                case By::Page:
+                    ASSERT_TRUE(engine->scriptNavigate(step.url));
+                    break;
+                case By::Back:
+                    web->goBack();
+                    break;
+            }
+            settle();
+        }
+        std::vector<std::string> landed;
+        for (int presses = 0; web->canGoBack() && presses < 10; ++presses) {
+            web->goBack();
+            settle();
+            landed.push_back(web->currentURL());
+        }
+        EXPECT_EQ(landed, c.backThrough);
+    }
+}
+
 TEST_F(WebViewTest, AlertButtonsKeepCancelAtIndexZero) {
     struct D : ui::AlertViewDelegate {
         std::vector<std::string> calls;

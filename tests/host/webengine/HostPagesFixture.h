@@ -71,12 +71,6 @@ class HostPagesFixture : public AccountFixture {
         open(page);
         return loaded(*page);
     }
-    // Clicks the element `id` of the page as a user would (inside the frame `frame`, if named).
-    static void click(ui::WebView& web, const std::string& id, const std::string& frame = {}) {
-        const std::string document =
-            frame.empty() ? "document" : "document.getElementById('" + frame + "').contentDocument";
-        web.stringByEvaluatingJavaScript(document + ".getElementById('" + id + "').click(); ''");
-    }
 
     std::unique_ptr<host::WebProfile> profile_;
     std::unique_ptr<host::HostWindow> host_;

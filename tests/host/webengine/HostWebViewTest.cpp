@@ -252,7 +252,8 @@ TEST_F(HostWebViewTest, ATapWhoseNavigationThePageTakesOverCountsForNothingLater
 }
 
 // A page's own changes of its fragment and of its history happen at once, as in any browser;
-// only the app's own hand-back ("#?...") is held and asked about.
+// only the app's own hand-back ("#?...") is held and asked about. Back passes over the entries
+// the page made by itself, and returns to the one the passenger tapped a link on.
 TEST_F(HostWebViewTest, APagesFragmentAndHistoryChangesGoAheadAsInAnyBrowser) {
     EXPECT_EQ(web_->stringByEvaluatingJavaScript(
                   "(function () { var before = history.length; location.hash = '#/list';"
@@ -261,23 +262,22 @@ TEST_F(HostWebViewTest, APagesFragmentAndHistoryChangesGoAheadAsInAnyBrowser) {
                   "'#tab3'); return [hash, replaced, history.length - before, location.hash,"
                   " history.state.tab].join(); })()"),
               "#/list,1,2,#tab3,3");
-    // Back to the replaced entry, with its state.
-    web_->goBack();
-    ASSERT_TRUE(hosttest::waitFor([&] {
-        return web_->stringByEvaluatingJavaScript("location.hash + ',' + history.state.tab") ==
-               "#tab2,2";
-    }));
     ASSERT_TRUE(pageAnswered());
     EXPECT_EQ(delegate_->checked, std::vector<std::string>{});
-    // A page that keeps its tab in its address: one press of back leaves it.
-    clickLink("next");
+    EXPECT_FALSE(web_->canGoBack());
+    // A page that keeps its tab in its address: one press of back leaves it, for the entry the
+    // passenger tapped its link on.
+    ASSERT_TRUE(hosttest::tapInPage(*web_, "next"));
     ASSERT_TRUE(
         hosttest::waitFor([&] { return web_->pageTitle() == "next" && !web_->isLoading(); }));
     web_->stringByEvaluatingJavaScript("history.replaceState({tab: 2}, '', '#tab2'); ''");
+    ASSERT_TRUE(web_->canGoBack());
     web_->goBack();
     ASSERT_TRUE(
         hosttest::waitFor([&] { return web_->pageTitle() == "行程记录" && !web_->isLoading(); }));
-    EXPECT_EQ(web_->stringByEvaluatingJavaScript("location.hash"), "#tab2");
+    EXPECT_EQ(web_->stringByEvaluatingJavaScript("location.hash + ',' + history.state.tab"),
+              "#tab3,3");
+    EXPECT_FALSE(web_->canGoBack());
 }
 
 // The desktop's programs for the schemes a page may name (the app's own return schemes among
@@ -350,7 +350,7 @@ TEST_F(HostWebViewTest, ATappedLinkHandsNoAddressToTheDesktop) {
 TEST_F(HostWebViewTest, HistoryTitleAndFailuresReachTheWebView) {
     EXPECT_EQ(web_->pageTitle(), "行程记录");
     EXPECT_FALSE(web_->canGoBack());
-    clickLink("next");
+    ASSERT_TRUE(hosttest::tapInPage(*web_, "next"));
     ASSERT_TRUE(
         hosttest::waitFor([&] { return web_->pageTitle() == "next" && !web_->isLoading(); }));
     EXPECT_EQ(web_->currentURL(), site_.url("/next").toStdString());

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <map>
 
 #include "platform/ui/Application.h"
 #include "src/account/AboutUsWebViewController.h"
@@ -55,6 +56,32 @@ class ServerWebPagesHostTest : public HostPagesFixture {
                std::to_string(times) + "; n++) location.href = '" + address +
                "'; document.title = 'done';\">go</button>";
     }
+    // The passenger answers every question of a page at once, as it shows; `asked` lists them.
+    // The app waits for the answer to a confirmation while Qt turns, as the host's run loop does.
+    struct Answering {
+        explicit Answering(ServerWebPagesHostTest& test) : test_(test) {
+            test_.loop->setNestedWait([](const std::function<bool()>& done, double seconds) {
+                return hosttest::waitFor(done, static_cast<int>(seconds * 1000));
+            });
+            QObject::connect(&timer_, &QTimer::timeout, [this] {
+                for (const auto& alert : ui::AlertView::visibleAlerts()) {
+                    asked.push_back(alert->message());
+                    alert->layoutIfNeeded();
+                    test::tap(alert->buttonAtIndex(alert->numberOfButtons() - 1));
+                }
+            });
+            timer_.start(20);
+        }
+        ~Answering() {
+            timer_.stop();
+            test_.loop->setNestedWait({});
+        }
+        std::vector<std::string> asked;
+
+      private:
+        ServerWebPagesHostTest& test_;
+        QTimer timer_;
+    };
     std::string chargeAddress() const {
         return api(std::string(fake::kChargePage) + "/id/25/ckStr/" + check("chargeCheckKey")) +
                loginSuffix();
@@ -298,9 +325,6 @@ TEST_F(ServerWebPagesHostTest, APageThatLoadsItselfAgainGetsNoNewRunOfDialogs) {
         const char* name;
         std::string again;  // what the page's script does after its questions
         int seconds;        // how long the page goes on at least
-        // Whether the page stays one page of its history. Each form sent adds one, as in any
-        // browser, and back goes through them.
-        bool onePage = true;
     };
     const std::vector<Case> cases = {
         {"its own reload", "location.reload();", 8},
@@ -313,24 +337,10 @@ TEST_F(ServerWebPagesHostTest, APageThatLoadsItselfAgainGetsNoNewRunOfDialogs) {
         {"a form its script submits",
          "var f = document.createElement('form'); f.method = 'post'; document.body.appendChild(f);"
          " f.submit();",
-         0, false},
+         0},
     };
     WebViewJavaScriptAlert::install();
-    // The app waits for the answer to a confirmation while Qt turns, as the host's run loop does.
-    loop->setNestedWait([](const std::function<bool()>& done, double seconds) {
-        return hosttest::waitFor(done, static_cast<int>(seconds * 1000));
-    });
-    // The passenger answers every question at once.
-    std::size_t shown = 0;
-    QTimer passenger;
-    QObject::connect(&passenger, &QTimer::timeout, [&] {
-        for (const auto& alert : ui::AlertView::visibleAlerts()) {
-            ++shown;
-            alert->layoutIfNeeded();
-            test::tap(alert->buttonAtIndex(alert->numberOfButtons() - 1));
-        }
-    });
-    passenger.start(20);
+    Answering passenger(*this);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         backend.route(kPath, [again = c.again](const fake::FakeRequest&) {
@@ -340,7 +350,7 @@ TEST_F(ServerWebPagesHostTest, APageThatLoadsItselfAgainGetsNoNewRunOfDialogs) {
                 " for (var i = 0; i < 5; i++) confirm('第' + i + '问'); " +
                 again + " }, 0);</script></body></html>");
         });
-        shown = 0;
+        passenger.asked.clear();
         auto page = std::make_shared<AboutUsWebViewController>();
         page->setRequestURLString(site("about/asks.html"));
         ASSERT_TRUE(openLoaded(page));
@@ -350,17 +360,137 @@ TEST_F(ServerWebPagesHostTest, APageThatLoadsItselfAgainGetsNoNewRunOfDialogs) {
         ASSERT_TRUE(spin([&] {
             return going.elapsed() >= c.seconds * 1000 && backend.requestCount(kPath) >= loads + 10;
         }));
-        EXPECT_EQ(shown, std::size_t(WebViewJavaScriptAlert::kMaxInARow));
+        EXPECT_EQ(passenger.asked.size(), std::size_t(WebViewJavaScriptAlert::kMaxInARow));
         EXPECT_EQ(nav->topViewController(), page);
-        if (c.onePage) {
-            page->backButtonClickedAction();
-            advance(1);
-            EXPECT_EQ(nav->topViewController(), root);
-        }
+        page->backButtonClickedAction();
+        advance(1);
+        EXPECT_EQ(nav->topViewController(), root);
         ASSERT_TRUE(waitForAnswers());
     }
-    passenger.stop();
-    loop->setNestedWait({});
+}
+
+// Back passes over what a page made of its history by itself, as browsers do: one press leaves a
+// page that goes on by itself (sends forms, pushes entries, refreshes to another page), back to
+// the page the passenger tapped it from, if any; that page may ask its questions again, the page
+// left never does. The passenger's own taps back retraces one by one.
+TEST_F(ServerWebPagesHostTest, BackPassesOverTheEntriesAPageMadeByItself) {
+    const auto html = [](const std::string& title, const std::string& body) {
+        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+               "</title></head><body>" + body + "</body></html>";
+    };
+    const auto link = [](const std::string& to) {
+        return "<a id=\"next\" href=\"" + to + "\" style=\"display:block;height:200px\">下一页</a>";
+    };
+    const auto refresh = [&](const std::string& title, const std::string& to) {
+        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+               "</title><meta http-equiv=\"refresh\" content=\"2;url=" + to + "\"></head><body>" +
+               title + "</body></html>";
+    };
+    constexpr const char* kSends = "/xxx/about/back/sends.html";
+    const std::map<std::string, std::string> pages = {
+        {"start.html", html("起点", link("sends.html") + "<script>confirm('起点');</script>")},
+        {"sends.html", html("问",
+                            "<script>setTimeout(function () {"
+                            " for (var i = 0; i < 3; i++) confirm('第' + i + '问');"
+                            " var f = document.createElement('form'); f.method = 'post';"
+                            " document.body.appendChild(f); f.submit(); }, 0);</script>")},
+        {"pushes.html", html("推",
+                             "<script>for (var i = 0; i < 300; i++)"
+                             " history.pushState({i: i}, '', '?' + i);</script>")},
+        {"pushes-at-back.html", html("回",
+                                     "<script>history.pushState({}, '', '#stay');"
+                                     " addEventListener('popstate', function () {"
+                                     " history.pushState({}, '', '#stay'); });</script>")},
+        {"refresh1.html", refresh("刷新1", "refresh2.html")},
+        {"refresh2.html", refresh("刷新2", "refresh3.html")},
+        {"refresh3.html", html("刷新3", "刷新3")},
+        {"links1.html", html("链接1", link("links2.html"))},
+        {"links2.html", html("链接2", link("links3.html"))},
+        {"links3.html", html("链接3", "")},
+    };
+    for (const auto& [name, content] : pages)
+        backend.route("/xxx/about/back/" + name, [content](const fake::FakeRequest&) {
+            return fake::FakeAnswer::html(content);
+        });
+    std::size_t sent = 0;  // the form page's loads, when it began to go on
+    const auto script = [](ServerWebPageViewController& page, const std::string& js) {
+        return page.webView->stringByEvaluatingJavaScript(js);
+    };
+    struct Case {
+        const char* name;
+        std::string page;               // the one the app loads
+        std::vector<std::string> taps;  // the passenger taps "next" on as many pages
+        std::function<bool(ServerWebPageViewController&)> wentOn;
+        std::vector<std::string> backThrough;  // the titles back lands on before the screen goes
+    };
+    const std::vector<Case> cases = {
+        {"a page that sends forms by itself after its questions",
+         "sends.html",
+         {},
+         [&](ServerWebPageViewController&) { return backend.requestCount(kSends) >= sent + 10; },
+         {}},
+        {"a page that pushes 300 entries as it loads",
+         "pushes.html",
+         {},
+         [&](ServerWebPageViewController& p) { return script(p, "'' + history.length") == "50"; },
+         {}},
+        {"a page that pushes an entry again at every back",
+         "pushes-at-back.html",
+         {},
+         [&](ServerWebPageViewController& p) { return script(p, "location.hash") == "#stay"; },
+         {}},
+        {"a chain of meta refreshes",
+         "refresh1.html",
+         {},
+         [&](ServerWebPageViewController& p) { return p.webView->pageTitle() == "刷新3"; },
+         {}},
+        {"a page the passenger tapped to that sends forms by itself",
+         "start.html",
+         {"next"},
+         [&](ServerWebPageViewController&) { return backend.requestCount(kSends) >= sent + 10; },
+         {"起点"}},
+        {"the passenger taps through two links",
+         "links1.html",
+         {"next", "next"},
+         [&](ServerWebPageViewController& p) { return p.webView->pageTitle() == "链接3"; },
+         {"链接2", "链接1"}},
+    };
+    WebViewJavaScriptAlert::install();
+    Answering passenger(*this);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = std::make_shared<AboutUsWebViewController>();
+        page->setRequestURLString(site("about/back/" + c.page));
+        ASSERT_TRUE(openLoaded(page));
+        for (const auto& id : c.taps) {
+            const std::string from = page->webView->currentURL();
+            sent = backend.requestCount(kSends);
+            ASSERT_TRUE(hosttest::tapInPage(*page->webView, id));
+            ASSERT_TRUE(spin([&] {
+                return page->webView->currentURL() != from && !page->webView->isLoading();
+            }));
+        }
+        if (c.taps.empty()) sent = backend.requestCount(kSends);
+        ASSERT_TRUE(spin([&] { return c.wentOn(*page); }));
+        passenger.asked.clear();
+        for (const auto& title : c.backThrough) {
+            ASSERT_TRUE(page->webView->canGoBack());
+            page->backButtonClickedAction();
+            ASSERT_TRUE(spin([&] {
+                return page->webView->pageTitle() == title && !page->webView->isLoading();
+            }));
+            EXPECT_EQ(nav->topViewController(), page);
+        }
+        // The page back landed on asked its question again; the page left asked none.
+        const std::vector<std::string> askedAgain(c.page == "start.html", "起点");
+        ASSERT_TRUE(spin([&] { return passenger.asked.size() >= askedAgain.size(); }));
+        EXPECT_EQ(passenger.asked, askedAgain);
+        EXPECT_FALSE(page->webView->canGoBack());
+        page->backButtonClickedAction();
+        advance(1);
+        EXPECT_EQ(nav->topViewController(), root);
+        ASSERT_TRUE(waitForAnswers());
+    }
 }
 
 TEST_F(ServerWebPagesHostTest, TheTravelRecordsLinksActOnlyAsTheirPageGaveThem) {
@@ -419,7 +549,7 @@ TEST_F(ServerWebPagesHostTest, BackGoesThroughThePageHistoryAndTheTitleFollowsEa
     ASSERT_TRUE(openLoaded(help));
     EXPECT_EQ(help->title(), "使用帮助");  // the page's own title, once it has loaded
 
-    click(*help->webView, "contact");
+    ASSERT_TRUE(hosttest::tapInPage(*help->webView, "contact"));
     ASSERT_TRUE(spin([&] { return help->title() == "联系我们"; }));
     ASSERT_TRUE(help->webView->canGoBack());
     help->backButtonClickedAction();
@@ -463,11 +593,11 @@ TEST_F(ServerWebPagesHostTest, BackInThePointsMallRetracesEveryPageFollowed) {
     mall->setTitle("积分商城");
     ASSERT_TRUE(openLoaded(mall));
     const std::string first = mall->webView->currentURL();
-    click(*mall->webView, "item1");
+    ASSERT_TRUE(hosttest::tapInPage(*mall->webView, "item1"));
     ASSERT_TRUE(
         spin([&] { return mall->webView->currentURL() == api(fake::kShopItemPage) + "/1"; }));
     ASSERT_TRUE(spin([&] { return !mall->webView->isLoading(); }));
-    click(*mall->webView, "other");
+    ASSERT_TRUE(hosttest::tapInPage(*mall->webView, "other"));
     ASSERT_TRUE(
         spin([&] { return mall->webView->currentURL() == api(fake::kShopItemPage) + "/2"; }));
     for (const std::string& expected : {api(fake::kShopItemPage) + "/1", first}) {

@@ -449,6 +449,15 @@ class PageDialogsTest : public HostWebViewTest {
         });
         passenger_.start(20);
     }
+    // Whether the passenger looks at this dialog for the first time: a press that did not take
+    // (the box still coming up) is made again at the next look, and the dialog counts once.
+    bool firstLookAt(ui::AlertView& alert) {
+        const std::weak_ptr<ui::View> self = alert.shared_from_this();
+        for (const auto& seen : seen_)
+            if (!seen.owner_before(self) && !self.owner_before(seen)) return false;
+        seen_.push_back(self);
+        return true;
+    }
     // Runs `script` in the page once the page's own task can block on a dialog.
     void later(const std::string& script) {
         web_->stringByEvaluatingJavaScript("setTimeout(function () { " + script + " }); ''");
@@ -461,6 +470,7 @@ class PageDialogsTest : public HostWebViewTest {
                r.maxY() <= screen.maxY();
     }
     QTimer passenger_;
+    std::vector<std::weak_ptr<ui::View>> seen_;  // the dialogs the passenger has looked at
 };
 
 TEST_F(PageDialogsTest, ALongMessageScrollsInABoxThatFitsTheWindowWithItsButtonsInView) {
@@ -478,7 +488,7 @@ TEST_F(PageDialogsTest, ALongMessageScrollsInABoxThatFitsTheWindowWithItsButtons
             alert.dismissWithClickedButtonIndex(0, false);
             return;
         }
-        ++answered;
+        if (firstLookAt(alert)) ++answered;
         clickAlertButton(alert, alert.numberOfButtons() - 1);
     });
     const std::string lines = "var s = ''; for (var i = 0; i < 600; i++) s += '第' + i + '行\\n';";
@@ -505,7 +515,7 @@ TEST_F(PageDialogsTest, ALoopOfDialogsEndsAfterAFew) {
     base::Log::setSink([&](const std::string& line) { logged.push_back(line); });
     std::vector<std::string> answered;
     meanwhile([&](ui::AlertView& alert) {
-        answered.push_back(alert.message());
+        if (firstLookAt(alert)) answered.push_back(alert.message());
         clickAlertButton(alert, alert.numberOfButtons() - 1);
     });
     struct Case {

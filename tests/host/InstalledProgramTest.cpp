@@ -198,6 +198,31 @@ class InstalledProgramTest : public ::testing::Test {
                                      : QString();
     }
 
+    // Takes the data folder's lock as a running app holds it (the folder made first, this user's
+    // alone); closing the descriptor lets it go.
+    static int holdDataFolder(const std::filesystem::path& data) {
+        std::filesystem::create_directories(data);
+        std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+        const int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        return fd;
+    }
+    // listenAsAnotherUser, once that process listens: its id, and the reading end of its reports
+    // (a byte for each connection it took).
+    struct OtherUsersListener {
+        pid_t pid = -1;
+        int reports = -1;
+    };
+    static OtherUsersListener anotherUserListens(const std::filesystem::path& data) {
+        int report[2];
+        EXPECT_EQ(::pipe(report), 0);
+        const OtherUsersListener listener{listenAsAnotherUser(data, report[1]), report[0]};
+        ::close(report[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(report[0], &byte, 1), 1) << "the other user's process listens";
+        return listener;
+    }
+
     // A process of the user "nobody" listening on the channel name of this user's app on the
     // data folder `data` (needs root): it writes a byte to `report` once it listens and one for
     // each connection, which it closes unread. -1 when it cannot be started.
@@ -842,13 +867,6 @@ TEST_F(InstalledProgramTest, AStartThatCannotRunSaysWhyAndEndsWithOrWithoutAScre
         QString found;  // the log's account of it
         bool asRoot = false;
     };
-    const auto holdFolder = [](const std::filesystem::path& data) {
-        std::filesystem::create_directories(data);
-        std::filesystem::permissions(data, std::filesystem::perms::owner_all);
-        const int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-        return fd;
-    };
     const Case cases[] = {
         {"a file at the data folder's path",
          [](const std::filesystem::path& data) {
@@ -859,20 +877,16 @@ TEST_F(InstalledProgramTest, AStartThatCannotRunSaysWhyAndEndsWithOrWithoutAScre
          },
          QStringLiteral("乘客端无法启动"), QStringLiteral("is no folder")},
         {"the folder held by a process that is no app",
-         [&](const std::filesystem::path& data) { return Held{holdFolder(data)}; },
+         [](const std::filesystem::path& data) { return Held{holdDataFolder(data)}; },
          QStringLiteral("另一个进程正在使用乘客端的数据文件夹"),
          QStringLiteral("another process holds the data folder, but no app took the address")},
         // Last: it needs root.
         {"the folder held, another user's process on the app's channel",
-         [&](const std::filesystem::path& data) {
-             Held held{holdFolder(data)};
-             int report[2];
-             EXPECT_EQ(::pipe(report), 0);
-             held.listener = listenAsAnotherUser(data, report[1]);
-             ::close(report[1]);
-             char byte = 0;
-             EXPECT_EQ(::read(report[0], &byte, 1), 1) << "the other user's process listens";
-             ::close(report[0]);
+         [](const std::filesystem::path& data) {
+             Held held{holdDataFolder(data)};
+             const OtherUsersListener listener = anotherUserListens(data);
+             ::close(listener.reports);
+             held.listener = listener.pid;
              return held;
          },
          QStringLiteral("另一个用户的进程占用了乘客端的通道"),
@@ -934,17 +948,10 @@ TEST_F(InstalledProgramTest, AChannelNameTakenByAnotherUserKeepsNoStartFromBecom
     if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
     const QString dataHome = work_->filePath(QStringLiteral("other-user/data"));
     const std::filesystem::path data = dataFolder(dataHome);
-    std::filesystem::create_directories(data);
-    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
     // The ending app's lock, held here until the start is trying the channel.
-    int held = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t listener = listenAsAnotherUser(data, report[1]);
-    ::close(report[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(report[0], &byte, 1), 1) << "the other user's process listens";
+    const int held = holdDataFolder(data);
+    const OtherUsersListener listener = anotherUserListens(data);
+    ASSERT_FALSE(HasFailure());
 
     const QString log = work_->filePath(QStringLiteral("other-user.log"));
     const QString memo = QStringLiteral("other-user-name");
@@ -961,14 +968,14 @@ TEST_F(InstalledProgramTest, AChannelNameTakenByAnotherUserKeepsNoStartFromBecom
     ASSERT_TRUE(later.waitForStarted());
     // It found the folder held and reached the other user's process: the app ends now.
     EXPECT_TRUE(hosttest::waitFor([&] {
-        pollfd connected{report[0], POLLIN, 0};
+        pollfd connected{listener.reports, POLLIN, 0};
         return later.state() == QProcess::NotRunning || ::poll(&connected, 1, 0) == 1;
     }));
     ::close(held);
 
     const bool finished = later.waitForFinished(hosttest::kWaitCeilingMs);
-    ::close(report[0]);
-    endChild(listener);
+    ::close(listener.reports);
+    endChild(listener.pid);
     ASSERT_TRUE(finished);
     QFile said(log);
     said.open(QIODevice::ReadOnly);
